@@ -1,0 +1,84 @@
+#include "page_painter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+class CountingTarget : public PaintTarget {
+public:
+    uint64_t pixels = 0;
+    void SetBlackPixel(int32_t, int32_t) override { ++pixels; }
+    void DrawCenteredText(const char*, const PixelRect&) override {}
+};
+
+constexpr PixelRect CLIENT = {0, 0, 684, 451};
+
+const DumpBuffer& RandomDump()
+{
+    static DumpBuffer dump = [] {
+        DumpBuffer d;
+        std::strcpy(d.path, "C:\\dumps\\random.fls");
+        d.size = 64 << 20;
+        d.data.reset(new uint8_t[static_cast<size_t>(d.size)]);
+        std::mt19937 generator(1);
+        for (int32_t i = 0; i < d.size; ++i)
+            d.data[static_cast<size_t>(i)] = static_cast<uint8_t>(generator());
+        d.loaded = true;
+        return d;
+    }();
+    return dump;
+}
+
+const DumpBuffer& FullDump()
+{
+    static DumpBuffer dump = [] {
+        DumpBuffer d;
+        d.size = 1 << 20;
+        d.data.reset(new uint8_t[static_cast<size_t>(d.size)]);
+        std::memset(d.data.get(), 0xFF, static_cast<size_t>(d.size));
+        d.loaded = true;
+        return d;
+    }();
+    return dump;
+}
+
+void PaintOnce(benchmark::State& state, const DumpBuffer& dump, int32_t width, int32_t layout)
+{
+    ViewState view;
+    view.width = width;
+    view.layout = layout;
+    uint64_t pixels = 0;
+    for (auto _ : state) {
+        CountingTarget target;
+        PaintPage(view, dump, CLIENT, "", target);
+        pixels = target.pixels;
+        benchmark::DoNotOptimize(pixels);
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+
+void BM_DenseRandomPage(benchmark::State& state)
+{
+    PaintOnce(state, RandomDump(), 64, static_cast<int32_t>(state.range(0)));
+}
+BENCHMARK(BM_DenseRandomPage)->ArgName("layout")->Arg(LAYOUT_BYTE)->Arg(LAYOUT_PACKED)->Unit(benchmark::kMicrosecond);
+
+void BM_AllSetPage(benchmark::State& state)
+{
+    PaintOnce(state, FullDump(), 64, static_cast<int32_t>(state.range(0)));
+}
+BENCHMARK(BM_AllSetPage)->ArgName("layout")->Arg(LAYOUT_BYTE)->Arg(LAYOUT_PACKED)->Unit(benchmark::kMicrosecond);
+
+// The cost must follow the visible cells, not the width.
+void BM_Width(benchmark::State& state)
+{
+    PaintOnce(state, RandomDump(), static_cast<int32_t>(state.range(0)), LAYOUT_BYTE);
+}
+BENCHMARK(BM_Width)->ArgName("width")->Arg(64)->Arg(617)->Arg(100'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+
+}
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dump_loader.h"
+#include "view_state.h"
+
+#include <cstdint>
+
+struct PixelRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+constexpr PixelRect STATUS_RECT = {0, 444, 620, 458};
+constexpr int32_t PROMPT_LIFT = 20;
+
+// Where the painter draws: the window binds it to a device context, tests record it.
+class PaintTarget {
+public:
+    virtual ~PaintTarget() = default;
+    // Coordinates may lie outside the visible area; the target clips them.
+    virtual void SetBlackPixel(int32_t x, int32_t y) = 0;
+    // Top-aligned at rect.top, centred between rect.left and rect.right, clipped to rect.
+    virtual void DrawCenteredText(const char* text, const PixelRect& rect) = 0;
+};
+
+// Status line text, "File: <path>  Offset: <hex>h Width:<width>".
+void FormatStatusText(const ViewState& view, const DumpBuffer& dump, char* text, int textSize);
+
+// Draws the page and the status line, or the prompt while no dump is loaded.
+// Cells lying wholly outside clientRect are skipped without being drawn.
+void PaintPage(const ViewState& view, const DumpBuffer& dump, const PixelRect& clientRect,
+               const char* promptText, PaintTarget& target);
