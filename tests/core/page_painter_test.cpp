@@ -46,13 +46,16 @@ RecordingTarget Paint(const ViewState& view, const DumpBuffer& dump, const Pixel
     return target;
 }
 
-std::set<Pixel> Within(const PixelList& pixels, const PixelRect& rect)
+// The pixels inside rect, as a grid of flags.
+std::vector<bool> Within(const PixelList& pixels, const PixelRect& rect)
 {
-    std::set<Pixel> inside;
+    const int32_t width = rect.right - rect.left;
+    std::vector<bool> grid(static_cast<size_t>(width) * static_cast<size_t>(rect.bottom - rect.top));
     for (const Pixel& p : pixels)
         if (p.first >= rect.left && p.first < rect.right && p.second >= rect.top && p.second < rect.bottom)
-            inside.insert(p);
-    return inside;
+            grid[static_cast<size_t>(p.second - rect.top) * static_cast<size_t>(width) +
+                 static_cast<size_t>(p.first - rect.left)] = true;
+    return grid;
 }
 
 std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
