@@ -1,0 +1,33 @@
+#include "reference_paint.h"
+
+#include "app_state.h"
+#include "main_window.h"
+#include "paint_target.h"
+#include "resource.h"
+
+void PixelPaintTarget::SetBlackPixel(int32_t x, int32_t y)
+{
+    SetPixelV(hdc, x, y, RGB(0, 0, 0));
+}
+
+void PixelPaintTarget::DrawCenteredText(const char* text, const PixelRect& rect)
+{
+    DrawCenteredTextOn(hdc, text, rect);
+}
+
+LRESULT CALLBACK PixelPaintWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT) {
+        return ViewerWndProc(hWnd, message, wParam, lParam);
+    }
+    char szPrompt[MAX_LOADSTRING];
+    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hWnd, &ps);
+    RECT rcClient;
+    GetClientRect(hWnd, &rcClient);
+    PixelPaintTarget target(hdc);
+    PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, target);
+    EndPaint(hWnd, &ps);
+    return 0;
+}
