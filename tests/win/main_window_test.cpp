@@ -1,0 +1,224 @@
+#include "viewer_window.h"
+
+#include "app_state.h"
+#include "resource.h"
+
+#include <algorithm>
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+constexpr UINT FILE_ITEMS[] = {CMD_CLOSE, CMD_GOTO, CMD_WIDTH};
+
+bool Grayed(UINT uState)
+{
+    return (uState & MF_GRAYED) != 0;
+}
+
+}  // namespace
+
+TEST_F(ViewerWindowTest, StartsAsAFixedWindowWithTheFileItemsGrayed)
+{
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 690);
+    EXPECT_EQ(rc.bottom - rc.top, 510);
+    LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+    EXPECT_EQ(style & (WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZEBOX),
+              WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    EXPECT_EQ(GetClassLongA(hWnd, GCL_STYLE), static_cast<DWORD>(CS_HREDRAW | CS_VREDRAW));
+    EXPECT_EQ(GetClassLongPtrA(hWnd, GCLP_HBRBACKGROUND), COLOR_WINDOW + 1);
+    EXPECT_NE(GetClassLongPtrA(hWnd, GCLP_HICON), 0);
+    EXPECT_NE(GetClassLongPtrA(hWnd, GCLP_HICONSM), 0);
+
+    for (UINT id : {CMD_CLOSE, CMD_SAVE, CMD_SAVE_AS, CMD_GOTO, CMD_WIDTH}) {
+        EXPECT_TRUE(Grayed(MenuState(id))) << id;
+    }
+    for (UINT id : {CMD_OPEN, CMD_EXIT, CMD_KEYS, CMD_ABOUT}) {
+        EXPECT_FALSE(Grayed(MenuState(id))) << id;
+    }
+}
+
+TEST_F(ViewerWindowTest, OpenLoadsTheChosenFileEnablesTheFileItemsAndResetsTheView)
+{
+    std::vector<uint8_t> bytes = RandomBytes(5000, 1);
+    std::string path = WriteTempFile("quarrow_open.fls", bytes);
+    viewState = ViewState{1234, 7, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
+    UpdateWindow(hWnd);
+
+    EXPECT_EQ(RunCommand(hWnd, CMD_OPEN, {ChooseFile(path)}), Titles{"Open"});
+
+    ASSERT_TRUE(dumpBuffer.loaded);
+    EXPECT_EQ(lstrcmpiA(dumpBuffer.path, path.c_str()), 0) << dumpBuffer.path;
+    ASSERT_EQ(dumpBuffer.size, 5000);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), dumpBuffer.data.get()));
+    EXPECT_EQ(viewState.offset, 0);
+    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
+    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+    for (UINT id : FILE_ITEMS) {
+        EXPECT_FALSE(Grayed(MenuState(id))) << id;
+    }
+    EXPECT_TRUE(WholeClientInvalid(hWnd));
+}
+
+TEST_F(ViewerWindowTest, CancelledOpenWarnsAndResetsTheViewWithTheItemsStillGrayed)
+{
+    viewState = ViewState{99, 5, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
+    UpdateWindow(hWnd);
+    std::vector<std::string> boxTexts;
+    BoxAction readAndDismiss = {"Error", [&](HWND hBox) {
+                                    boxTexts = StaticTexts(hBox);
+                                    SendMessageA(GetDlgItem(hBox, IDOK), BM_CLICK, 0, 0);
+                                }};
+
+    EXPECT_EQ(RunCommand(hWnd, CMD_OPEN, {PressCancel("Open"), readAndDismiss}), (Titles{"Open", "Error"}));
+
+    EXPECT_EQ(boxTexts, Titles{"Could not open file"});
+    EXPECT_FALSE(dumpBuffer.loaded);
+    EXPECT_EQ(viewState.offset, 0);
+    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
+    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+    for (UINT id : FILE_ITEMS) {
+        EXPECT_TRUE(Grayed(MenuState(id))) << id;
+    }
+    EXPECT_TRUE(WholeClientInvalid(hWnd));
+}
+
+TEST_F(ViewerWindowTest, CancelledOpenKeepsTheLoadedDumpAndOffersTheLastName)
+{
+    std::string path = WriteTempFile("quarrow_kept.fls", RandomBytes(300, 2));
+    OpenFile(path);
+    viewState = ViewState{700, 9, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
+    std::string offeredName;
+    BoxAction readAndCancel = {"Open", [&](HWND hBox) {
+                                   char szName[MAX_PATH] = {};
+                                   GetWindowTextA(FileNameField(hBox), szName, MAX_PATH);
+                                   offeredName = szName;
+                                   SendMessageA(GetDlgItem(hBox, IDCANCEL), BM_CLICK, 0, 0);
+                               }};
+
+    EXPECT_EQ(RunCommand(hWnd, CMD_OPEN, {readAndCancel, PressOk("Error")}), (Titles{"Open", "Error"}));
+
+    EXPECT_NE(offeredName.find("quarrow_kept.fls"), std::string::npos) << offeredName;
+    EXPECT_TRUE(dumpBuffer.loaded);
+    EXPECT_EQ(dumpBuffer.size, 300);
+    EXPECT_EQ(viewState.offset, 0);
+    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
+    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+}
+
+TEST_F(ViewerWindowTest, AChosenFileThatCannotBeReadLeavesNoDumpButEnablesTheItems)
+{
+    std::string path = WriteTempFile("quarrow_locked.fls", RandomBytes(100, 3));
+    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+
+    Titles titles = RunCommand(hWnd, CMD_OPEN, {ChooseFile(path)});
+    CloseHandle(hFile);
+
+    EXPECT_EQ(titles, Titles{"Open"});
+    EXPECT_FALSE(dumpBuffer.loaded);
+    for (UINT id : FILE_ITEMS) {
+        EXPECT_FALSE(Grayed(MenuState(id))) << id;
+    }
+}
+
+TEST_F(ViewerWindowTest, CloseGraysTheFileItemsAndKeepsTheView)
+{
+    OpenFile(WriteTempFile("quarrow_close.fls", RandomBytes(100, 4)));
+    viewState = ViewState{42, 10, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
+    UpdateWindow(hWnd);
+
+    RunCommand(hWnd, CMD_CLOSE);
+
+    EXPECT_FALSE(dumpBuffer.loaded);
+    EXPECT_EQ(dumpBuffer.data, nullptr);
+    for (UINT id : FILE_ITEMS) {
+        EXPECT_TRUE(Grayed(MenuState(id))) << id;
+    }
+    EXPECT_EQ(viewState.offset, 42);
+    EXPECT_EQ(viewState.width, 10);
+    EXPECT_EQ(viewState.layout, LAYOUT_PACKED);
+    EXPECT_TRUE(WholeClientInvalid(hWnd));
+}
+
+TEST_F(ViewerWindowTest, ExitAndTheCloseBoxDestroyTheWindowAndEndTheLoop)
+{
+    for (bool bExitCommand : {true, false}) {
+        SCOPED_TRACE(bExitCommand ? "File > Exit" : "close box");
+        if (!IsWindow(hWnd)) {
+            SetUp();
+        }
+        if (bExitCommand) {
+            RunCommand(hWnd, CMD_EXIT);
+        } else {
+            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        EXPECT_FALSE(IsWindow(hWnd));
+        MSG msg;
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_EQ(msg.wParam, 0u);
+    }
+}
+
+TEST_F(ViewerWindowTest, KeypadPlusThreeTimesThenPageDownMovesByEightWiderColumns)
+{
+    OpenFile(WriteTempFile("quarrow_keys.fls", RandomBytes(100000, 5)));
+
+    for (int i = 0; i < 3; ++i) {
+        PressKey(hWnd, VK_ADD, false);
+    }
+    PressKey(hWnd, VK_NEXT, false);
+
+    EXPECT_EQ(viewState.width, 67);
+    EXPECT_EQ(viewState.offset, 8 * 67 * 55);
+}
+
+TEST_F(ViewerWindowTest, NavigationKeysActWithoutADumpAndTheMainKeyboardPlusDoesNot)
+{
+    struct KeyCase {
+        WORD vk;
+        bool bControl;
+        ViewState after;
+    };
+    // From offset 100000, width 50 (11 columns a page, 50 * 55 bytes a column), packed layout.
+    const KeyCase cases[] = {
+        {VK_PRIOR, false, {69750, 50, 1, 8}},     {VK_NEXT, false, {130250, 50, 1, 8}},
+        {VK_LEFT, false, {97250, 50, 1, 8}},      {VK_RIGHT, false, {102750, 50, 1, 8}},
+        {VK_UP, false, {99950, 50, 1, 8}},        {VK_DOWN, false, {100050, 50, 1, 8}},
+        {VK_HOME, false, {99999, 50, 1, 8}},      {VK_END, false, {100001, 50, 1, 8}},
+        {VK_ADD, false, {100000, 51, 1, 8}},      {VK_SUBTRACT, false, {100000, 49, 1, 8}},
+        {VK_HOME, true, {0, 50, 1, 8}},           {VK_DOWN, true, {100000, 50, 2, 8}},
+        {VK_UP, true, {100000, 50, 0, 8}},        {'R', true, {100000, 64, 0, 8}},
+        {VK_OEM_PLUS, false, {100000, 50, 1, 8}}, {VK_OEM_MINUS, false, {100000, 50, 1, 8}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.vk << (c.bControl ? " with Ctrl" : ""));
+        viewState = ViewState{100000, 50, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
+        EXPECT_TRUE(PressKey(hWnd, c.vk, c.bControl).empty());
+        EXPECT_EQ(viewState.offset, c.after.offset);
+        EXPECT_EQ(viewState.width, c.after.width);
+        EXPECT_EQ(viewState.layout, c.after.layout);
+    }
+}
+
+TEST_F(ViewerWindowTest, GoToAndWidthKeysActOnlyWhileTheirItemsAreEnabled)
+{
+    EXPECT_TRUE(PressKey(hWnd, 'G', true).empty());
+    EXPECT_TRUE(PressKey(hWnd, 'W', true).empty());
+
+    OpenFile(WriteTempFile("quarrow_dialog_keys.fls", RandomBytes(100, 6)));
+    struct KeyCase {
+        WORD vk;
+        const char* title;
+    };
+    const KeyCase cases[] = {{'G', "Go to..."}, {'W', "Width..."}, {'K', "Keys"}, {'A', "About"}, {'O', "Open"}};
+    for (const KeyCase& c : cases) {
+        Titles expected = {c.title};
+        if (c.vk == 'O') {
+            expected.push_back("Error");
+        }
+        EXPECT_EQ(PressKey(hWnd, c.vk, true, {PressCancel(c.title), PressOk("Error")}), expected);
+    }
+}

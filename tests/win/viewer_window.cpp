@@ -1,0 +1,286 @@
+#include "viewer_window.h"
+
+#include "app_state.h"
+#include "main_window.h"
+#include "resource.h"
+
+#include <dlgs.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace {
+
+struct BoxRun {
+    std::vector<BoxAction> actions;
+    size_t nNext = 0;
+    std::vector<std::string> titles;
+    HWND hMet = nullptr;
+    DWORD dwMetAt = 0;
+};
+
+BoxRun* pBoxRun = nullptr;
+
+constexpr DWORD STUCK_BOX_MS = 10000;
+
+std::string ClassOf(HWND hwnd)
+{
+    char szClass[64] = {};
+    GetClassNameA(hwnd, szClass, sizeof szClass);
+    return szClass;
+}
+
+std::string TextOf(HWND hwnd)
+{
+    char szText[1024] = {};
+    GetWindowTextA(hwnd, szText, sizeof szText);
+    return szText;
+}
+
+BOOL CALLBACK FindActiveBox(HWND hwnd, LPARAM lParam)
+{
+    if (ClassOf(hwnd) == "#32770" && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        *reinterpret_cast<HWND*>(lParam) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK MeetBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hBox = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindActiveBox, reinterpret_cast<LPARAM>(&hBox));
+    if (!hBox) {
+        return;
+    }
+    BoxRun& run = *pBoxRun;
+    std::string title = TextOf(hBox);
+    if (hBox == run.hMet) {
+        // A box that outlives its action would hang the run: cancel it and let the test fail.
+        if (GetTickCount() - run.dwMetAt > STUCK_BOX_MS) {
+            run.titles.push_back("stuck: " + title);
+            PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+            run.dwMetAt = GetTickCount();
+        }
+        return;
+    }
+    run.hMet = hBox;
+    run.dwMetAt = GetTickCount();
+    run.titles.push_back(title);
+    if (run.nNext < run.actions.size() && run.actions[run.nNext].title == title) {
+        run.actions[run.nNext++].act(hBox);
+    } else {
+        PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+void ClickButton(HWND hBox, int idButton)
+{
+    SendMessageA(GetDlgItem(hBox, idButton), BM_CLICK, 0, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> RunWithBoxes(const std::function<void()>& body, std::vector<BoxAction> actions)
+{
+    BoxRun run;
+    run.actions = std::move(actions);
+    pBoxRun = &run;
+    UINT_PTR idTimer = SetTimer(nullptr, 0, 10, MeetBoxes);
+    body();
+    KillTimer(nullptr, idTimer);
+    pBoxRun = nullptr;
+    return run.titles;
+}
+
+std::vector<std::string> RunCommand(HWND hWnd, WORD wmId, std::vector<BoxAction> actions)
+{
+    return RunWithBoxes([&] { SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(wmId, 0), 0); }, std::move(actions));
+}
+
+std::vector<std::string> PressKey(HWND hWnd, WORD vk, bool bControl, std::vector<BoxAction> actions)
+{
+    // The accelerator translation asks for Ctrl's state; posted keys do not change it.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = bControl ? 0x80 : 0;
+    SetKeyboardState(keys);
+
+    HACCEL hAccelTable = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    std::vector<std::string> titles = RunWithBoxes(
+        [&] {
+            PostMessageA(hWnd, WM_KEYDOWN, vk, 1);
+            PostMessageA(hWnd, WM_KEYUP, vk, 0xC0000001);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!TranslateAcceleratorA(msg.hwnd, hAccelTable, &msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                }
+            }
+        },
+        std::move(actions));
+
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0;
+    SetKeyboardState(keys);
+    return titles;
+}
+
+HWND FileNameField(HWND hBox)
+{
+    HWND hName = GetDlgItem(hBox, cmb13);
+    return hName ? hName : GetDlgItem(hBox, edt1);
+}
+
+BoxAction ChooseFile(const std::string& path)
+{
+    return {"Open", [path](HWND hBox) {
+                SetWindowTextA(FileNameField(hBox), path.c_str());
+                ClickButton(hBox, IDOK);
+            }};
+}
+
+BoxAction PressCancel(const std::string& title)
+{
+    return {title, [](HWND hBox) {
+                if (GetDlgItem(hBox, IDCANCEL)) {
+                    ClickButton(hBox, IDCANCEL);
+                } else {
+                    PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+                }
+            }};
+}
+
+BoxAction PressOk(const std::string& title)
+{
+    return {title, [](HWND hBox) { ClickButton(hBox, IDOK); }};
+}
+
+static BOOL CALLBACK CollectStaticText(HWND hwnd, LPARAM lParam)
+{
+    if (ClassOf(hwnd) == "Static" && !TextOf(hwnd).empty()) {
+        reinterpret_cast<std::vector<std::string>*>(lParam)->push_back(TextOf(hwnd));
+    }
+    return TRUE;
+}
+
+std::vector<std::string> StaticTexts(HWND hBox)
+{
+    std::vector<std::string> texts;
+    EnumChildWindows(hBox, CollectStaticText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes)
+{
+    char szFolder[MAX_PATH];
+    GetTempPathA(MAX_PATH, szFolder);
+    std::string path = std::string(szFolder) + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes) {
+        b = static_cast<uint8_t>(random());
+    }
+    return bytes;
+}
+
+Picture CaptureClient(HWND hWnd)
+{
+    RECT rc;
+    GetClientRect(hWnd, &rc);
+    Picture picture;
+    picture.width = rc.right;
+    picture.height = rc.bottom;
+
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = picture.width;
+    bmi.bmiHeader.biHeight = -picture.height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+
+    HDC hdcWindow = GetDC(hWnd);
+    void* pBits = nullptr;
+    HBITMAP hbm = CreateDIBSection(hdcWindow, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HDC hdcMemory = CreateCompatibleDC(hdcWindow);
+    HGDIOBJ hOld = SelectObject(hdcMemory, hbm);
+    BitBlt(hdcMemory, 0, 0, picture.width, picture.height, hdcWindow, 0, 0, SRCCOPY);
+    GdiFlush();
+
+    const auto* pixels = static_cast<const uint32_t*>(pBits);
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        uint32_t p = pixels[i];
+        picture.pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+    SelectObject(hdcMemory, hOld);
+    DeleteDC(hdcMemory);
+    DeleteObject(hbm);
+    ReleaseDC(hWnd, hdcWindow);
+    return picture;
+}
+
+bool WholeClientInvalid(HWND hWnd)
+{
+    RECT rcUpdate;
+    RECT rcClient;
+    GetClientRect(hWnd, &rcClient);
+    return GetUpdateRect(hWnd, &rcUpdate, FALSE) && EqualRect(&rcUpdate, &rcClient);
+}
+
+void ViewerWindowTest::SetUp()
+{
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    static const bool bRegistered = [hInstance] {
+        LoadStringA(hInstance, IDS_APP_TITLE, szTitle, MAX_LOADSTRING);
+        LoadStringA(hInstance, IDS_WINDOW_CLASS, szWindowClass, MAX_LOADSTRING);
+        return MyRegisterClass(hInstance) != 0;
+    }();
+    ASSERT_TRUE(bRegistered);
+
+    viewState = ViewState{};
+    dumpBuffer = DumpBuffer{};
+    ASSERT_TRUE(InitInstance(hInstance, SW_SHOWNORMAL));
+    hWnd = FindWindowA("QUARROW", "Quarrow v1.1 - by Tavik");
+    ASSERT_NE(hWnd, nullptr);
+
+    // Pixels are read back from the screen's copy of the window, so all of it must be on screen.
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT rcWindow;
+    GetWindowRect(hWnd, &rcWindow);
+    ASSERT_LE(rcWindow.right, GetSystemMetrics(SM_CXSCREEN)) << "the screen is too small for the window";
+    ASSERT_LE(rcWindow.bottom, GetSystemMetrics(SM_CYSCREEN)) << "the screen is too small for the window";
+    UpdateWindow(hWnd);
+}
+
+void ViewerWindowTest::TearDown()
+{
+    if (IsWindow(hWnd)) {
+        DestroyWindow(hWnd);
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    CloseDump(dumpBuffer);
+}
+
+void ViewerWindowTest::OpenFile(const std::string& path)
+{
+    ASSERT_EQ(RunCommand(hWnd, CMD_OPEN, {ChooseFile(path)}), std::vector<std::string>{"Open"});
+    ASSERT_TRUE(dumpBuffer.loaded);
+}
+
+UINT ViewerWindowTest::MenuState(UINT idItem) const
+{
+    return GetMenuState(GetMenu(hWnd), idItem, MF_BYCOMMAND);
+}
