@@ -159,7 +159,8 @@ BoxAction PressOk(const std::string& title)
 
 static BOOL CALLBACK CollectStaticText(HWND hwnd, LPARAM lParam)
 {
-    if (ClassOf(hwnd) == "Static" && !TextOf(hwnd).empty()) {
+    bool bIcon = (GetWindowLongA(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (ClassOf(hwnd) == "Static" && !bIcon && !TextOf(hwnd).empty()) {
         reinterpret_cast<std::vector<std::string>*>(lParam)->push_back(TextOf(hwnd));
     }
     return TRUE;

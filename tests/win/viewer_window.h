@@ -34,7 +34,7 @@ BoxAction ChooseFile(const std::string& path);
 BoxAction PressCancel(const std::string& title);
 BoxAction PressOk(const std::string& title);
 
-// The texts of a box's STATIC controls, in order.
+// The texts of a box's text controls of class STATIC, in order.
 std::vector<std::string> StaticTexts(HWND hBox);
 
 // Writes bytes to a file in the temporary folder and returns its full path.
