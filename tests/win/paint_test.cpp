@@ -1,0 +1,201 @@
+#include "viewer_window.h"
+
+#include "app_state.h"
+#include "main_window.h"
+#include "paint_target.h"
+#include "recording_target.h"
+#include "reference_paint.h"
+#include "resource.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void PutDump(const std::vector<uint8_t>& bytes)
+{
+    dumpBuffer = DumpBuffer{};
+    std::strcpy(dumpBuffer.path, "C:\\dumps\\page.fls");
+    dumpBuffer.size = static_cast<int32_t>(bytes.size());
+    dumpBuffer.data = std::make_unique<uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), dumpBuffer.data.get());
+    dumpBuffer.loaded = true;
+}
+
+RecordingTarget RecordPaint(HWND hWnd)
+{
+    RECT rcClient;
+    GetClientRect(hWnd, &rcClient);
+    char szPrompt[MAX_LOADSTRING];
+    LoadStringA(GetModuleHandleA(nullptr), IDS_PROMPT, szPrompt, MAX_LOADSTRING);
+    RecordingTarget calls;
+    PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, calls);
+    return calls;
+}
+
+Picture PaintWholeClient(HWND hWnd)
+{
+    InvalidateRect(hWnd, nullptr, TRUE);
+    UpdateWindow(hWnd);
+    return CaptureClient(hWnd);
+}
+
+bool Inside(const PixelRect& rect, int32_t x, int32_t y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+bool InsideAny(const std::vector<RECT>& rects, int32_t x, int32_t y)
+{
+    return std::any_of(rects.begin(), rects.end(), [&](const RECT& rc) { return Inside(ToPixelRect(rc), x, y); });
+}
+
+// The window shows what the painter asked for: black exactly at the recorded pixels and the
+// window colour everywhere else outside the text rectangles, and some text in each of those.
+void ExpectPictureOfCalls(const Picture& picture, const RecordingTarget& calls)
+{
+    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
+    std::vector<bool> black(picture.pixels.size());
+    for (auto [x, y] : calls.pixels) {
+        if (x >= 0 && x < picture.width && y >= 0 && y < picture.height) {
+            black[static_cast<size_t>(y) * picture.width + x] = true;
+        }
+    }
+    int nWrong = 0;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            bool bInText = std::any_of(calls.texts.begin(), calls.texts.end(),
+                                       [&](const RecordedText& t) { return Inside(t.rect, x, y); });
+            COLORREF crExpected = black[static_cast<size_t>(y) * picture.width + x] ? RGB(0, 0, 0) : crWindow;
+            if (!bInText && picture.At(x, y) != crExpected && nWrong++ == 0) {
+                ADD_FAILURE() << "first wrong pixel at " << x << ", " << y << ": " << std::hex << picture.At(x, y)
+                              << " instead of " << crExpected;
+            }
+        }
+    }
+    EXPECT_EQ(nWrong, 0);
+    for (const RecordedText& t : calls.texts) {
+        int nInk = 0;
+        for (int32_t y = std::max(t.rect.top, 0); y < std::min(t.rect.bottom, picture.height); ++y) {
+            for (int32_t x = std::max(t.rect.left, 0); x < std::min(t.rect.right, picture.width); ++x) {
+                nInk += picture.At(x, y) != crWindow;
+            }
+        }
+        EXPECT_GT(nInk, 0) << "no text to be seen for \"" << t.text << '"';
+    }
+}
+
+int CountDifferences(const Picture& a, const Picture& b)
+{
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    int nDifferent = 0;
+    for (size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i) {
+        nDifferent += a.pixels[i] != b.pixels[i];
+    }
+    return nDifferent;
+}
+
+class Binding {
+public:
+    Binding(HWND hWnd, WNDPROC lpfnWndProc) : hWnd(hWnd)
+    {
+        SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lpfnWndProc));
+    }
+    ~Binding() { SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ViewerWndProc)); }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+private:
+    HWND hWnd;
+};
+
+struct PaintCase {
+    const char* name;
+    ViewState view;
+};
+
+// Random bytes: about every second pixel of a page is black.
+const std::vector<uint8_t> DUMP = RandomBytes(40000, 7);
+
+const PaintCase PAINT_CASES[] = {
+    {"bytes from offset 0", {0, 64, LAYOUT_BYTE, 8}},
+    {"packed", {0, 64, LAYOUT_PACKED, 8}},
+    {"width 1", {0, 1, LAYOUT_BYTE, 8}},
+    {"odd packed width", {0, 33, LAYOUT_PACKED, 8}},
+    {"width 700, past the client area", {0, 700, LAYOUT_BYTE, 8}},
+    {"last, partly filled page", {30000, 64, LAYOUT_BYTE, 8}},
+    {"negative offset", {-1, 64, LAYOUT_BYTE, 8}},
+    {"layout 2", {0, 64, 2, 8}},
+};
+
+}  // namespace
+
+TEST_F(ViewerWindowTest, ShowsOnlyThePromptBeforeAFileIsOpened)
+{
+    Picture picture = PaintWholeClient(hWnd);
+    RecordingTarget calls = RecordPaint(hWnd);
+
+    ASSERT_EQ(calls.texts.size(), 1u);
+    EXPECT_EQ(calls.texts[0].text, "Open a flash file!");
+    ExpectPictureOfCalls(picture, calls);
+}
+
+TEST_F(ViewerWindowTest, ShowsTheBlackPixelsThePainterSetsAndTheStatusLine)
+{
+    PutDump(DUMP);
+    for (const PaintCase& c : PAINT_CASES) {
+        SCOPED_TRACE(c.name);
+        viewState = c.view;
+        ExpectPictureOfCalls(PaintWholeClient(hWnd), RecordPaint(hWnd));
+    }
+}
+
+TEST_F(ViewerWindowTest, BitmapBindingShowsWhatSetPixelVShows)
+{
+    PutDump(DUMP);
+    for (const PaintCase& c : PAINT_CASES) {
+        SCOPED_TRACE(c.name);
+        viewState = c.view;
+        Picture bitmap = PaintWholeClient(hWnd);
+        Binding reference(hWnd, PixelPaintWndProc);
+        EXPECT_EQ(CountDifferences(bitmap, PaintWholeClient(hWnd)), 0);
+    }
+}
+
+TEST_F(ViewerWindowTest, APartialRepaintChangesOnlyTheInvalidArea)
+{
+    PutDump(DUMP);
+    const ViewState before = {0, 64, LAYOUT_BYTE, 8};
+    const ViewState after = {1000, 60, LAYOUT_PACKED, 8};
+    // Apart from each other, one across the status line, one over the tenth column.
+    const std::vector<RECT> rects = {{100, 50, 260, 170}, {380, 430, 560, 462}, {640, 0, 690, 100}};
+
+    viewState = before;
+    Picture whole_before = PaintWholeClient(hWnd);
+    viewState = after;
+    Picture whole_after = PaintWholeClient(hWnd);
+
+    for (WNDPROC lpfnWndProc : {ViewerWndProc, PixelPaintWndProc}) {
+        SCOPED_TRACE(lpfnWndProc == ViewerWndProc ? "bitmap binding" : "SetPixelV binding");
+        Binding binding(hWnd, lpfnWndProc);
+        viewState = before;
+        PaintWholeClient(hWnd);
+        viewState = after;
+        for (const RECT& rc : rects) {
+            InvalidateRect(hWnd, &rc, TRUE);
+        }
+        UpdateWindow(hWnd);
+        Picture partial = CaptureClient(hWnd);
+
+        Picture expected = whole_before;
+        for (int32_t y = 0; y < expected.height; ++y) {
+            for (int32_t x = 0; x < expected.width; ++x) {
+                if (InsideAny(rects, x, y)) {
+                    expected.pixels[static_cast<size_t>(y) * expected.width + x] = whole_after.At(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(CountDifferences(partial, expected), 0);
+    }
+}
