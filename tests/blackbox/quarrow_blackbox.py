@@ -245,7 +245,7 @@ class Session:
         log(f"screenshot {path}")
 
 
-def check_no_dialog_keys_before_open(s):
+def check_no_dialog_keys_without_dump(s):
     # Ctrl+G and Ctrl+W belong to grayed menu items: no dialog. Ctrl+K, queued after them,
     # opens Keys only if neither of them opened a modal box first.
     keys("ctrl+g", "ctrl+w", "ctrl+k")
@@ -256,7 +256,7 @@ def check_no_dialog_keys_before_open(s):
     keys("Escape")
     wait_window_gone("Keys")
     wait_focus_back(s.window)
-    log("Ctrl+G and Ctrl+W did nothing before an Open; Keys opened and closed")
+    log("Ctrl+G and Ctrl+W did nothing with no dump loaded; Keys opened and closed")
 
 
 def check_open_cancelled(s):
@@ -334,8 +334,9 @@ def main():
         preflight(args)
         session = Session(args)
         session.start()
-        check_no_dialog_keys_before_open(session)
+        check_no_dialog_keys_without_dump(session)
         check_open_cancelled(session)
+        check_no_dialog_keys_without_dump(session)
         open_sample(session)
         session.save_screenshot(os.path.join(args.artifacts, "quarrow.png"))
         check_keys(session)
