@@ -1,0 +1,104 @@
+// Times full repaints of the real main window showing a dense random page, once with the
+// bitmap binding of the program and once with one SetPixelV per black pixel, and prints
+// the median milliseconds per paint of each and their ratio.
+
+#include "app_state.h"
+#include "main_window.h"
+#include "reference_paint.h"
+#include "resource.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int PAINTS = 50;
+
+// Ten columns of 55 rows of 64 bytes: the whole first page.
+constexpr int32_t PAGE_BYTES = 10 * ROWS_PER_COLUMN * DEFAULT_WIDTH;
+
+void PutRandomDump()
+{
+    std::mt19937 random(1);
+    dumpBuffer.size = PAGE_BYTES;
+    dumpBuffer.data = std::make_unique<uint8_t[]>(PAGE_BYTES);
+    for (int32_t i = 0; i < PAGE_BYTES; ++i) {
+        dumpBuffer.data[i] = static_cast<uint8_t>(random());
+    }
+    std::strcpy(dumpBuffer.path, "C:\\random.fls");
+    dumpBuffer.loaded = true;
+}
+
+int CountBlackPixels()
+{
+    int nBlack = 0;
+    for (int32_t i = 0; i < dumpBuffer.size; ++i) {
+        nBlack += std::popcount(dumpBuffer.data[i]);
+    }
+    return nBlack;
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+    }
+}
+
+double MedianPaintMs(HWND hWnd, WNDPROC lpfnWndProc)
+{
+    SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lpfnWndProc));
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> times;
+    for (int i = 0; i <= PAINTS; ++i) {
+        PumpMessages();
+        LARGE_INTEGER start;
+        LARGE_INTEGER end;
+        QueryPerformanceCounter(&start);
+        InvalidateRect(hWnd, nullptr, TRUE);
+        UpdateWindow(hWnd);
+        GdiFlush();
+        QueryPerformanceCounter(&end);
+        // The first paint warms the caches and is not counted.
+        if (i > 0) {
+            times.push_back(1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                            static_cast<double>(frequency.QuadPart));
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main()
+{
+    HINSTANCE hInstance = GetModuleHandleA(nullptr);
+    LoadStringA(hInstance, IDS_APP_TITLE, szTitle, MAX_LOADSTRING);
+    LoadStringA(hInstance, IDS_WINDOW_CLASS, szWindowClass, MAX_LOADSTRING);
+    MyRegisterClass(hInstance);
+    if (!InitInstance(hInstance, SW_SHOWNORMAL)) {
+        std::fprintf(stderr, "the main window could not be created\n");
+        return 1;
+    }
+    HWND hWnd = FindWindowA(szWindowClass, szTitle);
+    PutRandomDump();
+
+    double bitmapMs = MedianPaintMs(hWnd, ViewerWndProc);
+    double pixelMs = MedianPaintMs(hWnd, PixelPaintWndProc);
+
+    std::printf("black pixels per page: %d\n", CountBlackPixels());
+    std::printf("median of %d paints, bitmap binding:   %8.2f ms\n", PAINTS, bitmapMs);
+    std::printf("median of %d paints, SetPixelV binding: %8.2f ms\n", PAINTS, pixelMs);
+    std::printf("SetPixelV / bitmap: %.1f\n", pixelMs / bitmapMs);
+    DestroyWindow(hWnd);
+    return 0;
+}
