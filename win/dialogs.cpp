@@ -16,7 +16,9 @@ static bool EndOnOkOrCancel(HWND hDlg, WORD wmId)
     return true;
 }
 
-INT_PTR CALLBACK GotoDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
+// Go to and Width: OK and Cancel end the box, and on OK the text of the field idField goes to
+// pfnApply; the field can still be read, as EndDialog takes effect only on return.
+static INT_PTR InputBoxProc(HWND hDlg, UINT message, WPARAM wParam, int idField, void (*pfnApply)(const char*))
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -27,12 +29,9 @@ INT_PTR CALLBACK GotoDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
             return FALSE;
         }
         if (wmId == IDOK) {
-            // EndDialog only takes effect on return, so the field is still there to read.
             char szText[MAX_INPUT];
-            GetDlgItemTextA(hDlg, IDC_GOTO_OFFSET, szText, MAX_INPUT);
-            if (std::optional<int32_t> nOffset = ScanHexNumber(szText)) {
-                SetOffset(viewState, *nOffset);
-            }
+            GetDlgItemTextA(hDlg, idField, szText, MAX_INPUT);
+            pfnApply(szText);
         }
         return TRUE;
     }
@@ -41,26 +40,26 @@ INT_PTR CALLBACK GotoDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
+static void ApplyOffset(const char* szText)
+{
+    if (std::optional<int32_t> nOffset = ScanHexNumber(szText)) {
+        SetOffset(viewState, *nOffset);
+    }
+}
+
+static void ApplyWidth(const char* szText)
+{
+    SetWidth(viewState, ScanDecimalNumber(szText).value_or(0));
+}
+
+INT_PTR CALLBACK GotoDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
+{
+    return InputBoxProc(hDlg, message, wParam, IDC_GOTO_OFFSET, ApplyOffset);
+}
+
 INT_PTR CALLBACK WidthDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_COMMAND: {
-        WORD wmId = LOWORD(wParam);
-        if (!EndOnOkOrCancel(hDlg, wmId)) {
-            return FALSE;
-        }
-        if (wmId == IDOK) {
-            char szText[MAX_INPUT];
-            GetDlgItemTextA(hDlg, IDC_WIDTH_VALUE, szText, MAX_INPUT);
-            SetWidth(viewState, ScanDecimalNumber(szText).value_or(0));
-        }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
+    return InputBoxProc(hDlg, message, wParam, IDC_WIDTH_VALUE, ApplyWidth);
 }
 
 // About and Keys only show text; OK, Cancel, Enter and Esc end them.

@@ -16,6 +16,15 @@ bool Grayed(UINT uState)
     return (uState & MF_GRAYED) != 0;
 }
 
+// Offset 0 and the default parameters, as every Open command leaves them.
+void ExpectResetView()
+{
+    EXPECT_EQ(viewState.offset, 0);
+    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
+    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+    EXPECT_EQ(viewState.rowPitch, DEFAULT_ROW_PITCH);
+}
+
 }  // namespace
 
 TEST_F(ViewerWindowTest, StartsAsAFixedWindowWithTheFileItemsGrayed)
@@ -53,9 +62,7 @@ TEST_F(ViewerWindowTest, OpenLoadsTheChosenFileEnablesTheFileItemsAndResetsTheVi
     EXPECT_EQ(lstrcmpiA(dumpBuffer.path, path.c_str()), 0) << dumpBuffer.path;
     ASSERT_EQ(dumpBuffer.size, 5000);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), dumpBuffer.data.get()));
-    EXPECT_EQ(viewState.offset, 0);
-    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
-    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+    ExpectResetView();
     for (UINT id : FILE_ITEMS) {
         EXPECT_FALSE(Grayed(MenuState(id))) << id;
     }
@@ -76,9 +83,7 @@ TEST_F(ViewerWindowTest, CancelledOpenWarnsAndResetsTheViewWithTheItemsStillGray
 
     EXPECT_EQ(boxTexts, Titles{"Could not open file"});
     EXPECT_FALSE(dumpBuffer.loaded);
-    EXPECT_EQ(viewState.offset, 0);
-    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
-    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+    ExpectResetView();
     for (UINT id : FILE_ITEMS) {
         EXPECT_TRUE(Grayed(MenuState(id))) << id;
     }
@@ -103,9 +108,7 @@ TEST_F(ViewerWindowTest, CancelledOpenKeepsTheLoadedDumpAndOffersTheLastName)
     EXPECT_NE(offeredName.find("quarrow_kept.fls"), std::string::npos) << offeredName;
     EXPECT_TRUE(dumpBuffer.loaded);
     EXPECT_EQ(dumpBuffer.size, 300);
-    EXPECT_EQ(viewState.offset, 0);
-    EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
-    EXPECT_EQ(viewState.layout, LAYOUT_BYTE);
+    ExpectResetView();
 }
 
 TEST_F(ViewerWindowTest, AChosenFileThatCannotBeReadLeavesNoDumpButEnablesTheItems)

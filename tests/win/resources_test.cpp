@@ -11,6 +11,10 @@
 
 namespace {
 
+// RT_DIALOG and RT_GROUP_ICON as single-byte resource types.
+const LPCSTR DIALOG_RESOURCE = MAKEINTRESOURCEA(5);
+const LPCSTR ICON_GROUP_RESOURCE = MAKEINTRESOURCEA(14);
+
 struct ControlTemplate {
     std::string className;
     int32_t id;
@@ -117,7 +121,7 @@ std::string ClassName(const std::string& raw)
 
 DialogTemplate ReadDialogTemplate(int idTemplate)
 {
-    HRSRC hResource = FindResourceA(nullptr, MAKEINTRESOURCEA(idTemplate), MAKEINTRESOURCEA(5));
+    HRSRC hResource = FindResourceA(nullptr, MAKEINTRESOURCEA(idTemplate), DIALOG_RESOURCE);
     EXPECT_NE(hResource, nullptr);
     TemplateReader in(static_cast<const BYTE*>(LockResource(LoadResource(nullptr, hResource))));
 
@@ -343,7 +347,7 @@ TEST(IconResources, HoldSixteenColourImagesOfTheRightSizes)
     const IconCase cases[] = {{IDI_QUARROW, {32, 16}}, {IDI_SMALL, {16}}, {IDI_ABOUT, {32}}};
     for (const IconCase& c : cases) {
         SCOPED_TRACE(c.idIcon);
-        HRSRC hResource = FindResourceA(nullptr, MAKEINTRESOURCEA(c.idIcon), MAKEINTRESOURCEA(14));
+        HRSRC hResource = FindResourceA(nullptr, MAKEINTRESOURCEA(c.idIcon), ICON_GROUP_RESOURCE);
         ASSERT_NE(hResource, nullptr);
         const BYTE* pGroup = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, hResource)));
         WORD nImages;
