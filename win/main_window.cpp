@@ -41,8 +41,10 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow)
     return TRUE;
 }
 
-static void PaintClientArea(HWND hWnd, const char* szPrompt)
+static void PaintClientArea(HWND hWnd)
 {
+    char szPrompt[MAX_LOADSTRING];
+    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hWnd, &ps);
     RECT rcClient;
@@ -56,9 +58,6 @@ static void PaintClientArea(HWND hWnd, const char* szPrompt)
 
 LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    char szPrompt[MAX_LOADSTRING];
-    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
-
     switch (message) {
     case WM_COMMAND:
         if (HandleCommand(hWnd, LOWORD(wParam))) {
@@ -66,7 +65,7 @@ LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         }
         return DefWindowProcA(hWnd, message, wParam, lParam);
     case WM_PAINT:
-        PaintClientArea(hWnd, szPrompt);
+        PaintClientArea(hWnd);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
