@@ -18,29 +18,40 @@ struct ByteSource {
     uint8_t At(uint64_t index) const { return index < size ? data[index] : 0; }
 };
 
-// The client area starts at 0, 0 and no cell lies left of or above it, so only
-// its right and bottom edges decide which cells are worth drawing.
-void PaintByteColumn(const ViewState& view, const ByteSource& bytes, int64_t x0, uint64_t& p,
-                     const PixelRect& clip, PaintTarget& target)
+// Walks one column's rows and cells, calling paintCell(index, x, y0) for each cell that
+// lies at least partly inside the clip and starts inside the dump; p moves on by the whole
+// column, or stops somewhere at or past the end. The client area starts at 0, 0 and no
+// cell lies left of or above it, so only its right and bottom edges matter.
+template <typename PaintCell>
+void PaintColumn(int32_t width, int64_t cellWidth, uint64_t cellBytes, int64_t rowPitch, const ByteSource& bytes,
+                 int64_t x0, uint64_t& p, const PixelRect& clip, PaintCell paintCell)
 {
-    const uint64_t rowBytes = static_cast<uint32_t>(view.width);
-    const int64_t visibleEnd = std::min<int64_t>(x0 + view.width, clip.right);
-    for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += view.rowPitch) {
+    const uint64_t cellsPerRow = (static_cast<uint64_t>(static_cast<uint32_t>(width)) + cellWidth - 1) / cellWidth;
+    const uint64_t rowBytes = cellsPerRow * cellBytes;
+    const int64_t visibleSpan = std::max<int64_t>(0, int64_t{clip.right} - x0);
+    const uint64_t visibleCells = std::min<uint64_t>(cellsPerRow, static_cast<uint64_t>(visibleSpan + cellWidth - 1) /
+                                                                      static_cast<uint64_t>(cellWidth));
+    for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += rowPitch) {
         const uint64_t rowStart = p;
         p += rowBytes;
         if (rowStart >= bytes.size)
             return;
         if (y0 >= clip.bottom)
             continue;
-        for (int64_t x = x0; x < visibleEnd; ++x) {
-            const uint64_t index = rowStart + static_cast<uint64_t>(x - x0);
+        for (uint64_t c = 0; c < visibleCells; ++c) {
+            const uint64_t index = rowStart + c * cellBytes;
             if (index >= bytes.size)
                 return;
-            // Visiting only the set bits, lowest first, spares a mispredicted branch per clear bit.
-            for (unsigned b = bytes.data[index]; b != 0; b &= b - 1)
-                target.SetBlackPixel(static_cast<int32_t>(x), static_cast<int32_t>(y0 + std::countr_zero(b)));
+            paintCell(index, static_cast<int32_t>(x0 + static_cast<int64_t>(c) * cellWidth), static_cast<int32_t>(y0));
         }
     }
+}
+
+void PaintByteCell(uint8_t byte, int32_t x, int32_t y0, PaintTarget& target)
+{
+    // Visiting only the set bits, lowest first, spares a mispredicted branch per clear bit.
+    for (unsigned b = byte; b != 0; b &= b - 1)
+        target.SetBlackPixel(x, y0 + std::countr_zero(b));
 }
 
 // Puts bit k of v at bit 2k, so that two bytes interleave into one mask.
@@ -65,33 +76,6 @@ void PaintPackedCell(uint8_t b0, uint8_t b1, uint8_t b2, int32_t x, int32_t y0, 
 {
     PaintInterleaved(SpreadBits(b1) | SpreadBits(b2) << 1, x, y0 + PACKED_ROW_EXTRA, target);
     PaintInterleaved(SpreadBits(b0 & 0x0Fu) | SpreadBits(b0 >> 4u) << 1, x, y0, target);
-}
-
-void PaintPackedColumn(const ViewState& view, const ByteSource& bytes, int64_t x0, uint64_t& p,
-                       const PixelRect& clip, PaintTarget& target)
-{
-    const uint64_t cellsPerRow = (static_cast<uint64_t>(static_cast<uint32_t>(view.width)) + 1) / 2;
-    const uint64_t rowBytes = cellsPerRow * 3;
-    const int64_t visibleSpan = std::max<int64_t>(0, clip.right - x0);
-    const uint64_t visibleCells =
-        std::min<uint64_t>(cellsPerRow, static_cast<uint64_t>(visibleSpan + 1) / PACKED_CELL_WIDTH);
-    const int64_t pitch = int64_t{view.rowPitch} + PACKED_ROW_EXTRA;
-    for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += pitch) {
-        const uint64_t rowStart = p;
-        p += rowBytes;
-        if (rowStart >= bytes.size)
-            return;
-        if (y0 >= clip.bottom)
-            continue;
-        for (uint64_t c = 0; c < visibleCells; ++c) {
-            const uint64_t index = rowStart + 3 * c;
-            if (index >= bytes.size)
-                return;
-            const int64_t x = x0 + static_cast<int64_t>(c) * PACKED_CELL_WIDTH;
-            PaintPackedCell(bytes.At(index), bytes.At(index + 1), bytes.At(index + 2),
-                            static_cast<int32_t>(x), static_cast<int32_t>(y0), target);
-        }
-    }
 }
 
 void PaintPrompt(const PixelRect& clientRect, const char* promptText, PaintTarget& target)
@@ -119,10 +103,15 @@ void PaintPage(const ViewState& view, const DumpBuffer& dump, const PixelRect& c
     const ByteSource bytes = {dump.data.get(), static_cast<uint64_t>(std::max<int32_t>(dump.size, 0))};
     uint64_t p = static_cast<uint32_t>(view.offset);
     for (int64_t x0 = 0; x0 < PAGE_WIDTH && p < bytes.size; x0 += int64_t{view.width} + COLUMN_GAP) {
-        if (view.layout == LAYOUT_BYTE)
-            PaintByteColumn(view, bytes, x0, p, clientRect, target);
-        else if (view.layout == LAYOUT_PACKED)
-            PaintPackedColumn(view, bytes, x0, p, clientRect, target);
+        if (view.layout == LAYOUT_BYTE) {
+            PaintColumn(view.width, 1, 1, view.rowPitch, bytes, x0, p, clientRect,
+                        [&](uint64_t index, int32_t x, int32_t y0) { PaintByteCell(bytes.data[index], x, y0, target); });
+        } else if (view.layout == LAYOUT_PACKED) {
+            PaintColumn(view.width, PACKED_CELL_WIDTH, 3, int64_t{view.rowPitch} + PACKED_ROW_EXTRA, bytes, x0, p,
+                        clientRect, [&](uint64_t index, int32_t x, int32_t y0) {
+                            PaintPackedCell(bytes.At(index), bytes.At(index + 1), bytes.At(index + 2), x, y0, target);
+                        });
+        }
     }
     char text[STATUS_TEXT_SIZE];
     FormatStatusText(view, dump, text, STATUS_TEXT_SIZE);

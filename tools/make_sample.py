@@ -23,6 +23,9 @@ import math
 import os
 import sys
 
+# The Q of the program's icon, as a 7 x 7 grid of bit cells.
+from make_icons import Q_CELLS as LOGO_CELLS
+
 ROW_BYTES = 64
 ROWS = 55
 COLUMN_BYTES = ROW_BYTES * ROWS
@@ -79,16 +82,6 @@ GLYPHS = {
     "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
 }
 
-# The Q of the program's icon, as a 7 x 7 grid of bit cells.
-LOGO_CELLS = [
-    "..###..",
-    ".#...#.",
-    "#.....#",
-    "#.....#",
-    "#...#.#",
-    ".#...#.",
-    "..###.#",
-]
 
 COLUMN0_TEXT = [
     "DEMO FLS",

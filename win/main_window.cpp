@@ -41,7 +41,13 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow)
     return TRUE;
 }
 
-static void PaintClientArea(HWND hWnd)
+static void PaintThroughBitmap(HDC hdc, const RECT& rcPaint, const PixelRect& rcClient, const char* szPrompt)
+{
+    BitmapPaintTarget target(hdc, rcPaint);
+    PaintPage(viewState, dumpBuffer, rcClient, szPrompt, target);
+}
+
+void PaintClientArea(HWND hWnd, PaintThrough paint)
 {
     char szPrompt[MAX_LOADSTRING];
     LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
@@ -49,10 +55,7 @@ static void PaintClientArea(HWND hWnd)
     HDC hdc = BeginPaint(hWnd, &ps);
     RECT rcClient;
     GetClientRect(hWnd, &rcClient);
-    {
-        BitmapPaintTarget target(hdc, ps.rcPaint);
-        PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, target);
-    }
+    paint(hdc, ps.rcPaint, ToPixelRect(rcClient), szPrompt);
     EndPaint(hWnd, &ps);
 }
 
@@ -65,7 +68,7 @@ LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         }
         return DefWindowProcA(hWnd, message, wParam, lParam);
     case WM_PAINT:
-        PaintClientArea(hWnd);
+        PaintClientArea(hWnd, PaintThroughBitmap);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
