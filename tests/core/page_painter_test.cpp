@@ -1,3 +1,4 @@
+#include "dump_fixture.h"
 #include "page_painter.h"
 #include "recording_target.h"
 
@@ -7,7 +8,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -17,18 +17,6 @@ using Pixel = std::pair<int32_t, int32_t>;
 using PixelList = std::vector<Pixel>;
 
 constexpr PixelRect CLIENT = {0, 0, 684, 460};
-
-DumpBuffer MakeDump(const std::vector<uint8_t>& bytes, const char* path = "C:\\dumps\\a.fls")
-{
-    DumpBuffer dump;
-    std::strncpy(dump.path, path, DUMP_PATH_SIZE - 1);
-    dump.size = static_cast<int32_t>(bytes.size());
-    // Exactly size bytes, so a read past the end is caught by the sanitizers.
-    dump.data.reset(new uint8_t[bytes.size()]);
-    std::copy(bytes.begin(), bytes.end(), dump.data.get());
-    dump.loaded = true;
-    return dump;
-}
 
 ViewState MakeView(int32_t offset, int32_t width = 64, int32_t layout = LAYOUT_BYTE)
 {
@@ -56,15 +44,6 @@ std::vector<bool> Within(const PixelList& pixels, const PixelRect& rect)
             grid[static_cast<size_t>(p.second - rect.top) * static_cast<size_t>(width) +
                  static_cast<size_t>(p.first - rect.left)] = true;
     return grid;
-}
-
-std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::vector<uint8_t> bytes(count);
-    for (uint8_t& b : bytes)
-        b = static_cast<uint8_t>(generator());
-    return bytes;
 }
 
 // Left edges of the columns actually drawn: the x of every top pixel whose left

@@ -1,6 +1,7 @@
 #include "viewer_window.h"
 
 #include "app_state.h"
+#include "dump_fixture.h"
 #include "resource.h"
 
 #include <algorithm>

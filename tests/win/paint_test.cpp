@@ -1,6 +1,7 @@
 #include "viewer_window.h"
 
 #include "app_state.h"
+#include "dump_fixture.h"
 #include "main_window.h"
 #include "paint_target.h"
 #include "recording_target.h"
@@ -8,18 +9,12 @@
 #include "resource.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 void PutDump(const std::vector<uint8_t>& bytes)
 {
-    dumpBuffer = DumpBuffer{};
-    std::strcpy(dumpBuffer.path, "C:\\dumps\\page.fls");
-    dumpBuffer.size = static_cast<int32_t>(bytes.size());
-    dumpBuffer.data = std::make_unique<uint8_t[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), dumpBuffer.data.get());
-    dumpBuffer.loaded = true;
+    dumpBuffer = MakeDump(bytes, "C:\\dumps\\page.fls");
 }
 
 RecordingTarget RecordPaint(HWND hWnd)

@@ -39,7 +39,6 @@ std::vector<std::string> StaticTexts(HWND hBox);
 
 // Writes bytes to a file in the temporary folder and returns its full path.
 std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed);
 
 // The client area's pixels as the window shows them.
 struct Picture {
