@@ -1,9 +1,9 @@
+#include "dump_fixture.h"
 #include "page_painter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <random>
+#include <vector>
 
 namespace {
 
@@ -18,30 +18,13 @@ constexpr PixelRect CLIENT = {0, 0, 684, 451};
 
 const DumpBuffer& RandomDump()
 {
-    static DumpBuffer dump = [] {
-        DumpBuffer d;
-        std::strcpy(d.path, "C:\\dumps\\random.fls");
-        d.size = 64 << 20;
-        d.data.reset(new uint8_t[static_cast<size_t>(d.size)]);
-        std::mt19937 generator(1);
-        for (int32_t i = 0; i < d.size; ++i)
-            d.data[static_cast<size_t>(i)] = static_cast<uint8_t>(generator());
-        d.loaded = true;
-        return d;
-    }();
+    static const DumpBuffer dump = MakeDump(RandomBytes(64 << 20, 1), "C:\\dumps\\random.fls");
     return dump;
 }
 
 const DumpBuffer& FullDump()
 {
-    static DumpBuffer dump = [] {
-        DumpBuffer d;
-        d.size = 1 << 20;
-        d.data.reset(new uint8_t[static_cast<size_t>(d.size)]);
-        std::memset(d.data.get(), 0xFF, static_cast<size_t>(d.size));
-        d.loaded = true;
-        return d;
-    }();
+    static const DumpBuffer dump = MakeDump(std::vector<uint8_t>(1 << 20, 0xFF));
     return dump;
 }
 

@@ -3,6 +3,7 @@
 // the median milliseconds per paint of each and their ratio.
 
 #include "app_state.h"
+#include "dump_fixture.h"
 #include "main_window.h"
 #include "reference_paint.h"
 #include "resource.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
@@ -22,18 +21,6 @@ constexpr int PAINTS = 50;
 
 // Ten columns of 55 rows of 64 bytes: the whole first page.
 constexpr int32_t PAGE_BYTES = 10 * ROWS_PER_COLUMN * DEFAULT_WIDTH;
-
-void PutRandomDump()
-{
-    std::mt19937 random(1);
-    dumpBuffer.size = PAGE_BYTES;
-    dumpBuffer.data = std::make_unique<uint8_t[]>(PAGE_BYTES);
-    for (int32_t i = 0; i < PAGE_BYTES; ++i) {
-        dumpBuffer.data[i] = static_cast<uint8_t>(random());
-    }
-    std::strcpy(dumpBuffer.path, "C:\\random.fls");
-    dumpBuffer.loaded = true;
-}
 
 int CountBlackPixels()
 {
@@ -90,7 +77,7 @@ int main()
         return 1;
     }
     HWND hWnd = FindWindowA(szWindowClass, szTitle);
-    PutRandomDump();
+    dumpBuffer = MakeDump(RandomBytes(PAGE_BYTES, 1), "C:\\random.fls");
 
     double bitmapMs = MedianPaintMs(hWnd, ViewerWndProc);
     double pixelMs = MedianPaintMs(hWnd, PixelPaintWndProc);
