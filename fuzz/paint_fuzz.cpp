@@ -1,76 +1,151 @@
-#include "number_input.h"
-#include "page_painter.h"
+// Paints random view states over random small dumps and compares every call with a painter
+// that walks the page cell by cell, exactly as the page is defined, skipping nothing but the
+// cells past the end of the dump. The dump is allocated to its exact size, so AddressSanitizer
+// catches a read beyond it.
 
+#include "page_painter.h"
+#include "recording_target.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string>
+#include <vector>
 
 namespace {
 
 using Op = void (*)(ViewState&);
 
-constexpr Op OPS[] = {PrevOffset, NextOffset,    GoToOffsetZero, PrevRow,    NextRow,    PrevColumn,
-                      NextColumn, PrevPage,      NextPage,       IncreaseWidth, DecreaseWidth, NextLayout,
-                      PrevLayout, ResetParameters};
+constexpr Op OPS[] = {PrevOffset, NextOffset, GoToOffsetZero, PrevRow,       PrevColumn,    NextRow,   NextColumn,
+                      PrevPage,   NextPage,   IncreaseWidth,  DecreaseWidth, NextLayout,    PrevLayout, ResetParameters};
 constexpr size_t OP_COUNT = sizeof OPS / sizeof OPS[0];
-constexpr size_t SCRIPT_BYTES = 24;
+constexpr size_t MAX_OPS = 8;
 
-// Every pixel must lie in a started column and above the status line.
-class CheckingTarget : public PaintTarget {
+
+class Input {
 public:
-    explicit CheckingTarget(const ViewState& view) : view_(view) {}
-    void SetBlackPixel(int32_t x, int32_t y) override
+    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    uint32_t Take(size_t bytes)
     {
-        if (x < 0 || y < 0 || y >= STATUS_RECT.top || int64_t{x} > int64_t{PAGE_WIDTH} + view_.width)
-            __builtin_trap();
+        uint32_t value = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            value |= uint32_t{Next()} << (8 * i);
+        return value;
     }
-    void DrawCenteredText(const char*, const PixelRect&) override {}
+    const uint8_t* Rest() const { return data_ + used_; }
+    size_t RestSize() const { return size_ - used_; }
 
 private:
-    const ViewState& view_;
+    uint8_t Next() { return used_ < size_ ? data_[used_++] : 0; }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t used_ = 0;
 };
 
-int32_t Read32(const uint8_t* bytes)
+void Fail()
 {
-    uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return static_cast<int32_t>(value);
+    __builtin_trap();
 }
 
-}
+// The page as defined: every row of every started column, every cell of every row, the bytes
+// at or past the end left blank. Coordinates run in 64 bits so that no cell wraps.
+struct ModelPixel {
+    int64_t x;
+    int64_t y;
+    int64_t cellX;
+    int64_t cellY;
+};
 
-// The first bytes script the view (an op per byte, or a typed offset or width
-// from the next four); the rest is the dump.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void PaintModel(const ViewState& view, const std::vector<uint8_t>& bytes, std::vector<ModelPixel>& pixels)
 {
-    const size_t scriptSize = size < SCRIPT_BYTES ? size : SCRIPT_BYTES;
-    ViewState view;
-    for (size_t i = 0; i < scriptSize; ++i) {
-        const uint8_t op = data[i];
-        if (op < 2 * OP_COUNT) {
-            OPS[op % OP_COUNT](view);
-        } else if (i + 4 < scriptSize) {
-            const int32_t value = Read32(data + i + 1);
-            if (op & 1)
-                SetOffset(view, value);
-            else
-                SetWidth(view, value);
-            i += 4;
+    pixels.clear();
+    const uint64_t size = bytes.size();
+    const auto bit = [&](uint64_t index, int k) { return index < size && (bytes[index] >> k & 1) != 0; };
+    uint64_t p = static_cast<uint32_t>(view.offset);
+    for (int64_t x0 = 0; x0 < PAGE_WIDTH && p < size; x0 += int64_t{view.width} + COLUMN_GAP) {
+        if (view.layout == LAYOUT_BYTE) {
+            for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += view.rowPitch) {
+                for (int64_t x = x0; x < x0 + view.width && p < size; ++x, ++p)
+                    for (int k = 0; k < 8; ++k)
+                        if (bit(p, k))
+                            pixels.push_back({x, y0 + k, x, y0});
+            }
+        } else if (view.layout == LAYOUT_PACKED) {
+            for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += int64_t{view.rowPitch} + 4) {
+                for (int64_t x = x0; x < x0 + view.width && p < size; x += 2, p += 3) {
+                    for (int k = 0; k < 8; ++k) {
+                        if (bit(p + 1, k))
+                            pixels.push_back({x, y0 + 4 + k, x, y0});
+                        if (bit(p + 2, k))
+                            pixels.push_back({x + 1, y0 + 4 + k, x, y0});
+                    }
+                    for (int k = 0; k < 4; ++k) {
+                        if (bit(p, k))
+                            pixels.push_back({x, y0 + k, x, y0});
+                        if (bit(p, k + 4))
+                            pixels.push_back({x + 1, y0 + k, x, y0});
+                    }
+                }
+            }
         }
     }
+}
 
+// A cell the painter may skip lies wholly right of or below the client area; a packed cell that
+// reaches into it is drawn whole. So the painter must give exactly the model's pixels of every
+// cell with any pixel in the client area, in the model's order, and only pixels of the model.
+void CheckAgainstModel(const ViewState& view, const std::vector<uint8_t>& bytes, const PixelRect& client,
+                       const RecordingTarget& target)
+{
+    // Kept from run to run: fresh pages for every run would cost more than the painting.
+    static std::vector<ModelPixel> model;
+    PaintModel(view, bytes, model);
+    size_t next = 0;
+    for (const ModelPixel& pixel : model) {
+        const bool mayBeSkipped = pixel.cellX >= client.right || pixel.cellY >= client.bottom;
+        const bool drawn = next < target.pixels.size() && target.pixels[next].first == pixel.x &&
+                           target.pixels[next].second == pixel.y;
+        if (drawn)
+            ++next;
+        else if (!mayBeSkipped)
+            Fail();
+    }
+    if (next != target.pixels.size())
+        Fail();
+}
+
+}
+
+// The input: offset (4 bytes), width (4), layout (1), client right (2) and bottom (2), a count of
+// navigation ops and one byte per op; the rest is the dump.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Input input(data, size);
+    ViewState view;
+    SetOffset(view, static_cast<int32_t>(input.Take(4)));
+    SetWidth(view, std::max<int32_t>(1, static_cast<int32_t>(input.Take(4) & 0x7FFFFFFFu)));
+    view.layout = static_cast<int32_t>(input.Take(1) & 3u);
+    const PixelRect client = {0, 0, static_cast<int32_t>(input.Take(2) % 1024), static_cast<int32_t>(input.Take(2) % 1024)};
+    const size_t opCount = input.Take(1) % (MAX_OPS + 1);
+    for (size_t i = 0; i < opCount; ++i)
+        OPS[input.Take(1) % OP_COUNT](view);
+
+    const std::vector<uint8_t> bytes(input.Rest(), input.Rest() + input.RestSize());
     DumpBuffer dump;
-    dump.size = static_cast<int32_t>(size - scriptSize);
-    dump.data.reset(new uint8_t[static_cast<size_t>(dump.size)]);
-    std::memcpy(dump.data.get(), data + scriptSize, static_cast<size_t>(dump.size));
+    dump.size = static_cast<int32_t>(bytes.size());
+    dump.data.reset(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), dump.data.get());
     dump.loaded = true;
 
-    CheckingTarget target(view);
-    PaintPage(view, dump, {0, 0, 684, 451}, "", target);
-
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    ScanHexNumber(text.c_str());
-    ScanDecimalNumber(text.c_str());
+    static RecordingTarget target;
+    target.pixels.clear();
+    target.texts.clear();
+    PaintPage(view, dump, client, "", target);
+    CheckAgainstModel(view, bytes, client, target);
+    const PixelRect& rect = target.texts.empty() ? client : target.texts[0].rect;
+    if (target.texts.size() != 1 || rect.left != STATUS_RECT.left || rect.top != STATUS_RECT.top ||
+        rect.right != STATUS_RECT.right || rect.bottom != STATUS_RECT.bottom)
+        Fail();
     return 0;
 }
