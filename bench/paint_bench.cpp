@@ -28,9 +28,10 @@ const DumpBuffer& FullDump()
     return dump;
 }
 
-void PaintOnce(benchmark::State& state, const DumpBuffer& dump, int32_t width, int32_t layout)
+void PaintOnce(benchmark::State& state, const DumpBuffer& dump, int32_t width, int32_t layout, int32_t offset = 0)
 {
     ViewState view;
+    view.offset = offset;
     view.width = width;
     view.layout = layout;
     uint64_t pixels = 0;
@@ -60,7 +61,23 @@ void BM_Width(benchmark::State& state)
 {
     PaintOnce(state, RandomDump(), static_cast<int32_t>(state.range(0)), LAYOUT_BYTE);
 }
-BENCHMARK(BM_Width)->ArgName("width")->Arg(64)->Arg(617)->Arg(100'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Width)
+    ->ArgName("width")
+    ->Arg(1)
+    ->Arg(64)
+    ->Arg(616)
+    ->Arg(617)
+    ->Arg(100'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMicrosecond);
+
+// A few bytes before the end: one partly filled column, then nothing more to fetch.
+void BM_NearTheEnd(benchmark::State& state)
+{
+    const DumpBuffer& dump = RandomDump();
+    PaintOnce(state, dump, 64, static_cast<int32_t>(state.range(0)), dump.size - 5);
+}
+BENCHMARK(BM_NearTheEnd)->ArgName("layout")->Arg(LAYOUT_BYTE)->Arg(LAYOUT_PACKED)->Unit(benchmark::kMicrosecond);
 
 }
 
