@@ -3,7 +3,9 @@
 // the first LoadDump of the process adds at its peak.
 // Usage: load_bench <file> <rounds>
 // Prints one line: size in bytes, median LoadDump ms, median plain read ms, peak working set
-// growth in bytes, peak committed memory growth in bytes (-1 where the system does not say).
+// growth in bytes, committed memory growth in bytes (-1 where the system does not say).
+// The committed figure is taken right after the load: Wine reports the current commit as
+// its peak, so a block freed inside the load would not show there, only in the working set.
 
 #include "dump_loader.h"
 
@@ -175,8 +177,8 @@ int main(int argc, char** argv)
         }
     }
 
-    const int64_t peakCommitted = after.peakCommitted < 0 ? -1 : after.peakCommitted - before.committed;
+    const int64_t committed = after.peakCommitted < 0 ? -1 : after.peakCommitted - before.committed;
     std::printf("%lld %.1f %.1f %lld %lld\n", static_cast<long long>(size), Median(loadTimes), Median(plainTimes),
-        static_cast<long long>(after.peak - before.current), static_cast<long long>(peakCommitted));
+        static_cast<long long>(after.peak - before.current), static_cast<long long>(committed));
     return 0;
 }
