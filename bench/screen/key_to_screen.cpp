@@ -218,6 +218,10 @@ struct HeldResult {
     bool bEveryPageInOrder = false;
 };
 
+// The server drops an XTest press of a key that is already down, so the held key is the server's
+// own autorepeat, as from a real keyboard: KeyPress after KeyPress, and one KeyRelease at the end
+// for clients that ask for detectable autorepeat, as Wine does. The record tells when each
+// repeat was delivered.
 bool MeasureHeldKey(const Screen& screen, Display* recordDisplay, KeyRecord& record, int nStartPage,
                     HeldResult& result)
 {
