@@ -1,7 +1,9 @@
 #include "dump_loader.h"
 
+#include "read_only_file.h"
+
 #include <cstring>
-#include <fstream>
+#include <istream>
 #include <limits>
 #include <new>
 
@@ -26,12 +28,13 @@ void StorePath(DumpBuffer& dump, const char* path)
 void LoadDump(DumpBuffer& dump, const char* path)
 {
     StorePath(dump, path);
-    std::ifstream file(dump.path, std::ios::in | std::ios::binary);
+    const std::unique_ptr<std::streambuf> file = OpenReadOnlyFile(dump.path);
     if (!file) {
         DropData(dump);
         return;
     }
-    LoadDumpFromStream(dump, file);
+    std::istream stream(file.get());
+    LoadDumpFromStream(dump, stream);
 }
 
 void LoadDumpFromStream(DumpBuffer& dump, std::istream& file)

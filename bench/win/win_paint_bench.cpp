@@ -1,6 +1,6 @@
-// Times full repaints of the real main window showing a dense random page, once with the
-// bitmap binding of the program and once with one SetPixelV per black pixel, and prints
-// the median milliseconds per paint of each and their ratio.
+// Times full repaints of the real main window showing a dense random page, an all-set page
+// and an empty one, each once with the bitmap binding of the program and once with one
+// SetPixelV per black pixel, and prints the median milliseconds per paint and their ratio.
 
 #include "app_state.h"
 #include "dump_fixture.h"
@@ -64,6 +64,11 @@ double MedianPaintMs(HWND hWnd, WNDPROC lpfnWndProc)
     return times[times.size() / 2];
 }
 
+struct Page {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
 }  // namespace
 
 int main()
@@ -77,15 +82,21 @@ int main()
         return 1;
     }
     HWND hWnd = FindWindowA(szWindowClass, szTitle);
-    dumpBuffer = MakeDump(RandomBytes(PAGE_BYTES, 1), "C:\\random.fls");
 
-    double bitmapMs = MedianPaintMs(hWnd, ViewerWndProc);
-    double pixelMs = MedianPaintMs(hWnd, PixelPaintWndProc);
-
-    std::printf("black pixels per page: %d\n", CountBlackPixels());
-    std::printf("median of %d paints, bitmap binding:   %8.2f ms\n", PAINTS, bitmapMs);
-    std::printf("median of %d paints, SetPixelV binding: %8.2f ms\n", PAINTS, pixelMs);
-    std::printf("SetPixelV / bitmap: %.1f\n", pixelMs / bitmapMs);
+    const Page pages[] = {
+        {"dense random", RandomBytes(PAGE_BYTES, 1)},
+        {"all 0xFF", std::vector<uint8_t>(PAGE_BYTES, 0xFF)},
+        {"empty (all 0x00)", std::vector<uint8_t>(PAGE_BYTES, 0x00)},
+    };
+    std::printf("median of %d full repaints, ms\n", PAINTS);
+    std::printf("%-18s %12s %10s %10s %8s\n", "page", "black px", "bitmap", "SetPixelV", "ratio");
+    for (const Page& page : pages) {
+        dumpBuffer = MakeDump(page.bytes, "C:\\page.fls");
+        const double bitmapMs = MedianPaintMs(hWnd, ViewerWndProc);
+        const double pixelMs = MedianPaintMs(hWnd, PixelPaintWndProc);
+        std::printf("%-18s %12d %10.2f %10.2f %8.1f\n", page.name, CountBlackPixels(), bitmapMs, pixelMs,
+                    pixelMs / bitmapMs);
+    }
     DestroyWindow(hWnd);
     return 0;
 }

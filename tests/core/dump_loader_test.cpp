@@ -1,11 +1,14 @@
+#include "dump_fixture.h"
 #include "dump_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <random>
 #include <streambuf>
 #include <string>
@@ -64,6 +67,35 @@ private:
     std::streamoff claimed_;
     std::streamoff position_ = 0;
     std::string held_;
+};
+
+// A file whose next read finds it cut to `keep` bytes, as if another program shortened it
+// after the loader had measured it.
+class ShrinkingFile : public std::filebuf {
+public:
+    ShrinkingFile(const std::string& path, std::uintmax_t keep) : path_(path), keep_(keep)
+    {
+        open(path, std::ios::in | std::ios::binary);
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        const pos_type position = std::filebuf::seekoff(off, dir, which);
+        if (dir == std::ios_base::beg && !shrunk_) {
+            shrunk_ = true;
+            std::error_code error;
+            std::filesystem::resize_file(path_, keep_, error);
+            if (error)
+                ADD_FAILURE() << "could not shorten the file: " << error.message();
+        }
+        return position;
+    }
+
+private:
+    std::string path_;
+    std::uintmax_t keep_;
+    bool shrunk_ = false;
 };
 
 class LoadDumpTest : public testing::Test {
@@ -183,6 +215,61 @@ TEST_F(LoadDumpTest, ShortReadShowsOnlyTheBytesRead)
     ASSERT_TRUE(dump.loaded);
     EXPECT_EQ(dump.size, 4);
     EXPECT_EQ(Bytes(dump), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+}
+
+TEST_F(LoadDumpTest, FileThatShrinksAfterMeasuringShowsOnlyTheBytesRead)
+{
+    const std::vector<uint8_t> bytes = RandomBytes(100'000, 3);
+    const std::string path = MakeFile("shrinking.fls", bytes);
+    {
+        ShrinkingFile file(path, 40'000);
+        ASSERT_TRUE(file.is_open());
+        std::istream stream(&file);
+        LoadDumpFromStream(dump, stream);
+    }
+    ASSERT_TRUE(dump.loaded);
+    EXPECT_EQ(dump.size, 40'000);
+    EXPECT_EQ(Bytes(dump), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40'000));
+}
+
+TEST_F(LoadDumpTest, NeverWritesTheDump)
+{
+    const std::vector<uint8_t> bytes = RandomBytes(70'000, 5);
+    const fs::path path = MakeFile("kept.fls", bytes);
+    const fs::file_time_type stamp = fs::last_write_time(path) - std::chrono::hours(24 * 365);
+    fs::last_write_time(path, stamp);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    LoadDump(dump, path.string().c_str());
+    EXPECT_TRUE(dump.loaded);
+    CloseDump(dump);
+    LoadDump(dump, path.string().c_str());
+    CloseDump(dump);
+
+    EXPECT_EQ(fs::last_write_time(path), stamp);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, bytes);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Run under LeakSanitizer, this shows that no load or close loses a block.
+TEST_F(LoadDumpTest, ThousandLoadsAlternatingTwoFilesKeepOnlyTheLast)
+{
+    const std::vector<uint8_t> a = RandomBytes(300'000, 1);
+    const std::vector<uint8_t> b = RandomBytes(200'001, 2);
+    const std::string pathA = MakeFile("a.fls", a);
+    const std::string pathB = MakeFile("b.fls", b);
+    for (int i = 0; i < 1000; ++i) {
+        const bool even = i % 2 == 0;
+        LoadDump(dump, (even ? pathA : pathB).c_str());
+        ASSERT_TRUE(dump.loaded) << i;
+        ASSERT_EQ(dump.size, static_cast<int32_t>((even ? a : b).size())) << i;
+        if (i % 3 == 0)
+            CloseDump(dump);
+    }
+    LoadDump(dump, pathB.c_str());
+    EXPECT_EQ(Bytes(dump), b);
 }
 
 TEST_F(LoadDumpTest, LengthsOutsideTheSizeAreRefused)

@@ -17,67 +17,9 @@ void PutDump(const std::vector<uint8_t>& bytes)
     dumpBuffer = MakeDump(bytes, "C:\\dumps\\page.fls");
 }
 
-RecordingTarget RecordPaint(HWND hWnd)
-{
-    RECT rcClient;
-    GetClientRect(hWnd, &rcClient);
-    char szPrompt[MAX_LOADSTRING];
-    LoadStringA(GetModuleHandleA(nullptr), IDS_PROMPT, szPrompt, MAX_LOADSTRING);
-    RecordingTarget calls;
-    PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, calls);
-    return calls;
-}
-
-Picture PaintWholeClient(HWND hWnd)
-{
-    InvalidateRect(hWnd, nullptr, TRUE);
-    UpdateWindow(hWnd);
-    return CaptureClient(hWnd);
-}
-
-bool Inside(const PixelRect& rect, int32_t x, int32_t y)
-{
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 bool InsideAny(const std::vector<RECT>& rects, int32_t x, int32_t y)
 {
     return std::any_of(rects.begin(), rects.end(), [&](const RECT& rc) { return Inside(ToPixelRect(rc), x, y); });
-}
-
-// The window shows what the painter asked for: black exactly at the recorded pixels and the
-// window colour everywhere else outside the text rectangles, and some text in each of those.
-void ExpectPictureOfCalls(const Picture& picture, const RecordingTarget& calls)
-{
-    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
-    std::vector<bool> black(picture.pixels.size());
-    for (auto [x, y] : calls.pixels) {
-        if (x >= 0 && x < picture.width && y >= 0 && y < picture.height) {
-            black[static_cast<size_t>(y) * picture.width + x] = true;
-        }
-    }
-    int nWrong = 0;
-    for (int32_t y = 0; y < picture.height; ++y) {
-        for (int32_t x = 0; x < picture.width; ++x) {
-            bool bInText = std::any_of(calls.texts.begin(), calls.texts.end(),
-                                       [&](const RecordedText& t) { return Inside(t.rect, x, y); });
-            COLORREF crExpected = black[static_cast<size_t>(y) * picture.width + x] ? RGB(0, 0, 0) : crWindow;
-            if (!bInText && picture.At(x, y) != crExpected && nWrong++ == 0) {
-                ADD_FAILURE() << "first wrong pixel at " << x << ", " << y << ": " << std::hex << picture.At(x, y)
-                              << " instead of " << crExpected;
-            }
-        }
-    }
-    EXPECT_EQ(nWrong, 0);
-    for (const RecordedText& t : calls.texts) {
-        int nInk = 0;
-        for (int32_t y = std::max(t.rect.top, 0); y < std::min(t.rect.bottom, picture.height); ++y) {
-            for (int32_t x = std::max(t.rect.left, 0); x < std::min(t.rect.right, picture.width); ++x) {
-                nInk += picture.At(x, y) != crWindow;
-            }
-        }
-        EXPECT_GT(nInk, 0) << "no text to be seen for \"" << t.text << '"';
-    }
 }
 
 int CountDifferences(const Picture& a, const Picture& b)

@@ -2,10 +2,12 @@
 
 #include "app_state.h"
 #include "main_window.h"
+#include "paint_target.h"
 #include "resource.h"
 
 #include <dlgs.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -273,4 +275,60 @@ void ViewerWindowTest::OpenFile(const std::string& path)
 UINT ViewerWindowTest::MenuState(UINT idItem) const
 {
     return GetMenuState(GetMenu(hWnd), idItem, MF_BYCOMMAND);
+}
+
+RecordingTarget RecordPaint(HWND hWnd)
+{
+    RECT rcClient;
+    GetClientRect(hWnd, &rcClient);
+    char szPrompt[MAX_LOADSTRING];
+    LoadStringA(GetModuleHandleA(nullptr), IDS_PROMPT, szPrompt, MAX_LOADSTRING);
+    RecordingTarget calls;
+    PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, calls);
+    return calls;
+}
+
+Picture PaintWholeClient(HWND hWnd)
+{
+    InvalidateRect(hWnd, nullptr, TRUE);
+    UpdateWindow(hWnd);
+    return CaptureClient(hWnd);
+}
+
+bool Inside(const PixelRect& rect, int32_t x, int32_t y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+void ExpectPictureOfCalls(const Picture& picture, const RecordingTarget& calls)
+{
+    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
+    std::vector<bool> black(picture.pixels.size());
+    for (auto [x, y] : calls.pixels) {
+        if (x >= 0 && x < picture.width && y >= 0 && y < picture.height) {
+            black[static_cast<size_t>(y) * picture.width + x] = true;
+        }
+    }
+    int nWrong = 0;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            bool bInText = std::any_of(calls.texts.begin(), calls.texts.end(),
+                                       [&](const RecordedText& t) { return Inside(t.rect, x, y); });
+            COLORREF crExpected = black[static_cast<size_t>(y) * picture.width + x] ? RGB(0, 0, 0) : crWindow;
+            if (!bInText && picture.At(x, y) != crExpected && nWrong++ == 0) {
+                ADD_FAILURE() << "first wrong pixel at " << x << ", " << y << ": " << std::hex << picture.At(x, y)
+                              << " instead of " << crExpected;
+            }
+        }
+    }
+    EXPECT_EQ(nWrong, 0);
+    for (const RecordedText& t : calls.texts) {
+        int nInk = 0;
+        for (int32_t y = std::max(t.rect.top, 0); y < std::min(t.rect.bottom, picture.height); ++y) {
+            for (int32_t x = std::max(t.rect.left, 0); x < std::min(t.rect.right, picture.width); ++x) {
+                nInk += picture.At(x, y) != crWindow;
+            }
+        }
+        EXPECT_GT(nInk, 0) << "no text to be seen for \"" << t.text << '"';
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording_target.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -48,6 +50,18 @@ struct Picture {
     COLORREF At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 Picture CaptureClient(HWND hWnd);
+
+// Repaints the whole client area, erasing it first, and captures it.
+Picture PaintWholeClient(HWND hWnd);
+
+// What the painter asks for in the window's present client area and state.
+RecordingTarget RecordPaint(HWND hWnd);
+
+bool Inside(const PixelRect& rect, int32_t x, int32_t y);
+
+// The window shows what the painter asked for: black exactly at the recorded pixels and the
+// window colour everywhere else outside the text rectangles, and some text in each of those.
+void ExpectPictureOfCalls(const Picture& picture, const RecordingTarget& calls);
 
 // Whether the window has a pending repaint of its whole client area.
 bool WholeClientInvalid(HWND hWnd);

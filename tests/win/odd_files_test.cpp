@@ -1,0 +1,128 @@
+#include "viewer_window.h"
+
+#include "app_state.h"
+#include "dump_fixture.h"
+#include "resource.h"
+
+#include <bit>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+using PixelList = std::vector<std::pair<int32_t, int32_t>>;
+
+struct OddFile {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool bPacked;
+    PixelList exact;
+};
+
+// Every byte of these lies on the first page, so the page shows each set bit once and nothing
+// more; where the pixels are listed, the painter sets exactly those, in that order.
+const OddFile ODD_FILES[] = {
+    {"empty", {}, false, {}},
+    {"one byte", {0x80}, false, {{0, 7}}},
+    {"one byte, packed", {0x81}, true, {{0, 0}, {1, 3}}},
+    // The missing third byte of the only cell leaves its lower right column blank.
+    {"two bytes, packed", {0x21, 0x01}, true, {{0, 4}, {0, 0}, {1, 1}}},
+    {"3001 bytes, packed", RandomBytes(3001, 4), true, {}},
+    {"3002 bytes, packed", RandomBytes(3002, 5), true, {}},
+    {"1000 bytes", RandomBytes(1000, 6), false, {}},
+};
+
+size_t CountSetBits(const std::vector<uint8_t>& bytes)
+{
+    return std::accumulate(bytes.begin(), bytes.end(), size_t{0},
+                           [](size_t n, uint8_t b) { return n + static_cast<size_t>(std::popcount(b)); });
+}
+
+std::string MakeSparseFile(const char* name, LONGLONG llSize)
+{
+    const std::string path = WriteTempFile(name, {1});
+    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD dwIgnored;
+    DeviceIoControl(hFile, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &dwIgnored, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = llSize;
+    const bool bSized = SetFilePointerEx(hFile, size, nullptr, FILE_BEGIN) && SetEndOfFile(hFile);
+    CloseHandle(hFile);
+    EXPECT_TRUE(bSized) << name;
+    return path;
+}
+
+// Takes every free stretch of the address space of 64 MiB or more, so that no dump of that
+// size can be allocated, while the Open dialog still finds room for its own needs.
+class AddressSpaceTaken {
+public:
+    AddressSpaceTaken()
+    {
+        for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{64} << 20); size /= 2) {
+            while (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+                blocks.push_back(p);
+            }
+        }
+    }
+    ~AddressSpaceTaken()
+    {
+        for (void* p : blocks) {
+            VirtualFree(p, 0, MEM_RELEASE);
+        }
+    }
+    AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+    AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> blocks;
+};
+
+}  // namespace
+
+TEST_F(ViewerWindowTest, OddSizedFilesShowEachSetBitOnceAndNothingPastTheEnd)
+{
+    for (const OddFile& f : ODD_FILES) {
+        SCOPED_TRACE(f.name);
+        OpenFile(WriteTempFile("quarrow_odd.fls", f.bytes));
+        if (f.bPacked) {
+            PressKey(hWnd, VK_DOWN, true);
+            ASSERT_EQ(viewState.layout, LAYOUT_PACKED);
+        }
+        const RecordingTarget calls = RecordPaint(hWnd);
+        EXPECT_EQ(calls.pixels.size(), CountSetBits(f.bytes));
+        if (!f.exact.empty()) {
+            EXPECT_EQ(calls.pixels, f.exact);
+        }
+        ExpectPictureOfCalls(PaintWholeClient(hWnd), calls);
+    }
+}
+
+TEST_F(ViewerWindowTest, FilesTooLargeToHoldShowThePrompt)
+{
+    struct TooLarge {
+        std::string path;
+        bool bTakeAddressSpace;
+    };
+    const TooLarge files[] = {
+        {MakeSparseFile("quarrow_too_long.fls", (LONGLONG{1} << 31) + 5), false},
+        {MakeSparseFile("quarrow_too_big.fls", LONGLONG{256} << 20), true},
+    };
+    for (const TooLarge& f : files) {
+        SCOPED_TRACE(f.path);
+        OpenFile(WriteTempFile("quarrow_before.fls", RandomBytes(100, 1)));
+        {
+            std::optional<AddressSpaceTaken> taken;
+            if (f.bTakeAddressSpace) {
+                taken.emplace();
+            }
+            ASSERT_EQ(RunCommand(hWnd, CMD_OPEN, {ChooseFile(f.path)}), std::vector<std::string>{"Open"});
+        }
+        EXPECT_FALSE(dumpBuffer.loaded);
+        EXPECT_EQ(dumpBuffer.data, nullptr);
+        const RecordingTarget calls = RecordPaint(hWnd);
+        ASSERT_EQ(calls.texts.size(), 1u);
+        EXPECT_EQ(calls.texts[0].text, "Open a flash file!");
+        ExpectPictureOfCalls(PaintWholeClient(hWnd), calls);
+        DeleteFileA(f.path.c_str());
+    }
+}

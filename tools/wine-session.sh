@@ -1,0 +1,13 @@
+# Starts a Wine session on the Windows tree's prefix for the rest of the sourcing script, on
+# the display it runs on, and ends it when the script exits.
+
+prefix=$PWD/build/win/wineprefix
+tools/wine-prefix.sh "$prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all
+# A server left over from an earlier run would refuse to become the persistent one.
+wineserver -k 2>/dev/null || true
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# The first program in a session starts Wine's background services, which live as long as
+# the server; started here they do not hold a later program's output open.
+wine cmd /c exit </dev/null >/dev/null 2>&1
