@@ -39,29 +39,49 @@ void PumpMessages()
     }
 }
 
-double MedianPaintMs(HWND hWnd, WNDPROC lpfnWndProc)
+double PaintMs(HWND hWnd, WNDPROC lpfnWndProc)
 {
     SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lpfnWndProc));
+    PumpMessages();
     LARGE_INTEGER frequency;
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
     QueryPerformanceFrequency(&frequency);
-    std::vector<double> times;
-    for (int i = 0; i <= PAINTS; ++i) {
-        PumpMessages();
-        LARGE_INTEGER start;
-        LARGE_INTEGER end;
-        QueryPerformanceCounter(&start);
-        InvalidateRect(hWnd, nullptr, TRUE);
-        UpdateWindow(hWnd);
-        GdiFlush();
-        QueryPerformanceCounter(&end);
-        // The first paint warms the caches and is not counted.
-        if (i > 0) {
-            times.push_back(1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                            static_cast<double>(frequency.QuadPart));
-        }
-    }
+    QueryPerformanceCounter(&start);
+    InvalidateRect(hWnd, nullptr, TRUE);
+    UpdateWindow(hWnd);
+    GdiFlush();
+    QueryPerformanceCounter(&end);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+struct Medians {
+    double bitmapMs;
+    double pixelMs;
+};
+
+// The two bindings take turns, so that a slow spell of the machine weighs on both alike.
+Medians MedianPaintMs(HWND hWnd)
+{
+    std::vector<double> bitmap;
+    std::vector<double> pixel;
+    // The first round warms the caches and is not counted.
+    for (int i = 0; i <= PAINTS; ++i) {
+        const double bitmapMs = PaintMs(hWnd, ViewerWndProc);
+        const double pixelMs = PaintMs(hWnd, PixelPaintWndProc);
+        if (i > 0) {
+            bitmap.push_back(bitmapMs);
+            pixel.push_back(pixelMs);
+        }
+    }
+    SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ViewerWndProc));
+    return {Median(bitmap), Median(pixel)};
 }
 
 struct Page {
@@ -92,10 +112,9 @@ int main()
     std::printf("%-18s %12s %10s %10s %8s\n", "page", "black px", "bitmap", "SetPixelV", "ratio");
     for (const Page& page : pages) {
         dumpBuffer = MakeDump(page.bytes, "C:\\page.fls");
-        const double bitmapMs = MedianPaintMs(hWnd, ViewerWndProc);
-        const double pixelMs = MedianPaintMs(hWnd, PixelPaintWndProc);
-        std::printf("%-18s %12d %10.2f %10.2f %8.1f\n", page.name, CountBlackPixels(), bitmapMs, pixelMs,
-                    pixelMs / bitmapMs);
+        const Medians medians = MedianPaintMs(hWnd);
+        std::printf("%-18s %12d %10.2f %10.2f %8.1f\n", page.name, CountBlackPixels(), medians.bitmapMs,
+                    medians.pixelMs, medians.pixelMs / medians.bitmapMs);
     }
     DestroyWindow(hWnd);
     return 0;

@@ -8,12 +8,12 @@
 
 namespace {
 
-SIZE_T PrivateBytes()
+PROCESS_MEMORY_COUNTERS MemoryCounters()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
+    return counters;
 }
 
 }  // namespace
@@ -38,12 +38,16 @@ TEST_F(ViewerWindowTest, ThousandLoadsAndClosesKeepTheMemoryFlat)
     for (int i = 0; i < 20; ++i) {
         cycle(i);
     }
-    const SIZE_T before = PrivateBytes();
+    const PROCESS_MEMORY_COUNTERS before = MemoryCounters();
     for (int i = 20; i < 1020; ++i) {
         cycle(i);
     }
-    const SIZE_T after = PrivateBytes();
-    EXPECT_LT(after, before + (SIZE_T{1} << 19)) << "private bytes " << before << " before, " << after << " after";
+    const PROCESS_MEMORY_COUNTERS after = MemoryCounters();
+    constexpr SIZE_T SLACK = SIZE_T{1} << 19;
+    EXPECT_LT(after.PagefileUsage, before.PagefileUsage + SLACK)
+        << "private bytes " << before.PagefileUsage << " before, " << after.PagefileUsage << " after";
+    EXPECT_LT(after.WorkingSetSize, before.WorkingSetSize + SLACK)
+        << "working set " << before.WorkingSetSize << " before, " << after.WorkingSetSize << " after";
     DeleteFileA(pathA.c_str());
     DeleteFileA(pathB.c_str());
 }
