@@ -77,10 +77,11 @@ def xdotool(*args, check=True):
 REGEX_SPECIAL = set(".^$*+?()[]{}|\\")
 
 
-def find_windows(title):
-    """Visible top-level windows whose name is exactly title."""
+def find_windows(title, only_visible=True):
+    """Top-level windows whose name is exactly title, by default only the visible ones."""
     pattern = "^" + "".join("\\" + c if c in REGEX_SPECIAL else c for c in title) + "$"
-    out = xdotool("search", "--onlyvisible", "--name", pattern, check=False)
+    visible = ["--onlyvisible"] if only_visible else []
+    out = xdotool("search", *visible, "--name", pattern, check=False)
     return [int(line) for line in out.split()]
 
 
@@ -210,7 +211,17 @@ class Session:
                                      stdout=wine_log, stderr=subprocess.STDOUT)
         wine_log.close()
         log(f"started wine, pid {self.proc.pid}")
-        self.window = wait_for_window(MAIN_TITLE)
+
+        def main_window():
+            if self.proc.poll() is not None:
+                raise Failure(f"the program ended with exit code {self.proc.returncode} before its window came up")
+            return (find_windows(MAIN_TITLE) or [None])[0]
+        try:
+            self.window = wait_for(f'the window "{MAIN_TITLE}"', main_window, WINDOW_TIMEOUT)
+        except Failure:
+            if find_windows(MAIN_TITLE, only_visible=False):
+                raise Failure("the main window exists but was never shown") from None
+            raise
         log(f"main window {self.window}")
         focus(self.window)
 
@@ -342,7 +353,7 @@ def main():
         check_keys(session)
         check_exit(session)
     except Failure as failure:
-        if session and session.window and session.proc and session.proc.poll() is None:
+        if session and session.proc and session.proc.poll() is None:
             try:
                 session.save_screenshot(os.path.join(args.artifacts, "blackbox-failure.png"),
                                         "root")

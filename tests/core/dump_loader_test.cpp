@@ -28,6 +28,13 @@
 #define QUARROW_CAN_LIMIT_MEMORY 1
 #endif
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,6 +42,32 @@ namespace fs = std::filesystem;
 std::vector<uint8_t> Bytes(const DumpBuffer& dump)
 {
     return std::vector<uint8_t>(dump.data.get(), dump.data.get() + dump.size);
+}
+
+// The library's resize_file is not used: under MinGW it first walks every volume of the
+// system, which now and then brings the test down under Wine.
+bool ShortenFile(const std::string& path, int64_t length)
+{
+#if defined(_WIN32)
+    const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
+    if (fd < 0)
+        return false;
+    const bool shortened = _chsize_s(fd, length) == 0;
+    _close(fd);
+    return shortened;
+#else
+    return truncate(path.c_str(), static_cast<off_t>(length)) == 0;
+#endif
+}
+
+// A file of this length whose only byte written is the last, so that the file system may
+// leave the rest unallocated.
+bool MakeSparseFile(const std::string& path, int64_t length)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(length - 1);
+    out.put('\x01');
+    return static_cast<bool>(out);
 }
 
 // A stream that claims a length of its own choosing but holds fewer bytes.
@@ -73,7 +106,7 @@ private:
 // after the loader had measured it.
 class ShrinkingFile : public std::filebuf {
 public:
-    ShrinkingFile(const std::string& path, std::uintmax_t keep) : path_(path), keep_(keep)
+    ShrinkingFile(const std::string& path, int64_t keep) : path_(path), keep_(keep)
     {
         open(path, std::ios::in | std::ios::binary);
     }
@@ -84,17 +117,15 @@ protected:
         const pos_type position = std::filebuf::seekoff(off, dir, which);
         if (dir == std::ios_base::beg && !shrunk_) {
             shrunk_ = true;
-            std::error_code error;
-            std::filesystem::resize_file(path_, keep_, error);
-            if (error)
-                ADD_FAILURE() << "could not shorten the file: " << error.message();
+            if (!ShortenFile(path_, keep_))
+                ADD_FAILURE() << "could not shorten the file";
         }
         return position;
     }
 
 private:
     std::string path_;
-    std::uintmax_t keep_;
+    int64_t keep_;
     bool shrunk_ = false;
 };
 
@@ -196,13 +227,10 @@ TEST_F(LoadDumpTest, LongPathIsCutToTheBuffer)
 TEST_F(LoadDumpTest, FileLongerThanTheViewCanAddressIsNotLoaded)
 {
     LoadDump(dump, MakeFile("a.fls", {1, 2, 3}).c_str());
-    const fs::path big = folder_ / "big.fls";
-    std::ofstream(big, std::ios::binary).put('\x01');
-    std::error_code error;
-    fs::resize_file(big, (std::uintmax_t{1} << 31) + 5, error);
-    if (error)
-        GTEST_SKIP() << "no room for a sparse file: " << error.message();
-    LoadDump(dump, big.string().c_str());
+    const std::string big = (folder_ / "big.fls").string();
+    if (!MakeSparseFile(big, (int64_t{1} << 31) + 5))
+        GTEST_SKIP() << "no room for a sparse file";
+    LoadDump(dump, big.c_str());
     EXPECT_FALSE(dump.loaded);
     EXPECT_EQ(dump.data, nullptr);
 }
