@@ -15,11 +15,12 @@ namespace {
 
 using Op = void (*)(ViewState&);
 
-constexpr Op OPS[] = {PrevOffset, NextOffset, GoToOffsetZero, PrevRow,       PrevColumn,    NextRow,   NextColumn,
-                      PrevPage,   NextPage,   IncreaseWidth,  DecreaseWidth, NextLayout,    PrevLayout, ResetParameters};
+constexpr Op OPS[] = {
+    PrevOffset, NextOffset, GoToOffsetZero, PrevRow, NextRow, PrevColumn, NextColumn,
+    PrevPage, NextPage, IncreaseWidth, DecreaseWidth, NextLayout, PrevLayout, ResetParameters,
+};
 constexpr size_t OP_COUNT = sizeof OPS / sizeof OPS[0];
 constexpr size_t MAX_OPS = 8;
-
 
 class Input {
 public:
