@@ -2,6 +2,7 @@
 // value converts back to it, blanks before it and junk after it change nothing, and text with
 // no digit converts to nothing. The raw input is converted too, for the sanitizers.
 
+#include "fuzz_input.h"
 #include "number_input.h"
 
 #include <cstddef>
@@ -17,11 +18,6 @@ using Scan = std::optional<int32_t> (*)(const char*);
 constexpr char BLANKS[] = " \t\n\v\f\r";
 constexpr size_t BLANK_COUNT = sizeof BLANKS - 1;
 
-void Fail()
-{
-    __builtin_trap();
-}
-
 void Expect(Scan scan, const std::string& text, std::optional<int32_t> expected)
 {
     if (scan(text.c_str()) != expected)
@@ -32,29 +28,6 @@ bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    uint8_t Next() { return used_ < size_ ? data_[used_++] : 0; }
-    uint32_t Next32()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t{Next()} << (8 * i);
-        return value;
-    }
-    std::string Rest() const
-    {
-        return std::string(reinterpret_cast<const char*>(data_ + used_), size_ - used_);
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t used_ = 0;
-};
 
 std::string Blanks(uint8_t choice)
 {
@@ -68,11 +41,11 @@ std::string Blanks(uint8_t choice)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input input(data, size);
-    const uint32_t value = input.Next32();
-    const uint8_t form = input.Next();
-    const std::string blanks = Blanks(input.Next());
-    std::string junk = input.Rest();
+    FuzzInput input(data, size);
+    const uint32_t value = input.Take(4);
+    const uint8_t form = static_cast<uint8_t>(input.Take(1));
+    const std::string blanks = Blanks(static_cast<uint8_t>(input.Take(1)));
+    std::string junk(reinterpret_cast<const char*>(input.Rest()), input.RestSize());
     junk = junk.substr(0, junk.find('\0'));
     // Junk must end the number where it starts: no digit, no x that would turn a lone 0 into a
     // prefix, and no blank or sign that could still come before a number.

@@ -3,6 +3,7 @@
 // cells past the end of the dump. The dump is allocated to its exact size, so AddressSanitizer
 // catches a read beyond it.
 
+#include "fuzz_input.h"
 #include "page_painter.h"
 #include "recording_target.h"
 
@@ -21,33 +22,6 @@ constexpr Op OPS[] = {
 };
 constexpr size_t OP_COUNT = sizeof OPS / sizeof OPS[0];
 constexpr size_t MAX_OPS = 8;
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    uint32_t Take(size_t bytes)
-    {
-        uint32_t value = 0;
-        for (size_t i = 0; i < bytes; ++i)
-            value |= uint32_t{Next()} << (8 * i);
-        return value;
-    }
-    const uint8_t* Rest() const { return data_ + used_; }
-    size_t RestSize() const { return size_ - used_; }
-
-private:
-    uint8_t Next() { return used_ < size_ ? data_[used_++] : 0; }
-
-    const uint8_t* data_;
-    size_t size_;
-    size_t used_ = 0;
-};
-
-void Fail()
-{
-    __builtin_trap();
-}
 
 // The page as defined: every row of every started column, every cell of every row, the bytes
 // at or past the end left blank. Coordinates run in 64 bits so that no cell wraps.
@@ -122,7 +96,7 @@ void CheckAgainstModel(const ViewState& view, const std::vector<uint8_t>& bytes,
 // navigation ops and one byte per op; the rest is the dump.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input input(data, size);
+    FuzzInput input(data, size);
     ViewState view;
     SetOffset(view, static_cast<int32_t>(input.Take(4)));
     SetWidth(view, std::max<int32_t>(1, static_cast<int32_t>(input.Take(4) & 0x7FFFFFFFu)));

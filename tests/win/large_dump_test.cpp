@@ -1,3 +1,5 @@
+#include "viewer_window.h"
+
 #include "dump_loader.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +12,8 @@ namespace {
 // A 32-bit program gets room for a dump this large only when linked large-address-aware.
 TEST(LargeDump, OnePointFiveGibibytesLoad)
 {
-    char szFolder[MAX_PATH];
-    GetTempPathA(MAX_PATH, szFolder);
-    const std::string path = std::string(szFolder) + "quarrow-large.fls";
-    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-    DWORD dwIgnored;
-    DeviceIoControl(hFile, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &dwIgnored, nullptr);
-    LARGE_INTEGER size;
-    size.QuadPart = 1536LL << 20;
-    const bool bSized = SetFilePointerEx(hFile, size, nullptr, FILE_BEGIN) && SetEndOfFile(hFile);
-    CloseHandle(hFile);
-    ASSERT_TRUE(bSized);
+    const std::string path = MakeSparseFile("quarrow-large.fls", 1536LL << 20);
+    ASSERT_FALSE(path.empty());
 
     DumpBuffer dump;
     LoadDump(dump, path.c_str());

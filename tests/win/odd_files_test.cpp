@@ -38,20 +38,6 @@ size_t CountSetBits(const std::vector<uint8_t>& bytes)
                            [](size_t n, uint8_t b) { return n + static_cast<size_t>(std::popcount(b)); });
 }
 
-std::string MakeSparseFile(const char* name, LONGLONG llSize)
-{
-    const std::string path = WriteTempFile(name, {1});
-    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD dwIgnored;
-    DeviceIoControl(hFile, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &dwIgnored, nullptr);
-    LARGE_INTEGER size;
-    size.QuadPart = llSize;
-    const bool bSized = SetFilePointerEx(hFile, size, nullptr, FILE_BEGIN) && SetEndOfFile(hFile);
-    CloseHandle(hFile);
-    EXPECT_TRUE(bSized) << name;
-    return path;
-}
-
 // Takes every free stretch of the address space of 64 MiB or more, so that no dump of that
 // size can be allocated, while the Open dialog still finds room for its own needs.
 class AddressSpaceTaken {
@@ -109,6 +95,7 @@ TEST_F(ViewerWindowTest, FilesTooLargeToHoldShowThePrompt)
     };
     for (const TooLarge& f : files) {
         SCOPED_TRACE(f.path);
+        EXPECT_FALSE(f.path.empty());
         OpenFile(WriteTempFile("quarrow_before.fls", RandomBytes(100, 1)));
         {
             std::optional<AddressSpaceTaken> taken;

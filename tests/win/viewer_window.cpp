@@ -184,6 +184,22 @@ std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes)
     return path;
 }
 
+std::string MakeSparseFile(const char* name, LONGLONG llSize)
+{
+    const std::string path = WriteTempFile(name, {1});
+    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD dwIgnored;
+    DeviceIoControl(hFile, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &dwIgnored, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = llSize;
+    const bool bSized = hFile != INVALID_HANDLE_VALUE && SetFilePointerEx(hFile, size, nullptr, FILE_BEGIN) &&
+                        SetEndOfFile(hFile);
+    if (hFile != INVALID_HANDLE_VALUE) {
+        CloseHandle(hFile);
+    }
+    return bSized ? path : std::string();
+}
+
 Picture CaptureClient(HWND hWnd)
 {
     RECT rc;

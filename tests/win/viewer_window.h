@@ -42,6 +42,10 @@ std::vector<std::string> StaticTexts(HWND hBox);
 // Writes bytes to a file in the temporary folder and returns its full path.
 std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes);
 
+// Makes a file of that length in the temporary folder that takes no room on disk, and returns
+// its full path, or nothing when it could not be made.
+std::string MakeSparseFile(const char* name, LONGLONG llSize);
+
 // The client area's pixels as the window shows them.
 struct Picture {
     int32_t width = 0;
