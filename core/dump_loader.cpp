@@ -1,8 +1,7 @@
 #include "dump_loader.h"
 
-#include "read_only_file.h"
-
 #include <cstring>
+#include <fstream>
 #include <istream>
 #include <limits>
 #include <new>
@@ -15,7 +14,9 @@ void DropData(DumpBuffer& dump)
     dump.loaded = false;
 }
 
-void StorePath(DumpBuffer& dump, const char* path)
+}
+
+void StoreDumpPath(DumpBuffer& dump, const char* path)
 {
     if (path == dump.path)
         return;
@@ -23,18 +24,11 @@ void StorePath(DumpBuffer& dump, const char* path)
     dump.path[DUMP_PATH_SIZE - 1] = '\0';
 }
 
-}
-
 void LoadDump(DumpBuffer& dump, const char* path)
 {
-    StorePath(dump, path);
-    const std::unique_ptr<std::streambuf> file = OpenReadOnlyFile(dump.path);
-    if (!file) {
-        DropData(dump);
-        return;
-    }
-    std::istream stream(file.get());
-    LoadDumpFromStream(dump, stream);
+    StoreDumpPath(dump, path);
+    std::ifstream file(dump.path, std::ios::binary);
+    LoadDumpFromStream(dump, file);
 }
 
 void LoadDumpFromStream(DumpBuffer& dump, std::istream& file)

@@ -13,12 +13,14 @@ struct DumpBuffer {
     bool loaded = false;
 };
 
-// Reads the whole file as bytes; the caller learns the outcome from dump.loaded.
-// The path is copied into dump.path (cut to 255 characters) unless it is
-// dump.path itself, as the Open dialog passes it.
+// Copies the path into dump.path, cut to 255 characters, unless it is dump.path itself.
+void StoreDumpPath(DumpBuffer& dump, const char* path);
+
+// Stores the path and reads the whole file as bytes; the caller learns the outcome from dump.loaded.
 void LoadDump(DumpBuffer& dump, const char* path);
 
-// The same load from an already opened binary stream.
+// Reads the whole of an opened binary stream as the dump's bytes; a stream that failed to open
+// leaves no dump.
 void LoadDumpFromStream(DumpBuffer& dump, std::istream& file);
 
 void CloseDump(DumpBuffer& dump);

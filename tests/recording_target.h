@@ -2,6 +2,7 @@
 
 #include "page_painter.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,17 @@
 struct RecordedText {
     std::string text;
     PixelRect rect;
+
+    bool operator==(const RecordedText& o) const
+    {
+        return text == o.text && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+               rect.bottom == o.rect.bottom;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const RecordedText& t)
+    {
+        return os << '"' << t.text << "\" at " << t.rect.left << ',' << t.rect.top << ',' << t.rect.right << ','
+                  << t.rect.bottom;
+    }
 };
 
 // Keeps every call of the painter, in order.

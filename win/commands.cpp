@@ -3,8 +3,11 @@
 #include "app_state.h"
 #include "dialogs.h"
 #include "resource.h"
+#include "shared_file.h"
 
 #include <commdlg.h>
+
+#include <cstring>
 
 BOOL GetFileName(HWND hWnd, char* szPath, DWORD nLength)
 {
@@ -19,22 +22,23 @@ BOOL GetFileName(HWND hWnd, char* szPath, DWORD nLength)
     return GetOpenFileNameA(&ofn);
 }
 
-static void Repaint(HWND hWnd)
-{
-    InvalidateRect(hWnd, nullptr, TRUE);
-}
+namespace {
 
-static void SetFileItems(UINT uEnable)
+void SetFileItems(UINT uEnable)
 {
     EnableMenuItem(hMainMenu, CMD_GOTO, MF_BYCOMMAND | uEnable);
     EnableMenuItem(hMainMenu, CMD_WIDTH, MF_BYCOMMAND | uEnable);
     EnableMenuItem(hMainMenu, CMD_CLOSE, MF_BYCOMMAND | uEnable);
 }
 
-static void OpenDump(HWND hWnd)
+void OpenDump(HWND hWnd)
 {
-    if (GetFileName(hWnd, dumpBuffer.path, DUMP_PATH_SIZE)) {
-        LoadDump(dumpBuffer, dumpBuffer.path);
+    // A failing dialog may write into its buffer (a name too long for it leaves the size it
+    // needs there), so it gets a copy and the shown path takes only a name the dialog returned.
+    char szFile[DUMP_PATH_SIZE];
+    std::memcpy(szFile, dumpBuffer.path, DUMP_PATH_SIZE);
+    if (GetFileName(hWnd, szFile, DUMP_PATH_SIZE)) {
+        LoadSharedDump(dumpBuffer, szFile);
         SetFileItems(MF_ENABLED);
     } else {
         MessageBoxA(hWnd, "Could not open file", "Error", MB_OK | MB_ICONWARNING);
@@ -43,81 +47,68 @@ static void OpenDump(HWND hWnd)
     ResetParameters(viewState);
 }
 
-static void RunDialog(HWND hWnd, int idTemplate, DLGPROC lpDialogFunc)
+void RunDialog(HWND hWnd, int idTemplate, DLGPROC lpDialogFunc)
 {
     DialogBoxParamA(hInst, MAKEINTRESOURCEA(idTemplate), hWnd, lpDialogFunc, 0);
 }
 
+enum Afterwards { KEEP_PICTURE, REPAINT };
+
+struct WindowCommand {
+    WORD wmId;
+    void (*pfnRun)(HWND hWnd);
+    Afterwards afterwards;
+};
+
+const WindowCommand WINDOW_COMMANDS[] = {
+    {CMD_OPEN, OpenDump, REPAINT},
+    {CMD_CLOSE, [](HWND) { CloseDump(dumpBuffer); SetFileItems(MF_GRAYED); }, REPAINT},
+    {CMD_EXIT, [](HWND hWnd) { DestroyWindow(hWnd); }, KEEP_PICTURE},
+    {CMD_GOTO, [](HWND hWnd) { RunDialog(hWnd, IDD_GOTO, GotoDlgProc); }, REPAINT},
+    {CMD_WIDTH, [](HWND hWnd) { RunDialog(hWnd, IDD_WIDTH, WidthDlgProc); }, REPAINT},
+    {CMD_KEYS, [](HWND hWnd) { RunDialog(hWnd, IDD_KEYS, KeysDlgProc); }, KEEP_PICTURE},
+    {CMD_ABOUT, [](HWND hWnd) { RunDialog(hWnd, IDD_ABOUT, AboutDlgProc); }, KEEP_PICTURE},
+};
+
+// Each changes the view by one operation and repaints.
+struct ViewCommand {
+    WORD wmId;
+    void (*pfnOperation)(ViewState& view);
+};
+
+const ViewCommand VIEW_COMMANDS[] = {
+    {CMD_PREV_OFFSET, PrevOffset},     {CMD_NEXT_OFFSET, NextOffset},   {CMD_OFFSET_ZERO, GoToOffsetZero},
+    {CMD_PREV_ROW, PrevRow},           {CMD_NEXT_ROW, NextRow},         {CMD_PREV_COLUMN, PrevColumn},
+    {CMD_NEXT_COLUMN, NextColumn},     {CMD_PREV_PAGE, PrevPage},       {CMD_NEXT_PAGE, NextPage},
+    {CMD_WIDTH_UP, IncreaseWidth},     {CMD_WIDTH_DOWN, DecreaseWidth}, {CMD_NEXT_LAYOUT, NextLayout},
+    {CMD_PREV_LAYOUT, PrevLayout},     {CMD_RESET, ResetParameters},
+};
+
+// The whole client area, erased, is drawn afresh by the next WM_PAINT.
+void Repaint(HWND hWnd)
+{
+    InvalidateRect(hWnd, nullptr, TRUE);
+}
+
+}  // namespace
+
 bool HandleCommand(HWND hWnd, WORD wmId)
 {
-    switch (wmId) {
-    case CMD_OPEN:
-        OpenDump(hWnd);
-        break;
-    case CMD_CLOSE:
-        CloseDump(dumpBuffer);
-        SetFileItems(MF_GRAYED);
-        break;
-    case CMD_EXIT:
-        DestroyWindow(hWnd);
-        return true;
-    case CMD_GOTO:
-        RunDialog(hWnd, IDD_GOTO, GotoDlgProc);
-        break;
-    case CMD_WIDTH:
-        RunDialog(hWnd, IDD_WIDTH, WidthDlgProc);
-        break;
-    case CMD_KEYS:
-        RunDialog(hWnd, IDD_KEYS, KeysDlgProc);
-        return true;
-    case CMD_ABOUT:
-        RunDialog(hWnd, IDD_ABOUT, AboutDlgProc);
-        return true;
-    case CMD_PREV_OFFSET:
-        PrevOffset(viewState);
-        break;
-    case CMD_NEXT_OFFSET:
-        NextOffset(viewState);
-        break;
-    case CMD_OFFSET_ZERO:
-        GoToOffsetZero(viewState);
-        break;
-    case CMD_PREV_ROW:
-        PrevRow(viewState);
-        break;
-    case CMD_NEXT_ROW:
-        NextRow(viewState);
-        break;
-    case CMD_PREV_COLUMN:
-        PrevColumn(viewState);
-        break;
-    case CMD_NEXT_COLUMN:
-        NextColumn(viewState);
-        break;
-    case CMD_PREV_PAGE:
-        PrevPage(viewState);
-        break;
-    case CMD_NEXT_PAGE:
-        NextPage(viewState);
-        break;
-    case CMD_WIDTH_UP:
-        IncreaseWidth(viewState);
-        break;
-    case CMD_WIDTH_DOWN:
-        DecreaseWidth(viewState);
-        break;
-    case CMD_NEXT_LAYOUT:
-        NextLayout(viewState);
-        break;
-    case CMD_PREV_LAYOUT:
-        PrevLayout(viewState);
-        break;
-    case CMD_RESET:
-        ResetParameters(viewState);
-        break;
-    default:
-        return false;
+    for (const ViewCommand& command : VIEW_COMMANDS) {
+        if (command.wmId == wmId) {
+            command.pfnOperation(viewState);
+            Repaint(hWnd);
+            return true;
+        }
     }
-    Repaint(hWnd);
-    return true;
+    for (const WindowCommand& command : WINDOW_COMMANDS) {
+        if (command.wmId == wmId) {
+            command.pfnRun(hWnd);
+            if (command.afterwards == REPAINT) {
+                Repaint(hWnd);
+            }
+            return true;
+        }
+    }
+    return false;
 }

@@ -41,13 +41,7 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow)
     return TRUE;
 }
 
-static void PaintThroughBitmap(HDC hdc, const RECT& rcPaint, const PixelRect& rcClient, const char* szPrompt)
-{
-    BitmapPaintTarget target(hdc, rcPaint);
-    PaintPage(viewState, dumpBuffer, rcClient, szPrompt, target);
-}
-
-void PaintClientArea(HWND hWnd, PaintThrough paint)
+static void PaintClientArea(HWND hWnd)
 {
     char szPrompt[MAX_LOADSTRING];
     LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
@@ -55,7 +49,10 @@ void PaintClientArea(HWND hWnd, PaintThrough paint)
     HDC hdc = BeginPaint(hWnd, &ps);
     RECT rcClient;
     GetClientRect(hWnd, &rcClient);
-    paint(hdc, ps.rcPaint, ToPixelRect(rcClient), szPrompt);
+    {
+        BitmapPaintTarget target(hdc, ps.rcPaint);
+        PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, target);
+    }
     EndPaint(hWnd, &ps);
 }
 
@@ -68,7 +65,7 @@ LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         }
         return DefWindowProcA(hWnd, message, wParam, lParam);
     case WM_PAINT:
-        PaintClientArea(hWnd, PaintThroughBitmap);
+        PaintClientArea(hWnd);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);

@@ -26,7 +26,7 @@ static int32_t AreaHeight(const RECT& rc)
 
 BitmapPaintTarget::BitmapPaintTarget(HDC hdc, const RECT& rcArea)
     : hdc(hdc), rcArea(rcArea), nStride((AreaWidth(rcArea) + 31) / 32 * 4),
-      bits(new (std::nothrow) uint8_t[static_cast<size_t>(nStride) * AreaHeight(rcArea)]())
+      nBytes(static_cast<size_t>(nStride) * AreaHeight(rcArea)), bits(new (std::nothrow) uint8_t[nBytes]())
 {
 }
 
@@ -59,23 +59,24 @@ void BitmapPaintTarget::DrawCenteredText(const char* text, const PixelRect& rect
 
 void BitmapPaintTarget::PutBitmap()
 {
-    if (bits && bDirty) {
-        struct {
-            BITMAPINFOHEADER bmiHeader;
-            RGBQUAD bmiColors[2];
-        } bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = AreaWidth(rcArea);
-        bmi.bmiHeader.biHeight = AreaHeight(rcArea);
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 1;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        COLORREF crWindow = GetSysColor(COLOR_WINDOW);
-        bmi.bmiColors[0] = RGBQUAD{GetBValue(crWindow), GetGValue(crWindow), GetRValue(crWindow), 0};
-        bmi.bmiColors[1] = RGBQUAD{0, 0, 0, 0};
-        SetDIBitsToDevice(hdc, rcArea.left, rcArea.top, AreaWidth(rcArea), AreaHeight(rcArea),
-                          0, 0, 0, AreaHeight(rcArea), bits.get(),
-                          reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS);
+    if (!bDirty) {
+        return;
     }
-    bits.reset();
+    // Clear bits take white, which SRCAND turns into the pixel already there.
+    struct {
+        BITMAPINFOHEADER bmiHeader;
+        RGBQUAD bmiColors[2];
+    } bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = AreaWidth(rcArea);
+    bmi.bmiHeader.biHeight = AreaHeight(rcArea);
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 1;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    bmi.bmiColors[0] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
+    bmi.bmiColors[1] = RGBQUAD{0, 0, 0, 0};
+    StretchDIBits(hdc, rcArea.left, rcArea.top, AreaWidth(rcArea), AreaHeight(rcArea), 0, 0, AreaWidth(rcArea),
+                  AreaHeight(rcArea), bits.get(), reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, SRCAND);
+    std::memset(bits.get(), 0, nBytes);
+    bDirty = false;
 }

@@ -13,9 +13,10 @@ PixelRect ToPixelRect(const RECT& rc);
 void DrawCenteredTextOn(HDC hdc, const char* text, const PixelRect& rect);
 
 // The painter's target on a paint device context. Black pixels collect in a one-bit picture
-// of the area to repaint, which goes onto the device context in one call before the first
-// text (or at the end when no text comes), so the text lands on top. Pixels outside the
-// area are dropped; the device context clips the picture to the update region.
+// of the area to repaint, which goes onto the device context in one call before each text
+// and at the end, so that what is drawn later lands on top. The picture only ever blackens
+// pixels, as SetPixelV would. Pixels outside the area are dropped; the device context clips
+// the picture to the update region.
 class BitmapPaintTarget final : public PaintTarget {
 public:
     BitmapPaintTarget(HDC hdc, const RECT& rcArea);
@@ -32,7 +33,8 @@ private:
     HDC hdc;
     RECT rcArea;
     int32_t nStride;
-    // Released once put; from then on, or when it could not be had, pixels go straight to hdc.
+    size_t nBytes;
+    // When it could not be had, pixels go straight to hdc.
     std::unique_ptr<uint8_t[]> bits;
     bool bDirty = false;
 };

@@ -6,7 +6,7 @@
 #include "dump_fixture.h"
 #include "main_window.h"
 #include "reference_paint.h"
-#include "resource.h"
+#include "start_up.h"
 
 #include <windows.h>
 
@@ -31,18 +31,18 @@ int CountBlackPixels()
     return nBlack;
 }
 
-void PumpMessages()
+void PumpMessages(HACCEL hAccelTable)
 {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageA(&msg);
+        DispatchViewerMessage(hAccelTable, msg);
     }
 }
 
-double PaintMs(HWND hWnd, WNDPROC lpfnWndProc)
+double PaintMs(HWND hWnd, HACCEL hAccelTable, WNDPROC lpfnWndProc)
 {
     SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lpfnWndProc));
-    PumpMessages();
+    PumpMessages(hAccelTable);
     LARGE_INTEGER frequency;
     LARGE_INTEGER start;
     LARGE_INTEGER end;
@@ -67,14 +67,14 @@ struct Medians {
 };
 
 // The two bindings take turns, so that a slow spell of the machine weighs on both alike.
-Medians MedianPaintMs(HWND hWnd)
+Medians MedianPaintMs(HWND hWnd, HACCEL hAccelTable)
 {
     std::vector<double> bitmap;
     std::vector<double> pixel;
     // The first round warms the caches and is not counted.
     for (int i = 0; i <= PAINTS; ++i) {
-        const double bitmapMs = PaintMs(hWnd, ViewerWndProc);
-        const double pixelMs = PaintMs(hWnd, PixelPaintWndProc);
+        const double bitmapMs = PaintMs(hWnd, hAccelTable, ViewerWndProc);
+        const double pixelMs = PaintMs(hWnd, hAccelTable, PixelPaintWndProc);
         if (i > 0) {
             bitmap.push_back(bitmapMs);
             pixel.push_back(pixelMs);
@@ -93,11 +93,8 @@ struct Page {
 
 int main()
 {
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
-    LoadStringA(hInstance, IDS_APP_TITLE, szTitle, MAX_LOADSTRING);
-    LoadStringA(hInstance, IDS_WINDOW_CLASS, szWindowClass, MAX_LOADSTRING);
-    MyRegisterClass(hInstance);
-    if (!InitInstance(hInstance, SW_SHOWNORMAL)) {
+    HACCEL hAccelTable = StartViewer(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    if (!hAccelTable) {
         std::fprintf(stderr, "the main window could not be created\n");
         return 1;
     }
@@ -112,7 +109,7 @@ int main()
     std::printf("%-18s %12s %10s %10s %8s\n", "page", "black px", "bitmap", "SetPixelV", "ratio");
     for (const Page& page : pages) {
         dumpBuffer = MakeDump(page.bytes, "C:\\page.fls");
-        const Medians medians = MedianPaintMs(hWnd);
+        const Medians medians = MedianPaintMs(hWnd, hAccelTable);
         std::printf("%-18s %12d %10.2f %10.2f %8.1f\n", page.name, CountBlackPixels(), medians.bitmapMs,
                     medians.pixelMs, medians.pixelMs / medians.bitmapMs);
     }

@@ -1,5 +1,6 @@
 #include "dump_fixture.h"
 #include "dump_loader.h"
+#include "sparse_file.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,6 @@ bool ShortenFile(const std::string& path, int64_t length)
 #else
     return truncate(path.c_str(), static_cast<off_t>(length)) == 0;
 #endif
-}
-
-// A file of this length whose only byte written is the last, so that the file system may
-// leave the rest unallocated.
-bool MakeSparseFile(const std::string& path, int64_t length)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.seekp(length - 1);
-    out.put('\x01');
-    return static_cast<bool>(out);
 }
 
 // A stream that claims a length of its own choosing but holds fewer bytes.

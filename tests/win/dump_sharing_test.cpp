@@ -1,7 +1,7 @@
 #include "viewer_window.h"
 
-#include "dump_fixture.h"
-#include "dump_loader.h"
+#include "app_state.h"
+#include "resource.h"
 
 namespace {
 
@@ -20,22 +20,21 @@ const OtherHandle OTHER_HANDLES[] = {
     {"a program that may delete or rename it", GENERIC_READ | DELETE, SHARE_ALL},
 };
 
-TEST(DumpSharing, LoadsWhileOtherProgramsHoldTheFileAndLetsGoAfterwards)
+}  // namespace
+
+TEST_F(ViewerWindowTest, OpenLoadsWhileOtherProgramsHoldTheFileAndLetsGoAfterwards)
 {
-    const std::vector<uint8_t> bytes = RandomBytes(10'000, 8);
+    const std::vector<uint8_t> bytes = {0x0F, 0xF0, 0x5A};
     for (const OtherHandle& other : OTHER_HANDLES) {
         SCOPED_TRACE(other.what);
         const std::string path = WriteTempFile("quarrow_shared.fls", bytes);
         HANDLE hOther = CreateFileA(path.c_str(), other.dwAccess, other.dwShare, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
-        DumpBuffer dump;
-        LoadDump(dump, path.c_str());
+        EXPECT_EQ(RunCommand(hWnd, CMD_OPEN, {ChooseFile(path)}), std::vector<std::string>{"Open"});
         CloseHandle(hOther);
-        ASSERT_TRUE(dump.loaded);
-        EXPECT_EQ(std::vector<uint8_t>(dump.data.get(), dump.data.get() + dump.size), bytes);
+        ASSERT_TRUE(dumpBuffer.loaded);
+        EXPECT_EQ(std::vector<uint8_t>(dumpBuffer.data.get(), dumpBuffer.data.get() + dumpBuffer.size), bytes);
         EXPECT_TRUE(DeleteFileA(path.c_str())) << "the loaded file is still held: " << GetLastError();
     }
 }
-
-}  // namespace

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "dump_fixture.h"
 #include "resource.h"
+#include "sparse_file.h"
 
 #include <bit>
 #include <numeric>
@@ -27,9 +28,10 @@ const OddFile ODD_FILES[] = {
     {"one byte, packed", {0x81}, true, {{0, 0}, {1, 3}}},
     // The missing third byte of the only cell leaves its lower right column blank.
     {"two bytes, packed", {0x21, 0x01}, true, {{0, 4}, {0, 0}, {1, 1}}},
-    {"3001 bytes, packed", RandomBytes(3001, 4), true, {}},
-    {"3002 bytes, packed", RandomBytes(3002, 5), true, {}},
-    {"1000 bytes", RandomBytes(1000, 6), false, {}},
+    // A full row of 32 cells, then a last cell missing two bytes or one.
+    {"97 bytes, packed", RandomBytes(97, 4), true, {}},
+    {"98 bytes, packed", RandomBytes(98, 5), true, {}},
+    {"a row and a bit", RandomBytes(70, 6), false, {}},
 };
 
 size_t CountSetBits(const std::vector<uint8_t>& bytes)
@@ -87,16 +89,17 @@ TEST_F(ViewerWindowTest, FilesTooLargeToHoldShowThePrompt)
 {
     struct TooLarge {
         std::string path;
+        int64_t length;
         bool bTakeAddressSpace;
     };
     const TooLarge files[] = {
-        {MakeSparseFile("quarrow_too_long.fls", (LONGLONG{1} << 31) + 5), false},
-        {MakeSparseFile("quarrow_too_big.fls", LONGLONG{256} << 20), true},
+        {TempPath("quarrow_too_long.fls"), (int64_t{1} << 31) + 5, false},
+        {TempPath("quarrow_too_big.fls"), int64_t{256} << 20, true},
     };
     for (const TooLarge& f : files) {
         SCOPED_TRACE(f.path);
-        EXPECT_FALSE(f.path.empty());
-        OpenFile(WriteTempFile("quarrow_before.fls", RandomBytes(100, 1)));
+        ASSERT_TRUE(MakeSparseFile(f.path, f.length));
+        OpenFile(WriteTempFile("quarrow_before.fls", {0xFF}));
         {
             std::optional<AddressSpaceTaken> taken;
             if (f.bTakeAddressSpace) {
@@ -106,10 +109,10 @@ TEST_F(ViewerWindowTest, FilesTooLargeToHoldShowThePrompt)
         }
         EXPECT_FALSE(dumpBuffer.loaded);
         EXPECT_EQ(dumpBuffer.data, nullptr);
-        const RecordingTarget calls = RecordPaint(hWnd);
-        ASSERT_EQ(calls.texts.size(), 1u);
-        EXPECT_EQ(calls.texts[0].text, "Open a flash file!");
-        ExpectPictureOfCalls(PaintWholeClient(hWnd), calls);
+        const Painted painted = PaintWholeClient(hWnd);
+        ASSERT_EQ(painted.texts.size(), 1u);
+        EXPECT_EQ(painted.texts[0].text, "Open a flash file!");
+        ExpectPictureOfCalls(painted, RecordPaint(hWnd));
         DeleteFileA(f.path.c_str());
     }
 }

@@ -50,32 +50,80 @@ private:
 struct PaintCase {
     const char* name;
     ViewState view;
+    const char* status;
 };
 
 // Random bytes: about every second pixel of a page is black.
 const std::vector<uint8_t> DUMP = RandomBytes(40000, 7);
 
 const PaintCase PAINT_CASES[] = {
-    {"bytes from offset 0", {0, 64, LAYOUT_BYTE, 8}},
-    {"packed", {0, 64, LAYOUT_PACKED, 8}},
-    {"width 1", {0, 1, LAYOUT_BYTE, 8}},
-    {"odd packed width", {0, 33, LAYOUT_PACKED, 8}},
-    {"width 700, past the client area", {0, 700, LAYOUT_BYTE, 8}},
-    {"last, partly filled page", {30000, 64, LAYOUT_BYTE, 8}},
-    {"negative offset", {-1, 64, LAYOUT_BYTE, 8}},
-    {"layout 2", {0, 64, 2, 8}},
+    {"bytes from offset 0", {0, 64, LAYOUT_BYTE, 8}, "File: C:\\dumps\\page.fls  Offset: 000000h Width:64"},
+    {"packed", {0, 64, LAYOUT_PACKED, 8}, "File: C:\\dumps\\page.fls  Offset: 000000h Width:64"},
+    {"width 1", {0, 1, LAYOUT_BYTE, 8}, "File: C:\\dumps\\page.fls  Offset: 000000h Width:1"},
+    {"odd packed width", {0, 33, LAYOUT_PACKED, 8}, "File: C:\\dumps\\page.fls  Offset: 000000h Width:33"},
+    {"width 700, past the client area", {0, 700, LAYOUT_BYTE, 8}, "File: C:\\dumps\\page.fls  Offset: 000000h Width:700"},
+    {"last, partly filled page", {30000, 64, LAYOUT_BYTE, 8}, "File: C:\\dumps\\page.fls  Offset: 007530h Width:64"},
+    {"negative offset", {-1, 64, LAYOUT_BYTE, 8}, "File: C:\\dumps\\page.fls  Offset: FFFFFFFFh Width:64"},
+    {"layout 2", {0, 64, 2, 8}, "File: C:\\dumps\\page.fls  Offset: 000000h Width:64"},
+};
+
+// A memory device context holding a picture in the window colour, for a binding to draw on.
+class MemoryPicture {
+public:
+    MemoryPicture(int32_t width, int32_t height) : width(width), height(height)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = width;
+        bmi.bmiHeader.biHeight = -height;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        hdc = CreateCompatibleDC(nullptr);
+        hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+        hOld = SelectObject(hdc, hbm);
+        RECT rc = {0, 0, width, height};
+        FillRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOW));
+    }
+    ~MemoryPicture()
+    {
+        SelectObject(hdc, hOld);
+        DeleteObject(hbm);
+        DeleteDC(hdc);
+    }
+    MemoryPicture(const MemoryPicture&) = delete;
+    MemoryPicture& operator=(const MemoryPicture&) = delete;
+
+    std::vector<COLORREF> Pixels() const
+    {
+        GdiFlush();
+        std::vector<COLORREF> pixels;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                pixels.push_back(GetPixel(hdc, x, y));
+            }
+        }
+        return pixels;
+    }
+
+    HDC hdc;
+
+private:
+    int32_t width;
+    int32_t height;
+    HBITMAP hbm;
+    HGDIOBJ hOld;
 };
 
 }  // namespace
 
 TEST_F(ViewerWindowTest, ShowsOnlyThePromptBeforeAFileIsOpened)
 {
-    Picture picture = PaintWholeClient(hWnd);
-    RecordingTarget calls = RecordPaint(hWnd);
+    Painted painted = PaintWholeClient(hWnd);
 
-    ASSERT_EQ(calls.texts.size(), 1u);
-    EXPECT_EQ(calls.texts[0].text, "Open a flash file!");
-    ExpectPictureOfCalls(picture, calls);
+    ASSERT_EQ(painted.texts.size(), 1u);
+    EXPECT_EQ(painted.texts[0].text, "Open a flash file!");
+    ExpectPictureOfCalls(painted, RecordPaint(hWnd));
 }
 
 TEST_F(ViewerWindowTest, ShowsTheBlackPixelsThePainterSetsAndTheStatusLine)
@@ -84,7 +132,10 @@ TEST_F(ViewerWindowTest, ShowsTheBlackPixelsThePainterSetsAndTheStatusLine)
     for (const PaintCase& c : PAINT_CASES) {
         SCOPED_TRACE(c.name);
         viewState = c.view;
-        ExpectPictureOfCalls(PaintWholeClient(hWnd), RecordPaint(hWnd));
+        Painted painted = PaintWholeClient(hWnd);
+        ASSERT_EQ(painted.texts.size(), 1u);
+        EXPECT_EQ(painted.texts[0].text, c.status);
+        ExpectPictureOfCalls(painted, RecordPaint(hWnd));
     }
 }
 
@@ -94,10 +145,60 @@ TEST_F(ViewerWindowTest, BitmapBindingShowsWhatSetPixelVShows)
     for (const PaintCase& c : PAINT_CASES) {
         SCOPED_TRACE(c.name);
         viewState = c.view;
-        Picture bitmap = PaintWholeClient(hWnd);
+        Picture bitmap = PaintWholeClient(hWnd).picture;
         Binding reference(hWnd, PixelPaintWndProc);
-        EXPECT_EQ(CountDifferences(bitmap, PaintWholeClient(hWnd)), 0);
+        EXPECT_EQ(CountDifferences(bitmap, PaintWholeClient(hWnd).picture), 0);
     }
+}
+
+// The painter draws its texts last, but a binding must not depend on it.
+TEST(BitmapPaintTarget, PixelsSetAfterATextAppearOnTopOfItAsWithSetPixelV)
+{
+    const RECT rcArea = {0, 0, 80, 40};
+    const PixelRect rcText = {0, 4, 80, 24};
+    const auto draw = [&](PaintTarget& target) {
+        target.SetBlackPixel(70, 2);
+        target.DrawCenteredText("Wide", rcText);
+        for (int32_t x = 0; x < 80; ++x) {
+            target.SetBlackPixel(x, 10);
+        }
+        target.SetBlackPixel(5, 30);
+    };
+    MemoryPicture bitmap(80, 40);
+    {
+        BitmapPaintTarget target(bitmap.hdc, rcArea);
+        draw(target);
+    }
+    MemoryPicture reference(80, 40);
+    PixelPaintTarget target(reference.hdc);
+    draw(target);
+
+    const std::vector<COLORREF> pixels = bitmap.Pixels();
+    EXPECT_EQ(pixels, reference.Pixels());
+    for (auto [x, y] : {std::pair{70, 2}, std::pair{40, 10}, std::pair{5, 30}}) {
+        EXPECT_EQ(pixels[static_cast<size_t>(y) * 80 + x], RGB(0, 0, 0)) << x << ", " << y;
+    }
+    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
+    EXPECT_GT(std::count_if(pixels.begin() + 4 * 80, pixels.begin() + 24 * 80,
+                            [&](COLORREF c) { return c != crWindow && c != RGB(0, 0, 0); }),
+              0)
+        << "the text is gone";
+}
+
+TEST_F(ViewerWindowTest, MinimisingAndRestoringRepaintsTheSamePicture)
+{
+    PutDump(DUMP);
+    const Painted before = PaintWholeClient(hWnd);
+
+    ShowWindow(hWnd, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(hWnd));
+    DrawnTexts().clear();
+    ShowWindow(hWnd, SW_RESTORE);
+    UpdateWindow(hWnd);
+
+    EXPECT_FALSE(IsIconic(hWnd));
+    EXPECT_EQ(DrawnTexts(), before.texts) << "the restored window was not painted afresh";
+    EXPECT_EQ(CountDifferences(CaptureClient(hWnd), before.picture), 0);
 }
 
 TEST_F(ViewerWindowTest, APartialRepaintChangesOnlyTheInvalidArea)
@@ -109,9 +210,9 @@ TEST_F(ViewerWindowTest, APartialRepaintChangesOnlyTheInvalidArea)
     const std::vector<RECT> rects = {{100, 50, 260, 170}, {380, 430, 560, 462}, {640, 0, 690, 100}};
 
     viewState = before;
-    Picture whole_before = PaintWholeClient(hWnd);
+    Picture whole_before = PaintWholeClient(hWnd).picture;
     viewState = after;
-    Picture whole_after = PaintWholeClient(hWnd);
+    Picture whole_after = PaintWholeClient(hWnd).picture;
 
     for (WNDPROC lpfnWndProc : {ViewerWndProc, PixelPaintWndProc}) {
         SCOPED_TRACE(lpfnWndProc == ViewerWndProc ? "bitmap binding" : "SetPixelV binding");

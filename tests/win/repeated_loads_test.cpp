@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "dump_fixture.h"
 #include "resource.h"
+#include "shared_file.h"
 
 #include <psapi.h>
 
@@ -25,7 +26,7 @@ TEST_F(ViewerWindowTest, ThousandLoadsAndClosesKeepTheMemoryFlat)
     const std::string pathA = WriteTempFile("quarrow_a.fls", RandomBytes(1 << 20, 1));
     const std::string pathB = WriteTempFile("quarrow_b.fls", RandomBytes(3 << 19, 2));
     const auto cycle = [&](int i) {
-        LoadDump(dumpBuffer, (i % 2 == 0 ? pathA : pathB).c_str());
+        LoadSharedDump(dumpBuffer, (i % 2 == 0 ? pathA : pathB).c_str());
         ASSERT_TRUE(dumpBuffer.loaded);
         if (i % 10 == 0) {
             InvalidateRect(hWnd, nullptr, TRUE);

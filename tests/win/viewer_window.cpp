@@ -1,9 +1,9 @@
 #include "viewer_window.h"
 
 #include "app_state.h"
-#include "main_window.h"
 #include "paint_target.h"
 #include "resource.h"
+#include "start_up.h"
 
 #include <dlgs.h>
 
@@ -22,6 +22,9 @@ struct BoxRun {
 };
 
 BoxRun* pBoxRun = nullptr;
+
+// The accelerator table the program's start-up loaded for the window under test.
+HACCEL hViewerAccelTable = nullptr;
 
 constexpr DWORD STUCK_BOX_MS = 10000;
 
@@ -108,17 +111,13 @@ std::vector<std::string> PressKey(HWND hWnd, WORD vk, bool bControl, std::vector
     keys[VK_CONTROL] = keys[VK_LCONTROL] = bControl ? 0x80 : 0;
     SetKeyboardState(keys);
 
-    HACCEL hAccelTable = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCELERATORS));
     std::vector<std::string> titles = RunWithBoxes(
         [&] {
             PostMessageA(hWnd, WM_KEYDOWN, vk, 1);
             PostMessageA(hWnd, WM_KEYUP, vk, 0xC0000001);
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!TranslateAcceleratorA(msg.hwnd, hAccelTable, &msg)) {
-                    TranslateMessage(&msg);
-                    DispatchMessageA(&msg);
-                }
+                DispatchViewerMessage(hViewerAccelTable, msg);
             }
         },
         std::move(actions));
@@ -174,30 +173,19 @@ std::vector<std::string> StaticTexts(HWND hBox)
     return texts;
 }
 
-std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes)
+std::string TempPath(const char* name)
 {
     char szFolder[MAX_PATH];
     GetTempPathA(MAX_PATH, szFolder);
-    std::string path = std::string(szFolder) + name;
+    return std::string(szFolder) + name;
+}
+
+std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes)
+{
+    std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
     return path;
-}
-
-std::string MakeSparseFile(const char* name, LONGLONG llSize)
-{
-    const std::string path = WriteTempFile(name, {1});
-    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD dwIgnored;
-    DeviceIoControl(hFile, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &dwIgnored, nullptr);
-    LARGE_INTEGER size;
-    size.QuadPart = llSize;
-    const bool bSized = hFile != INVALID_HANDLE_VALUE && SetFilePointerEx(hFile, size, nullptr, FILE_BEGIN) &&
-                        SetEndOfFile(hFile);
-    if (hFile != INVALID_HANDLE_VALUE) {
-        CloseHandle(hFile);
-    }
-    return bSized ? path : std::string();
 }
 
 Picture CaptureClient(HWND hWnd)
@@ -248,17 +236,15 @@ bool WholeClientInvalid(HWND hWnd)
 
 void ViewerWindowTest::SetUp()
 {
-    HINSTANCE hInstance = GetModuleHandleA(nullptr);
-    static const bool bRegistered = [hInstance] {
-        LoadStringA(hInstance, IDS_APP_TITLE, szTitle, MAX_LOADSTRING);
-        LoadStringA(hInstance, IDS_WINDOW_CLASS, szWindowClass, MAX_LOADSTRING);
-        return MyRegisterClass(hInstance) != 0;
-    }();
-    ASSERT_TRUE(bRegistered);
+    RecordSystemCalls();
+    DrawnTexts().clear();
+    OpenDialogCalls().clear();
+    DefaultCommands().clear();
 
     viewState = ViewState{};
     dumpBuffer = DumpBuffer{};
-    ASSERT_TRUE(InitInstance(hInstance, SW_SHOWNORMAL));
+    hViewerAccelTable = StartViewer(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    ASSERT_NE(hViewerAccelTable, nullptr);
     hWnd = FindWindowA("QUARROW", "Quarrow v1.1 - by Tavik");
     ASSERT_NE(hWnd, nullptr);
 
@@ -304,11 +290,12 @@ RecordingTarget RecordPaint(HWND hWnd)
     return calls;
 }
 
-Picture PaintWholeClient(HWND hWnd)
+Painted PaintWholeClient(HWND hWnd)
 {
+    DrawnTexts().clear();
     InvalidateRect(hWnd, nullptr, TRUE);
     UpdateWindow(hWnd);
-    return CaptureClient(hWnd);
+    return {CaptureClient(hWnd), DrawnTexts()};
 }
 
 bool Inside(const PixelRect& rect, int32_t x, int32_t y)
@@ -316,8 +303,10 @@ bool Inside(const PixelRect& rect, int32_t x, int32_t y)
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
-void ExpectPictureOfCalls(const Picture& picture, const RecordingTarget& calls)
+void ExpectPictureOfCalls(const Painted& painted, const RecordingTarget& calls)
 {
+    EXPECT_EQ(painted.texts, calls.texts);
+    const Picture& picture = painted.picture;
     const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
     std::vector<bool> black(picture.pixels.size());
     for (auto [x, y] : calls.pixels) {

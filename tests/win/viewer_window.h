@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording_target.h"
+#include "system_calls.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,8 +25,8 @@ std::vector<std::string> RunWithBoxes(const std::function<void()>& body, std::ve
 // Sends the command as the menu would and meets the boxes it opens.
 std::vector<std::string> RunCommand(HWND hWnd, WORD wmId, std::vector<BoxAction> actions = {});
 
-// Presses the key (with Ctrl when asked) for the main window and runs the main message loop's
-// translation over the queue until it is empty, meeting the boxes the key opens.
+// Presses the key (with Ctrl when asked) for the main window and runs the program's main loop
+// step over the queue until it is empty, meeting the boxes the key opens.
 std::vector<std::string> PressKey(HWND hWnd, WORD vk, bool bControl, std::vector<BoxAction> actions = {});
 
 // The Open dialog's file name field.
@@ -39,12 +40,10 @@ BoxAction PressOk(const std::string& title);
 // The texts of a box's text controls of class STATIC, in order.
 std::vector<std::string> StaticTexts(HWND hBox);
 
+// The full path of a file of that name in the temporary folder.
+std::string TempPath(const char* name);
 // Writes bytes to a file in the temporary folder and returns its full path.
 std::string WriteTempFile(const char* name, const std::vector<uint8_t>& bytes);
-
-// Makes a file of that length in the temporary folder that takes no room on disk, and returns
-// its full path, or nothing when it could not be made.
-std::string MakeSparseFile(const char* name, LONGLONG llSize);
 
 // The client area's pixels as the window shows them.
 struct Picture {
@@ -55,23 +54,30 @@ struct Picture {
 };
 Picture CaptureClient(HWND hWnd);
 
-// Repaints the whole client area, erasing it first, and captures it.
-Picture PaintWholeClient(HWND hWnd);
+// A repaint of the whole client area, erased first: what the window shows afterwards and the
+// texts the window procedure's paint drew, in order.
+struct Painted {
+    Picture picture;
+    std::vector<RecordedText> texts;
+};
+Painted PaintWholeClient(HWND hWnd);
 
 // What the painter asks for in the window's present client area and state.
 RecordingTarget RecordPaint(HWND hWnd);
 
 bool Inside(const PixelRect& rect, int32_t x, int32_t y);
 
-// The window shows what the painter asked for: black exactly at the recorded pixels and the
-// window colour everywhere else outside the text rectangles, and some text in each of those.
-void ExpectPictureOfCalls(const Picture& picture, const RecordingTarget& calls);
+// The window shows what the painter asked for: the texts drawn exactly as asked, black exactly
+// at the recorded pixels and the window colour everywhere else outside the text rectangles,
+// and some ink in each of those.
+void ExpectPictureOfCalls(const Painted& painted, const RecordingTarget& calls);
 
 // Whether the window has a pending repaint of its whole client area.
 bool WholeClientInvalid(HWND hWnd);
 
 // The program's main window, made afresh for each test from this executable's resources by
-// the program's own start-up functions, with the view and the dump back in their initial state.
+// the program's own start-up, with the view and the dump back in their initial state and the
+// records of system calls cleared.
 class ViewerWindowTest : public testing::Test {
 protected:
     void SetUp() override;

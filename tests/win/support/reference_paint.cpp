@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "paint_target.h"
+#include "resource.h"
 
 void PixelPaintTarget::SetBlackPixel(int32_t x, int32_t y)
 {
@@ -14,17 +15,19 @@ void PixelPaintTarget::DrawCenteredText(const char* text, const PixelRect& rect)
     DrawCenteredTextOn(hdc, text, rect);
 }
 
-static void PaintThroughPixels(HDC hdc, const RECT&, const PixelRect& rcClient, const char* szPrompt)
-{
-    PixelPaintTarget target(hdc);
-    PaintPage(viewState, dumpBuffer, rcClient, szPrompt, target);
-}
-
 LRESULT CALLBACK PixelPaintWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_PAINT) {
         return ViewerWndProc(hWnd, message, wParam, lParam);
     }
-    PaintClientArea(hWnd, PaintThroughPixels);
+    char szPrompt[MAX_LOADSTRING];
+    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hWnd, &ps);
+    RECT rcClient;
+    GetClientRect(hWnd, &rcClient);
+    PixelPaintTarget target(hdc);
+    PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, target);
+    EndPaint(hWnd, &ps);
     return 0;
 }
