@@ -1,10 +1,10 @@
 #include "viewer_window.h"
 
 #include "app_state.h"
-#include "dump_fixture.h"
 #include "resource.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -41,18 +41,148 @@ TEST_F(ViewerWindowTest, StartsAsAFixedWindowWithTheFileItemsGrayed)
     EXPECT_EQ(GetClassLongPtrA(hWnd, GCLP_HBRBACKGROUND), COLOR_WINDOW + 1);
     EXPECT_NE(GetClassLongPtrA(hWnd, GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrA(hWnd, GCLP_HICONSM), 0);
+}
 
-    for (UINT id : {CMD_CLOSE, CMD_SAVE, CMD_SAVE_AS, CMD_GOTO, CMD_WIDTH}) {
-        EXPECT_TRUE(Grayed(MenuState(id))) << id;
+TEST_F(ViewerWindowTest, ShowsTheMenuInOrderWithTheFileItemsAndSavingGrayed)
+{
+    struct Item {
+        std::string text;
+        UINT id;
+        bool bGrayed;
+        std::string Describe() const { return text + " " + std::to_string(id) + (bGrayed ? " grayed" : ""); }
+    };
+    struct Popup {
+        std::string text;
+        std::vector<Item> items;
+    };
+    const UINT SEPARATOR = 0;
+    const std::vector<Popup> expected = {
+        {"&File",
+         {{"&Open...\tCtrl+O", CMD_OPEN, false},
+          {"&Close", CMD_CLOSE, true},
+          {"&Save", CMD_SAVE, true},
+          {"Save &As...", CMD_SAVE_AS, true},
+          {"E&xit\tAlt+F4", CMD_EXIT, false}}},
+        {"&View", {{"&Go to...\tCtrl+G", CMD_GOTO, true}, {"&Width...\tCtrl+W", CMD_WIDTH, true}}},
+        {"&Help", {{"Keys...\tCtrl+K", CMD_KEYS, false}, {"", SEPARATOR, false}, {"&About...\tCtrl+A", CMD_ABOUT, false}}},
+    };
+
+    HMENU hMenu = GetMenu(hWnd);
+    ASSERT_EQ(GetMenuItemCount(hMenu), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        char szText[64] = {};
+        GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+        EXPECT_EQ(szText, expected[i].text);
+        HMENU hPopup = GetSubMenu(hMenu, static_cast<int>(i));
+        ASSERT_NE(hPopup, nullptr);
+        std::vector<std::string> items;
+        for (int k = 0; k < GetMenuItemCount(hPopup); ++k) {
+            szText[0] = '\0';
+            GetMenuStringA(hPopup, k, szText, sizeof szText, MF_BYPOSITION);
+            UINT uState = GetMenuState(hPopup, k, MF_BYPOSITION);
+            bool bSeparator = (uState & MF_SEPARATOR) != 0;
+            items.push_back(Item{szText, bSeparator ? SEPARATOR : GetMenuItemID(hPopup, k), !bSeparator && Grayed(uState)}
+                                .Describe());
+        }
+        std::vector<std::string> expectedItems;
+        for (const Item& item : expected[i].items) {
+            expectedItems.push_back(item.Describe());
+        }
+        EXPECT_EQ(items, expectedItems);
     }
-    for (UINT id : {CMD_OPEN, CMD_EXIT, CMD_KEYS, CMD_ABOUT}) {
-        EXPECT_FALSE(Grayed(MenuState(id))) << id;
+}
+
+TEST_F(ViewerWindowTest, OpenDialogOffersFlashFilesFirstAndStartsWithTheLastNameItReturned)
+{
+    const std::string path = WriteTempFile("quarrow_offered.fls", {0xFF});
+    OpenFile(path);
+    RunCommand(hWnd, CMD_OPEN, {PressCancel("Open"), PressOk("Error")});
+
+    ASSERT_EQ(OpenDialogCalls().size(), 2u);
+    const OPENFILENAMEA& ofn = OpenDialogCalls()[0].ofn;
+    EXPECT_EQ(ofn.lStructSize, 76u);
+    EXPECT_EQ(ofn.hwndOwner, hWnd);
+    EXPECT_EQ(OpenDialogCalls()[0].filter, std::string("Flash Files\0*.FLS\0All Files\0*.*\0", 32));
+    EXPECT_EQ(ofn.nFilterIndex, 1u);
+    EXPECT_EQ(ofn.nMaxFile, 256u);
+    EXPECT_EQ(ofn.Flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES));
+    // Everything else zero: default title and folder, no default extension, no hook.
+    OPENFILENAMEA rest = ofn;
+    rest.lStructSize = 0;
+    rest.hwndOwner = nullptr;
+    rest.lpstrFilter = nullptr;
+    rest.nFilterIndex = 0;
+    rest.lpstrFile = nullptr;
+    rest.nMaxFile = 0;
+    rest.Flags = 0;
+    const OPENFILENAMEA zero = {};
+    EXPECT_EQ(std::memcmp(&rest, &zero, sizeof rest), 0);
+
+    EXPECT_EQ(OpenDialogCalls()[0].startName, "");
+    EXPECT_EQ(lstrcmpiA(OpenDialogCalls()[1].startName.c_str(), path.c_str()), 0) << OpenDialogCalls()[1].startName;
+}
+
+TEST_F(ViewerWindowTest, AFailedOpenDialogLeavesTheShownPathAndTheNextDialogsName)
+{
+    OpenFile(WriteTempFile("quarrow_shown.fls", {0xFF}));
+    const std::string shown = dumpBuffer.path;
+    // A name that the dialog takes but that does not fit the program's 256 characters: the
+    // dialog fails and puts the size it needs into the start of its buffer.
+    const std::string folder = TempPath("");
+    const std::string longFolder = folder + std::string(258 - folder.size() - std::strlen("\\q.fls"), 'd');
+    ASSERT_TRUE(CreateDirectoryA(longFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::string longName = WriteTempFile((longFolder.substr(folder.size()) + "\\q.fls").c_str(), {0x0F});
+    ASSERT_EQ(longName.size(), 258u);
+
+    EXPECT_EQ(RunCommand(hWnd, CMD_OPEN, {ChooseFile(longName), PressOk("Error")}), (Titles{"Open", "Error"}));
+
+    ASSERT_EQ(OpenDialogCalls().size(), 2u);
+    EXPECT_FALSE(OpenDialogCalls()[1].bResult);
+    EXPECT_EQ(OpenDialogCalls()[1].dwError, static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_TRUE(dumpBuffer.loaded);
+    EXPECT_EQ(dumpBuffer.path, shown);
+    ExpectResetView();
+    const Painted painted = PaintWholeClient(hWnd);
+    ASSERT_EQ(painted.texts.size(), 1u);
+    EXPECT_EQ(painted.texts[0].text, "File: " + shown + "  Offset: 000000h Width:64");
+
+    RunCommand(hWnd, CMD_OPEN, {PressCancel("Open"), PressOk("Error")});
+    ASSERT_EQ(OpenDialogCalls().size(), 3u);
+    EXPECT_EQ(OpenDialogCalls()[2].startName, shown);
+    DeleteFileA(longName.c_str());
+    RemoveDirectoryA(longFolder.c_str());
+}
+
+TEST_F(ViewerWindowTest, SaveAndSaveAsGetTheDefaultHandlingWithoutARepaint)
+{
+    OpenFile(WriteTempFile("quarrow_save.fls", {0xFF}));
+    viewState = ViewState{42, 10, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
+    UpdateWindow(hWnd);
+    for (WORD wmId : {CMD_SAVE, CMD_SAVE_AS}) {
+        SCOPED_TRACE(wmId);
+        DefaultCommands().clear();
+
+        const LRESULT lResult = SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(wmId, 0), 0);
+
+        ASSERT_EQ(DefaultCommands().size(), 1u);
+        EXPECT_EQ(DefaultCommands()[0].wmId, wmId);
+        EXPECT_EQ(DefaultCommands()[0].lResult, lResult);
+        EXPECT_EQ(lResult, 0);
+        EXPECT_EQ(viewState.offset, 42);
+        EXPECT_EQ(viewState.width, 10);
+        EXPECT_TRUE(dumpBuffer.loaded);
+        RECT rcUpdate;
+        EXPECT_FALSE(GetUpdateRect(hWnd, &rcUpdate, FALSE));
     }
+    // A command of the program's own does not get there.
+    DefaultCommands().clear();
+    SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(CMD_NEXT_ROW, 0), 0);
+    EXPECT_TRUE(DefaultCommands().empty());
 }
 
 TEST_F(ViewerWindowTest, OpenLoadsTheChosenFileEnablesTheFileItemsAndResetsTheView)
 {
-    std::vector<uint8_t> bytes = RandomBytes(5000, 1);
+    const std::vector<uint8_t> bytes = {0x00, 0xFF, 0x1A, '\r', '\n'};
     std::string path = WriteTempFile("quarrow_open.fls", bytes);
     viewState = ViewState{1234, 7, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
     UpdateWindow(hWnd);
@@ -61,7 +191,7 @@ TEST_F(ViewerWindowTest, OpenLoadsTheChosenFileEnablesTheFileItemsAndResetsTheVi
 
     ASSERT_TRUE(dumpBuffer.loaded);
     EXPECT_EQ(lstrcmpiA(dumpBuffer.path, path.c_str()), 0) << dumpBuffer.path;
-    ASSERT_EQ(dumpBuffer.size, 5000);
+    ASSERT_EQ(dumpBuffer.size, 5);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), dumpBuffer.data.get()));
     ExpectResetView();
     for (UINT id : FILE_ITEMS) {
@@ -93,7 +223,7 @@ TEST_F(ViewerWindowTest, CancelledOpenWarnsAndResetsTheViewWithTheItemsStillGray
 
 TEST_F(ViewerWindowTest, CancelledOpenKeepsTheLoadedDumpAndOffersTheLastName)
 {
-    std::string path = WriteTempFile("quarrow_kept.fls", RandomBytes(300, 2));
+    std::string path = WriteTempFile("quarrow_kept.fls", {1, 2, 3});
     OpenFile(path);
     viewState = ViewState{700, 9, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
     std::string offeredName;
@@ -108,13 +238,13 @@ TEST_F(ViewerWindowTest, CancelledOpenKeepsTheLoadedDumpAndOffersTheLastName)
 
     EXPECT_NE(offeredName.find("quarrow_kept.fls"), std::string::npos) << offeredName;
     EXPECT_TRUE(dumpBuffer.loaded);
-    EXPECT_EQ(dumpBuffer.size, 300);
+    EXPECT_EQ(dumpBuffer.size, 3);
     ExpectResetView();
 }
 
 TEST_F(ViewerWindowTest, AChosenFileThatCannotBeReadLeavesNoDumpButEnablesTheItems)
 {
-    std::string path = WriteTempFile("quarrow_locked.fls", RandomBytes(100, 3));
+    std::string path = WriteTempFile("quarrow_locked.fls", {0xFF});
     HANDLE hFile = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
 
@@ -130,7 +260,7 @@ TEST_F(ViewerWindowTest, AChosenFileThatCannotBeReadLeavesNoDumpButEnablesTheIte
 
 TEST_F(ViewerWindowTest, CloseGraysTheFileItemsAndKeepsTheView)
 {
-    OpenFile(WriteTempFile("quarrow_close.fls", RandomBytes(100, 4)));
+    OpenFile(WriteTempFile("quarrow_close.fls", {0xFF}));
     viewState = ViewState{42, 10, LAYOUT_PACKED, DEFAULT_ROW_PITCH};
     UpdateWindow(hWnd);
 
@@ -168,7 +298,7 @@ TEST_F(ViewerWindowTest, ExitAndTheCloseBoxDestroyTheWindowAndEndTheLoop)
 
 TEST_F(ViewerWindowTest, KeypadPlusThreeTimesThenPageDownMovesByEightWiderColumns)
 {
-    OpenFile(WriteTempFile("quarrow_keys.fls", RandomBytes(100000, 5)));
+    OpenFile(WriteTempFile("quarrow_keys.fls", {0xFF}));
 
     for (int i = 0; i < 3; ++i) {
         PressKey(hWnd, VK_ADD, false);
@@ -212,7 +342,7 @@ TEST_F(ViewerWindowTest, GoToAndWidthKeysActOnlyWhileTheirItemsAreEnabled)
     EXPECT_TRUE(PressKey(hWnd, 'G', true).empty());
     EXPECT_TRUE(PressKey(hWnd, 'W', true).empty());
 
-    OpenFile(WriteTempFile("quarrow_dialog_keys.fls", RandomBytes(100, 6)));
+    OpenFile(WriteTempFile("quarrow_dialog_keys.fls", {0xFF}));
     struct KeyCase {
         WORD vk;
         const char* title;

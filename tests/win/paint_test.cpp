@@ -151,7 +151,7 @@ TEST_F(ViewerWindowTest, BitmapBindingShowsWhatSetPixelVShows)
     }
 }
 
-// The painter draws its texts last, but a binding must not depend on it.
+// The painter draws its texts last, but the binding must neither depend on it nor slow down.
 TEST(BitmapPaintTarget, PixelsSetAfterATextAppearOnTopOfItAsWithSetPixelV)
 {
     const RECT rcArea = {0, 0, 80, 40};
@@ -164,11 +164,14 @@ TEST(BitmapPaintTarget, PixelsSetAfterATextAppearOnTopOfItAsWithSetPixelV)
         }
         target.SetBlackPixel(5, 30);
     };
+    RecordSystemCalls();
     MemoryPicture bitmap(80, 40);
+    SetPixelVCount() = 0;
     {
         BitmapPaintTarget target(bitmap.hdc, rcArea);
         draw(target);
     }
+    EXPECT_EQ(SetPixelVCount(), 0) << "pixels went one by one";
     MemoryPicture reference(80, 40);
     PixelPaintTarget target(reference.hdc);
     draw(target);

@@ -7,10 +7,12 @@
 namespace {
 
 using DrawTextAFunction = int(WINAPI*)(HDC, LPCSTR, int, LPRECT, UINT);
+using SetPixelVFunction = BOOL(WINAPI*)(HDC, int, int, COLORREF);
 using GetOpenFileNameAFunction = BOOL(WINAPI*)(LPOPENFILENAMEA);
 using DefWindowProcAFunction = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
 
 DrawTextAFunction pfnDrawTextA;
+SetPixelVFunction pfnSetPixelV;
 GetOpenFileNameAFunction pfnGetOpenFileNameA;
 DefWindowProcAFunction pfnDefWindowProcA;
 
@@ -19,6 +21,12 @@ int WINAPI RecordDrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, U
     std::string text = cchText < 0 ? std::string(lpchText) : std::string(lpchText, static_cast<size_t>(cchText));
     DrawnTexts().push_back({text, PixelRect{lprc->left, lprc->top, lprc->right, lprc->bottom}});
     return pfnDrawTextA(hdc, lpchText, cchText, lprc, format);
+}
+
+BOOL WINAPI CountSetPixelV(HDC hdc, int x, int y, COLORREF color)
+{
+    ++SetPixelVCount();
+    return pfnSetPixelV(hdc, x, y, color);
 }
 
 BOOL WINAPI RecordGetOpenFileNameA(LPOPENFILENAMEA lpofn)
@@ -72,6 +80,7 @@ void RecordSystemCalls()
 {
     static const bool bRedirected = [] {
         pfnDrawTextA = Redirect("user32.dll", "DrawTextA", RecordDrawTextA);
+        pfnSetPixelV = Redirect("gdi32.dll", "SetPixelV", CountSetPixelV);
         pfnGetOpenFileNameA = Redirect("comdlg32.dll", "GetOpenFileNameA", RecordGetOpenFileNameA);
         pfnDefWindowProcA = Redirect("user32.dll", "DefWindowProcA", RecordDefWindowProcA);
         return true;
@@ -83,6 +92,12 @@ std::vector<RecordedText>& DrawnTexts()
 {
     static std::vector<RecordedText> texts;
     return texts;
+}
+
+int& SetPixelVCount()
+{
+    static int nCalls = 0;
+    return nCalls;
 }
 
 std::vector<OpenDialogCall>& OpenDialogCalls()

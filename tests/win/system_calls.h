@@ -18,12 +18,13 @@ struct OpenDialogCall {
     DWORD dwError;
 };
 
-// From the first call on, the program's calls of DrawTextA, GetOpenFileNameA and DefWindowProcA
-// go through recorders, found in this executable's import table, that pass them on; the program
+// From the first call on, the program's calls of DrawTextA, SetPixelV, GetOpenFileNameA and
+// DefWindowProcA go through recorders, found in this executable's import table, that pass them on; the program
 // itself is unchanged. The records grow until a test clears them.
 void RecordSystemCalls();
 
 std::vector<RecordedText>& DrawnTexts();
+int& SetPixelVCount();
 std::vector<OpenDialogCall>& OpenDialogCalls();
 // The command IDs of the WM_COMMAND messages that reached DefWindowProcA, and what it returned.
 struct DefaultCommand {
