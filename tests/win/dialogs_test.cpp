@@ -3,6 +3,8 @@
 #include "app_state.h"
 #include "resource.h"
 
+#include <cstdlib>
+
 namespace {
 
 using Titles = std::vector<std::string>;
@@ -63,12 +65,6 @@ BoxAction TypeAndEnd(const char* title, int idField, std::string text, Ending en
             }};
 }
 
-struct InputCase {
-    std::string text;
-    Ending ending;
-    int32_t expected;
-};
-
 BOOL CALLBACK NoteIcon(HWND hwnd, LPARAM lParam)
 {
     if (SendMessageA(hwnd, STM_GETICON, 0, 0)) {
@@ -80,89 +76,92 @@ BOOL CALLBACK NoteIcon(HWND hwnd, LPARAM lParam)
 constexpr int32_t START_OFFSET = 0x55;
 constexpr int32_t START_WIDTH = 50;
 
-}  // namespace
+struct InputBox {
+    const char* title;
+    int idField;
+};
 
-TEST_F(ViewerWindowTest, GoToSetsTheOffsetFromHexadecimalTextAndRepaints)
+InputBox InputBoxOf(WORD wmId)
 {
-    const InputCase cases[] = {
-        {"1A2b", Ending::OkButton, 0x1A2B},
-        {"0x100", Ending::OkButton, 0x100},
-        {"  ff  ", Ending::OkButton, 0xFF},
-        {"12G4", Ending::OkButton, 0x12},
-        {"xyz", Ending::OkButton, START_OFFSET},
-        {"", Ending::OkButton, START_OFFSET},
-        {"FFFFFFFF", Ending::OkButton, -1},
-        {"-10", Ending::OkButton, -16},
-        {"123456789", Ending::OkButton, 0x23456789},
-        {"-", Ending::OkButton, START_OFFSET},
-        {"0x", Ending::OkButton, START_OFFSET},
-        {"0xZ", Ending::OkButton, START_OFFSET},
-        {"0Z", Ending::OkButton, 0},
-        // Only the first 126 characters are read.
-        {std::string(126, '0') + "12", Ending::OkButton, 0},
-        {"7f", Ending::EnterKey, 0x7F},
-        {"100", Ending::CancelButton, START_OFFSET},
-        {"100", Ending::EscapeKey, START_OFFSET},
-        {"100", Ending::CloseBox, START_OFFSET},
-    };
-    for (const InputCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" then " << EndingName(c.ending));
-        viewState.offset = START_OFFSET;
-        UpdateWindow(hWnd);
-
-        EXPECT_EQ(RunCommand(hWnd, CMD_GOTO, {TypeAndEnd("Go to...", IDC_GOTO_OFFSET, c.text, c.ending)}),
-                  Titles{"Go to..."});
-
-        EXPECT_EQ(viewState.offset, c.expected);
-        EXPECT_EQ(viewState.width, DEFAULT_WIDTH);
-        EXPECT_TRUE(WholeClientInvalid(hWnd));
-    }
+    return wmId == CMD_GOTO ? InputBox{"Go to...", IDC_GOTO_OFFSET} : InputBox{"Width...", IDC_WIDTH_VALUE};
 }
 
-TEST_F(ViewerWindowTest, WidthSetsAPositiveDecimalWidthAndRepaints)
+// Where a box stands against the centre of the screen's work area.
+POINT OffCentre(HWND hBox)
 {
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    RECT rcBox;
+    GetWindowRect(hBox, &rcBox);
+    return {(rcBox.left + rcBox.right) / 2 - (rcWork.left + rcWork.right) / 2,
+            (rcBox.top + rcBox.bottom) / 2 - (rcWork.top + rcWork.bottom) / 2};
+}
+
+}  // namespace
+
+// The number conversions themselves are the core's; these show that each box reads its field,
+// applies it only on OK or Enter, and repaints however it ended.
+TEST_F(ViewerWindowTest, GoToAndWidthApplyTheirFieldOnOkOnlyAndRepaint)
+{
+    struct InputCase {
+        WORD wmId;
+        std::string text;
+        Ending ending;
+        int32_t offset;
+        int32_t width;
+    };
     const InputCase cases[] = {
-        {"128", Ending::OkButton, 128},
-        {"0", Ending::OkButton, START_WIDTH},
-        {"-3", Ending::OkButton, START_WIDTH},
-        {"abc", Ending::OkButton, START_WIDTH},
-        {"12px", Ending::OkButton, 12},
-        {"", Ending::OkButton, START_WIDTH},
-        {" +9", Ending::EnterKey, 9},
-        {"100", Ending::CancelButton, START_WIDTH},
-        {"100", Ending::EscapeKey, START_WIDTH},
-        {"100", Ending::CloseBox, START_WIDTH},
+        {CMD_GOTO, "1A2b", Ending::OkButton, 0x1A2B, START_WIDTH},
+        {CMD_GOTO, "FFFFFFFF", Ending::OkButton, -1, START_WIDTH},
+        {CMD_GOTO, "xyz", Ending::OkButton, START_OFFSET, START_WIDTH},
+        // Only the first 126 characters are read.
+        {CMD_GOTO, std::string(126, '0') + "12", Ending::OkButton, 0, START_WIDTH},
+        {CMD_GOTO, "7f", Ending::EnterKey, 0x7F, START_WIDTH},
+        {CMD_GOTO, "100", Ending::CancelButton, START_OFFSET, START_WIDTH},
+        {CMD_GOTO, "100", Ending::EscapeKey, START_OFFSET, START_WIDTH},
+        {CMD_GOTO, "100", Ending::CloseBox, START_OFFSET, START_WIDTH},
+        {CMD_WIDTH, "128", Ending::OkButton, START_OFFSET, 128},
+        {CMD_WIDTH, "12px", Ending::OkButton, START_OFFSET, 12},
+        {CMD_WIDTH, "0", Ending::OkButton, START_OFFSET, START_WIDTH},
+        {CMD_WIDTH, "", Ending::OkButton, START_OFFSET, START_WIDTH},
+        {CMD_WIDTH, " +9", Ending::EnterKey, START_OFFSET, 9},
+        {CMD_WIDTH, "100", Ending::CancelButton, START_OFFSET, START_WIDTH},
+        {CMD_WIDTH, "100", Ending::EscapeKey, START_OFFSET, START_WIDTH},
+        {CMD_WIDTH, "100", Ending::CloseBox, START_OFFSET, START_WIDTH},
     };
     for (const InputCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" then " << EndingName(c.ending));
+        const InputBox box = InputBoxOf(c.wmId);
+        SCOPED_TRACE(testing::Message() << box.title << " \"" << c.text << "\" then " << EndingName(c.ending));
+        viewState.offset = START_OFFSET;
         viewState.width = START_WIDTH;
         UpdateWindow(hWnd);
 
-        EXPECT_EQ(RunCommand(hWnd, CMD_WIDTH, {TypeAndEnd("Width...", IDC_WIDTH_VALUE, c.text, c.ending)}),
-                  Titles{"Width..."});
+        EXPECT_EQ(RunCommand(hWnd, c.wmId, {TypeAndEnd(box.title, box.idField, c.text, c.ending)}),
+                  Titles{box.title});
 
-        EXPECT_EQ(viewState.width, c.expected);
-        EXPECT_EQ(viewState.offset, 0);
+        EXPECT_EQ(viewState.offset, c.offset);
+        EXPECT_EQ(viewState.width, c.width);
         EXPECT_TRUE(WholeClientInvalid(hWnd));
     }
 }
 
-TEST_F(ViewerWindowTest, GoToAndWidthOpenEmptyOverTheTopLeftOfThePage)
+TEST_F(ViewerWindowTest, GoToAndWidthOpenEmptyOverTheTopLeftOfThePageWithTheFocusOnOk)
 {
     POINT ptClient = {0, 0};
     ClientToScreen(hWnd, &ptClient);
     for (WORD wmId : {CMD_GOTO, CMD_WIDTH}) {
-        SCOPED_TRACE(wmId);
+        const InputBox box = InputBoxOf(wmId);
+        SCOPED_TRACE(box.title);
         POINT ptBox = {-1, -1};
         std::string fieldText = "unread";
-        int idField = wmId == CMD_GOTO ? IDC_GOTO_OFFSET : IDC_WIDTH_VALUE;
-        const char* title = wmId == CMD_GOTO ? "Go to..." : "Width...";
-        BoxAction look = {title, [&](HWND hBox) {
+        bool bFocusOnOk = false;
+        BoxAction look = {box.title, [&](HWND hBox) {
                               ptBox = {0, 0};
                               ClientToScreen(hBox, &ptBox);
                               char szText[128] = {};
-                              GetDlgItemTextA(hBox, idField, szText, sizeof szText);
+                              GetDlgItemTextA(hBox, box.idField, szText, sizeof szText);
                               fieldText = szText;
+                              bFocusOnOk = GetFocus() == GetDlgItem(hBox, IDOK);
                               PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
                           }};
 
@@ -171,6 +170,7 @@ TEST_F(ViewerWindowTest, GoToAndWidthOpenEmptyOverTheTopLeftOfThePage)
         EXPECT_EQ(ptBox.x, ptClient.x);
         EXPECT_EQ(ptBox.y, ptClient.y);
         EXPECT_EQ(fieldText, "");
+        EXPECT_TRUE(bFocusOnOk);
     }
 }
 
@@ -202,18 +202,45 @@ TEST_F(ViewerWindowTest, AboutAndKeysEndOnCloseAndEscWithoutRepainting)
     }
 }
 
-TEST_F(ViewerWindowTest, AboutShowsItsIconAndTexts)
+TEST_F(ViewerWindowTest, AboutAndKeysShowTheirTextsCentredAndOnlyKeysHasACloseBox)
 {
-    Titles texts;
-    bool bIcon = false;
-    BoxAction look = {"About", [&](HWND hBox) {
-                          texts = StaticTexts(hBox);
-                          EnumChildWindows(hBox, NoteIcon, reinterpret_cast<LPARAM>(&bIcon));
-                          PostMessageA(hBox, WM_COMMAND, IDOK, 0);
-                      }};
+    struct InfoBox {
+        WORD wmId;
+        const char* title;
+        Titles texts;
+        bool bIcon;
+        bool bCloseBox;
+    };
+    const InfoBox boxes[] = {
+        {CMD_ABOUT, "About", {"Quarrow v1.1", "by Tavik", "This program is dedicated to \"Ossel\""}, true, false},
+        {CMD_KEYS,
+         "Keys",
+         {"Home/End \t\tPrevious/Next Offset", "PgUp/PgDn\t\tPrevious/Next Page",
+          "Arrow Up/Down\t\tPrevious/Next \"row\"", "Keypad -/+\t\tIncrease/decrease \"row\"\n\t\t\twidth",
+          "Arrow Left/Right\t\tPrevious/Next \"column\"", "Ctrl+Home\t\tGo To Offset 0", "Ctrl+R\t\t\tReset Parameters"},
+         false,
+         true},
+    };
+    for (const InfoBox& box : boxes) {
+        SCOPED_TRACE(box.title);
+        Titles texts;
+        bool bIcon = false;
+        bool bCloseBox = false;
+        POINT ptOff = {-1000, -1000};
+        BoxAction look = {box.title, [&](HWND hBox) {
+                              texts = StaticTexts(hBox);
+                              EnumChildWindows(hBox, NoteIcon, reinterpret_cast<LPARAM>(&bIcon));
+                              bCloseBox = (GetWindowLongA(hBox, GWL_STYLE) & WS_SYSMENU) != 0;
+                              ptOff = OffCentre(hBox);
+                              PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+                          }};
 
-    RunCommand(hWnd, CMD_ABOUT, {look});
+        RunCommand(hWnd, box.wmId, {look});
 
-    EXPECT_EQ(texts, (Titles{"Quarrow v1.1", "by Tavik", "This program is dedicated to \"Ossel\""}));
-    EXPECT_TRUE(bIcon);
+        EXPECT_EQ(texts, box.texts);
+        EXPECT_EQ(bIcon, box.bIcon);
+        EXPECT_EQ(bCloseBox, box.bCloseBox);
+        EXPECT_LE(std::abs(ptOff.x), 1);
+        EXPECT_LE(std::abs(ptOff.y), 1);
+    }
 }
