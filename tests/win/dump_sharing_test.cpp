@@ -2,6 +2,9 @@
 
 #include "app_state.h"
 #include "resource.h"
+#include "shared_file.h"
+
+#include <istream>
 
 namespace {
 
@@ -37,4 +40,32 @@ TEST_F(ViewerWindowTest, OpenLoadsWhileOtherProgramsHoldTheFileAndLetsGoAfterwar
         EXPECT_EQ(std::vector<uint8_t>(dumpBuffer.data.get(), dumpBuffer.data.get() + dumpBuffer.size), bytes);
         EXPECT_TRUE(DeleteFileA(path.c_str())) << "the loaded file is still held: " << GetLastError();
     }
+}
+
+// Small reads go through the stream's own buffer, large ones past it: positions agree either way.
+TEST(SharedFileBuf, ReadsAndSeeksAlikeThroughItsBufferAndPastIt)
+{
+    const std::string path = WriteTempFile("quarrow_stream.fls", {10, 11, 12, 13, 14});
+    SharedFileBuf file(path.c_str());
+    std::istream stream(&file);
+    char bytes[4] = {};
+
+    EXPECT_EQ(stream.get(), 10);
+    EXPECT_EQ(stream.tellg(), 1);
+    stream.read(bytes, 3);
+    EXPECT_EQ(std::vector<char>(bytes, bytes + 3), (std::vector<char>{11, 12, 13}));
+    EXPECT_EQ(stream.tellg(), 4);
+    stream.seekg(-2, std::ios::cur);
+    EXPECT_EQ(stream.get(), 12);
+    stream.seekg(-1, std::ios::end);
+    EXPECT_EQ(stream.get(), 14);
+    EXPECT_EQ(stream.get(), std::char_traits<char>::eof());
+    stream.clear();
+    stream.seekg(0, std::ios::beg);
+    EXPECT_EQ(stream.read(bytes, 4).gcount(), 4);
+    EXPECT_EQ(bytes[0], 10);
+
+    EXPECT_EQ(std::istream(&file).seekg(0, std::ios::end).tellg(), 5);
+    SharedFileBuf missing(TempPath("quarrow_missing.fls").c_str());
+    EXPECT_EQ(std::istream(&missing).seekg(0, std::ios::end).tellg(), -1);
 }
