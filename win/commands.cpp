@@ -52,6 +52,13 @@ void RunDialog(HWND hWnd, int idTemplate, DLGPROC lpDialogFunc)
     DialogBoxParamA(hInst, MAKEINTRESOURCEA(idTemplate), hWnd, lpDialogFunc, 0);
 }
 
+void CloseFile(HWND)
+{
+    CloseDump(dumpBuffer);
+    SetFileItems(MF_GRAYED);
+}
+
+// Whether the picture is drawn afresh once the command is done.
 enum Afterwards { KEEP_PICTURE, REPAINT };
 
 struct WindowCommand {
@@ -60,9 +67,10 @@ struct WindowCommand {
     Afterwards afterwards;
 };
 
+// The file and dialog commands. Go to and Width repaint however their box ended.
 const WindowCommand WINDOW_COMMANDS[] = {
     {CMD_OPEN, OpenDump, REPAINT},
-    {CMD_CLOSE, [](HWND) { CloseDump(dumpBuffer); SetFileItems(MF_GRAYED); }, REPAINT},
+    {CMD_CLOSE, CloseFile, REPAINT},
     {CMD_EXIT, [](HWND hWnd) { DestroyWindow(hWnd); }, KEEP_PICTURE},
     {CMD_GOTO, [](HWND hWnd) { RunDialog(hWnd, IDD_GOTO, GotoDlgProc); }, REPAINT},
     {CMD_WIDTH, [](HWND hWnd) { RunDialog(hWnd, IDD_WIDTH, WidthDlgProc); }, REPAINT},
@@ -77,11 +85,14 @@ struct ViewCommand {
 };
 
 const ViewCommand VIEW_COMMANDS[] = {
-    {CMD_PREV_OFFSET, PrevOffset},     {CMD_NEXT_OFFSET, NextOffset},   {CMD_OFFSET_ZERO, GoToOffsetZero},
-    {CMD_PREV_ROW, PrevRow},           {CMD_NEXT_ROW, NextRow},         {CMD_PREV_COLUMN, PrevColumn},
-    {CMD_NEXT_COLUMN, NextColumn},     {CMD_PREV_PAGE, PrevPage},       {CMD_NEXT_PAGE, NextPage},
-    {CMD_WIDTH_UP, IncreaseWidth},     {CMD_WIDTH_DOWN, DecreaseWidth}, {CMD_NEXT_LAYOUT, NextLayout},
-    {CMD_PREV_LAYOUT, PrevLayout},     {CMD_RESET, ResetParameters},
+    {CMD_PREV_OFFSET, PrevOffset},   {CMD_NEXT_OFFSET, NextOffset},
+    {CMD_OFFSET_ZERO, GoToOffsetZero},
+    {CMD_PREV_ROW, PrevRow},         {CMD_NEXT_ROW, NextRow},
+    {CMD_PREV_COLUMN, PrevColumn},   {CMD_NEXT_COLUMN, NextColumn},
+    {CMD_PREV_PAGE, PrevPage},       {CMD_NEXT_PAGE, NextPage},
+    {CMD_WIDTH_UP, IncreaseWidth},   {CMD_WIDTH_DOWN, DecreaseWidth},
+    {CMD_NEXT_LAYOUT, NextLayout},   {CMD_PREV_LAYOUT, PrevLayout},
+    {CMD_RESET, ResetParameters},
 };
 
 // The whole client area, erased, is drawn afresh by the next WM_PAINT.
