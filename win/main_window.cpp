@@ -41,19 +41,25 @@ BOOL InitInstance(HINSTANCE hInstance, int nCmdShow)
     return TRUE;
 }
 
+MainWindowPaint::MainWindowPaint(HWND hWnd) : hWnd(hWnd)
+{
+    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
+    hdc = BeginPaint(hWnd, &ps);
+    RECT rc;
+    GetClientRect(hWnd, &rc);
+    rcClient = ToPixelRect(rc);
+}
+
+MainWindowPaint::~MainWindowPaint()
+{
+    EndPaint(hWnd, &ps);
+}
+
 static void PaintClientArea(HWND hWnd)
 {
-    char szPrompt[MAX_LOADSTRING];
-    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hWnd, &ps);
-    RECT rcClient;
-    GetClientRect(hWnd, &rcClient);
-    {
-        BitmapPaintTarget target(hdc, ps.rcPaint);
-        PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, target);
-    }
-    EndPaint(hWnd, &ps);
+    MainWindowPaint paint(hWnd);
+    BitmapPaintTarget target(paint.hdc, paint.ps.rcPaint);
+    PaintPage(viewState, dumpBuffer, paint.rcClient, paint.szPrompt, target);
 }
 
 LRESULT CALLBACK ViewerWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,7 +3,6 @@
 #include "app_state.h"
 #include "main_window.h"
 #include "paint_target.h"
-#include "resource.h"
 
 void PixelPaintTarget::SetBlackPixel(int32_t x, int32_t y)
 {
@@ -20,14 +19,8 @@ LRESULT CALLBACK PixelPaintWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARA
     if (message != WM_PAINT) {
         return ViewerWndProc(hWnd, message, wParam, lParam);
     }
-    char szPrompt[MAX_LOADSTRING];
-    LoadStringA(hInst, IDS_PROMPT, szPrompt, MAX_LOADSTRING);
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hWnd, &ps);
-    RECT rcClient;
-    GetClientRect(hWnd, &rcClient);
-    PixelPaintTarget target(hdc);
-    PaintPage(viewState, dumpBuffer, ToPixelRect(rcClient), szPrompt, target);
-    EndPaint(hWnd, &ps);
+    MainWindowPaint paint(hWnd);
+    PixelPaintTarget target(paint.hdc);
+    PaintPage(viewState, dumpBuffer, paint.rcClient, paint.szPrompt, target);
     return 0;
 }
