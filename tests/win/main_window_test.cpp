@@ -17,6 +17,30 @@ bool Grayed(UINT uState)
     return (uState & MF_GRAYED) != 0;
 }
 
+// The menu as the user sees it: each item's text, command and whether it is grayed, the items
+// of a popup indented under it.
+std::vector<std::string> MenuLines(HMENU hMenu)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < GetMenuItemCount(hMenu); ++i) {
+        char szText[64] = {};
+        GetMenuStringA(hMenu, i, szText, sizeof szText, MF_BYPOSITION);
+        UINT uState = GetMenuState(hMenu, i, MF_BYPOSITION);
+        if (HMENU hPopup = GetSubMenu(hMenu, i)) {
+            lines.push_back(std::string(szText) + ":");
+            for (const std::string& line : MenuLines(hPopup)) {
+                lines.push_back("  " + line);
+            }
+        } else if (uState & MF_SEPARATOR) {
+            lines.push_back("-");
+        } else {
+            lines.push_back(std::string(szText) + " " + std::to_string(GetMenuItemID(hMenu, i)) +
+                            (Grayed(uState) ? " grayed" : ""));
+        }
+    }
+    return lines;
+}
+
 // Offset 0 and the default parameters, as every Open command leaves them.
 void ExpectResetView()
 {
@@ -28,7 +52,7 @@ void ExpectResetView()
 
 }  // namespace
 
-TEST_F(ViewerWindowTest, StartsAsAFixedWindowWithTheFileItemsGrayed)
+TEST_F(ViewerWindowTest, StartsAsAFixedWindowOfItsClass)
 {
     RECT rc;
     GetWindowRect(hWnd, &rc);
@@ -45,51 +69,21 @@ TEST_F(ViewerWindowTest, StartsAsAFixedWindowWithTheFileItemsGrayed)
 
 TEST_F(ViewerWindowTest, ShowsTheMenuInOrderWithTheFileItemsAndSavingGrayed)
 {
-    struct Item {
-        std::string text;
-        UINT id;
-        bool bGrayed;
-        std::string Describe() const { return text + " " + std::to_string(id) + (bGrayed ? " grayed" : ""); }
-    };
-    struct Popup {
-        std::string text;
-        std::vector<Item> items;
-    };
-    const UINT SEPARATOR = 0;
-    const std::vector<Popup> expected = {
-        {"&File",
-         {{"&Open...\tCtrl+O", CMD_OPEN, false},
-          {"&Close", CMD_CLOSE, true},
-          {"&Save", CMD_SAVE, true},
-          {"Save &As...", CMD_SAVE_AS, true},
-          {"E&xit\tAlt+F4", CMD_EXIT, false}}},
-        {"&View", {{"&Go to...\tCtrl+G", CMD_GOTO, true}, {"&Width...\tCtrl+W", CMD_WIDTH, true}}},
-        {"&Help", {{"Keys...\tCtrl+K", CMD_KEYS, false}, {"", SEPARATOR, false}, {"&About...\tCtrl+A", CMD_ABOUT, false}}},
-    };
-
-    HMENU hMenu = GetMenu(hWnd);
-    ASSERT_EQ(GetMenuItemCount(hMenu), static_cast<int>(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        char szText[64] = {};
-        GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
-        EXPECT_EQ(szText, expected[i].text);
-        HMENU hPopup = GetSubMenu(hMenu, static_cast<int>(i));
-        ASSERT_NE(hPopup, nullptr);
-        std::vector<std::string> items;
-        for (int k = 0; k < GetMenuItemCount(hPopup); ++k) {
-            szText[0] = '\0';
-            GetMenuStringA(hPopup, k, szText, sizeof szText, MF_BYPOSITION);
-            UINT uState = GetMenuState(hPopup, k, MF_BYPOSITION);
-            bool bSeparator = (uState & MF_SEPARATOR) != 0;
-            items.push_back(Item{szText, bSeparator ? SEPARATOR : GetMenuItemID(hPopup, k), !bSeparator && Grayed(uState)}
-                                .Describe());
-        }
-        std::vector<std::string> expectedItems;
-        for (const Item& item : expected[i].items) {
-            expectedItems.push_back(item.Describe());
-        }
-        EXPECT_EQ(items, expectedItems);
-    }
+    EXPECT_EQ(MenuLines(GetMenu(hWnd)), (Titles{
+                                            "&File:",
+                                            "  &Open...\tCtrl+O 32771",
+                                            "  &Close 32788 grayed",
+                                            "  &Save 32789 grayed",
+                                            "  Save &As... 32790 grayed",
+                                            "  E&xit\tAlt+F4 105",
+                                            "&View:",
+                                            "  &Go to...\tCtrl+G 32794 grayed",
+                                            "  &Width...\tCtrl+W 32799 grayed",
+                                            "&Help:",
+                                            "  Keys...\tCtrl+K 32795",
+                                            "  -",
+                                            "  &About...\tCtrl+A 104",
+                                        }));
 }
 
 TEST_F(ViewerWindowTest, OpenDialogOffersFlashFilesFirstAndStartsWithTheLastNameItReturned)
