@@ -99,7 +99,7 @@ POINT OffCentre(HWND hBox)
 
 }  // namespace
 
-// The number conversions themselves are the core's; these show that each box reads its field,
+// The conversions have tests of their own; these show that each box reads its field,
 // applies it only on OK or Enter, and repaints however it ended.
 TEST_F(ViewerWindowTest, GoToAndWidthApplyTheirFieldOnOkOnlyAndRepaint)
 {
