@@ -57,6 +57,11 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     progress.changed.notify_one();
 }
 
+void ShowProgress(size_t pagesDone, size_t pages)
+{
+    std::cerr << "\rquarrow-cli: sheet: " << pagesDone << " of " << pages << " pages" << std::flush;
+}
+
 }
 
 std::string PageFileName(uint32_t offset)
@@ -79,18 +84,20 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
 
     const bool showProgress = isatty(STDERR_FILENO) != 0;
     const Clock::time_point start = Clock::now();
-    bool progressShown = false;
+    Clock::time_point shown = start;
     std::unique_lock lock(progress.mutex);
     while (progress.workersRunning > 0) {
         progress.changed.wait_for(lock, PROGRESS_INTERVAL);
-        if (showProgress && Clock::now() - start > PROGRESS_DELAY) {
-            std::cerr << "\rquarrow-cli: sheet: " << progress.pagesDone << " of " << plan.offsets.size()
-                      << " pages" << std::flush;
-            progressShown = true;
+        const Clock::time_point now = Clock::now();
+        if (showProgress && now - start > PROGRESS_DELAY && now - shown >= PROGRESS_INTERVAL) {
+            ShowProgress(progress.pagesDone, plan.offsets.size());
+            shown = now;
         }
     }
-    if (progressShown)
+    if (shown != start) {
+        ShowProgress(progress.pagesDone, plan.offsets.size());
         std::cerr << '\n';
+    }
     error = progress.error;
     return !progress.failed;
 }

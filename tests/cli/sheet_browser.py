@@ -25,6 +25,7 @@ DUMP_SIZE = 200_000
 WIDTH = 48
 LAYOUT = "packed"
 LARGE_MARGIN = 16
+LARGE_BACKGROUND = (0x44, 0x44, 0x44)
 SCALE = 4
 # The large view picks the largest whole scale that fits the window: 4 here.
 WINDOW = (PAGE_WIDTH * SCALE + 2 * LARGE_MARGIN + 100, PAGE_HEIGHT * SCALE + 2 * LARGE_MARGIN + 200)
@@ -72,7 +73,13 @@ def check_large_page(shot_path, png_path):
     shot = Image.open(shot_path).convert("RGB")
     page = Image.open(png_path).convert("RGB")
     expected = page.resize((PAGE_WIDTH * SCALE, PAGE_HEIGHT * SCALE), Image.NEAREST)
-    box = (LARGE_MARGIN, LARGE_MARGIN, LARGE_MARGIN + PAGE_WIDTH * SCALE, LARGE_MARGIN + PAGE_HEIGHT * SCALE)
+    # Headless screenshots may show the document's top above the view when it has scrolled to
+    # the page: the view starts at its first row of its own colour.
+    top = next((y for y in range(shot.height) if shot.getpixel((2, y)) == LARGE_BACKGROUND), None)
+    if top is None:
+        raise Failure(f"no large view on the screenshot {shot_path}")
+    left, top = LARGE_MARGIN, top + LARGE_MARGIN
+    box = (left, top, left + PAGE_WIDTH * SCALE, top + PAGE_HEIGHT * SCALE)
     shown = shot.crop(box)
     if shown.tobytes() != expected.tobytes():
         differing = sum(a != b for a, b in zip(shown.getdata(), expected.getdata()))
