@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -20,6 +21,35 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto PROGRESS_DELAY = std::chrono::seconds(1);
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
+
+// Ctrl+C or a termination request ends the sheet as a failure, so that its folder is removed.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void NoteInterruption(int)
+{
+    interrupted = 1;
+}
+
+class InterruptionWatch {
+public:
+    InterruptionWatch()
+    {
+        interrupted = 0;
+        previousInterrupt = std::signal(SIGINT, NoteInterruption);
+        previousTerminate = std::signal(SIGTERM, NoteInterruption);
+    }
+    ~InterruptionWatch()
+    {
+        std::signal(SIGINT, previousInterrupt);
+        std::signal(SIGTERM, previousTerminate);
+    }
+    InterruptionWatch(const InterruptionWatch&) = delete;
+    InterruptionWatch& operator=(const InterruptionWatch&) = delete;
+
+private:
+    void (*previousInterrupt)(int);
+    void (*previousTerminate)(int);
+};
 
 struct SheetProgress {
     std::mutex mutex;
@@ -37,7 +67,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     ViewState view = plan.view;
     std::string error;
     bool written = true;
-    for (size_t page; written && (page = nextPage++) < plan.offsets.size();) {
+    for (size_t page; written && interrupted == 0 && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
         PaintPicture(view, dump, picture);
         written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
@@ -74,6 +104,7 @@ std::string PageFileName(uint32_t offset)
 bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, int32_t jobs,
                      const std::string& folder, std::string& error)
 {
+    const InterruptionWatch watch;
     std::atomic<size_t> nextPage = 0;
     SheetProgress progress;
     const size_t workerCount = std::min<size_t>(static_cast<size_t>(jobs), plan.offsets.size());
@@ -97,6 +128,10 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
     if (shown != start) {
         ShowProgress(progress.pagesDone, plan.offsets.size());
         std::cerr << '\n';
+    }
+    if (interrupted != 0 && !progress.failed) {
+        progress.failed = true;
+        progress.error = "interrupted; nothing was kept";
     }
     error = progress.error;
     return !progress.failed;

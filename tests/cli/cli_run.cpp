@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 
 CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder)
 {
+    return FinishCli(StartCli(args, folder), folder);
+}
+
+int StartCli(const std::vector<std::string>& args, const fs::path& folder)
+{
     const fs::path outPath = folder / "run.out";
     const fs::path errPath = folder / "run.err";
     std::vector<std::string> words = {QUARROW_CLI};
@@ -38,10 +43,16 @@ CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder)
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
 
+CliRun FinishCli(int pid, const fs::path& folder)
+{
+    const fs::path outPath = folder / "run.out";
+    const fs::path errPath = folder / "run.err";
     CliRun run;
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);

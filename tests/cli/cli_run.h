@@ -16,6 +16,9 @@ struct CliRun {
 
 // Runs the built quarrow-cli with these arguments in folder.
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
+// The same in two steps, for a test that acts while it runs.
+int StartCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
+CliRun FinishCli(int pid, const std::filesystem::path& folder);
 
 // A PNG decoded to one byte per pixel, 0 black and 255 white; empty when it is no one-bit
 // grayscale PNG.
