@@ -1,11 +1,9 @@
 #include "dump_input.h"
 
-#include "read_only_file.h"
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <istream>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -30,13 +28,12 @@ bool LoadDumpFile(const std::string& path, DumpBuffer& dump, std::string& error)
         }
     }
     errno = 0;
-    const std::unique_ptr<std::streambuf> file = OpenReadOnlyFile(path.c_str());
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": " + (errno != 0 ? std::strerror(errno) : "cannot be opened");
         return false;
     }
-    std::istream stream(file.get());
-    LoadDumpFromStream(dump, stream);
+    LoadDumpFromStream(dump, file);
     if (!dump.loaded) {
         error = path + ": cannot be read into memory";
         return false;
