@@ -85,17 +85,26 @@ def find_windows(title, only_visible=True):
     return [int(line) for line in out.split()]
 
 
-def wait_for_window(title, timeout=WINDOW_TIMEOUT):
-    return wait_for(f'the window "{title}"', lambda: (find_windows(title) or [None])[0], timeout)
+def focused_window():
+    out = xdotool("getwindowfocus", check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+def wait_focus(window, what):
+    wait_for(f"the input focus on {what}", lambda: focused_window() == window, WINDOW_TIMEOUT)
+
+
+def wait_for_dialog(title):
+    """A dialog box once it has the input focus: its window shows a moment before Wine gives
+    it the focus, and keys sent in between still go to the main window."""
+    window = wait_for(f'the window "{title}"', lambda: (find_windows(title) or [None])[0],
+                      WINDOW_TIMEOUT)
+    wait_focus(window, f'"{title}"')
+    return window
 
 
 def wait_window_gone(title):
     wait_for(f'the window "{title}" to close', lambda: not find_windows(title), WINDOW_TIMEOUT)
-
-
-def focused_window():
-    out = xdotool("getwindowfocus", check=False).strip()
-    return int(out) if out.isdigit() else None
 
 
 def focus(window):
@@ -110,8 +119,7 @@ def focus(window):
 
 def wait_focus_back(window):
     """After a dialog closes, keys go astray until Wine gives the main window the focus back."""
-    wait_for("the input focus to return to the main window", lambda: focused_window() == window,
-             WINDOW_TIMEOUT)
+    wait_focus(window, "the main window again")
 
 
 def keys(*names):
@@ -260,7 +268,7 @@ def check_no_dialog_keys_without_dump(s):
     # Ctrl+G and Ctrl+W belong to grayed menu items: no dialog. Ctrl+K, queued after them,
     # opens Keys only if neither of them opened a modal box first.
     keys("ctrl+g", "ctrl+w", "ctrl+k")
-    wait_for_window("Keys")
+    wait_for_dialog("Keys")
     for title in ("Go to...", "Width..."):
         if find_windows(title):
             raise Failure(f'"{title}" opened while no dump was loaded')
@@ -272,11 +280,11 @@ def check_no_dialog_keys_without_dump(s):
 
 def check_open_cancelled(s):
     keys("ctrl+o")
-    wait_for_window("Open")
+    wait_for_dialog("Open")
     xdotool("type", "--delay", "10", "no such name")
     keys("Escape")
     wait_window_gone("Open")
-    wait_for_window("Error")
+    wait_for_dialog("Error")
     keys("Return")
     wait_window_gone("Error")
     wait_focus_back(s.window)
@@ -285,7 +293,7 @@ def check_open_cancelled(s):
 
 def open_sample(s):
     keys("ctrl+o")
-    wait_for_window("Open")
+    wait_for_dialog("Open")
     windows_path = "Z:" + os.path.abspath(s.args.sample).replace("/", "\\")
     xdotool("type", "--delay", "10", windows_path)
     keys("Return")
@@ -319,7 +327,7 @@ def check_exit(s):
 
 def preflight(args):
     if not os.environ.get("DISPLAY"):
-        raise Failure("DISPLAY is not set: run under an X server, e.g. xvfb-run -a ctest")
+        raise Failure("DISPLAY is not set: run under an X server, e.g. tools/virtual-screen ctest")
     for tool in ("xdotool", "import", "wine"):
         if not shutil.which(tool):
             raise Failure(f"{tool} not found")
