@@ -90,16 +90,27 @@ def focused_window():
     return int(out) if out.isdigit() else None
 
 
-def wait_focus(window, what):
-    wait_for(f"the input focus on {what}", lambda: focused_window() == window, WINDOW_TIMEOUT)
+def focus(window, what):
+    """Gives window the input focus and waits until it has it. With no window manager, Wine
+    hands the X input focus to a dialog that opens and back to the main window when it closes,
+    but now and then, under load, not at all; keys would then go to the wrong window. So the
+    focus is given here, as a window manager would."""
+    def probe():
+        if focused_window() == window:
+            return True
+        xdotool("windowfocus", str(window), check=False)
+        return False
+    try:
+        wait_for(f"the input focus on {what}", probe, WINDOW_TIMEOUT)
+    except Failure as failure:
+        raise Failure(f"{failure} (window {window}; the focus is on {focused_window()})") from None
 
 
 def wait_for_dialog(title):
-    """A dialog box once it has the input focus: its window shows a moment before Wine gives
-    it the focus, and keys sent in between still go to the main window."""
+    """A dialog box, once it has the input focus."""
     window = wait_for(f'the window "{title}"', lambda: (find_windows(title) or [None])[0],
                       WINDOW_TIMEOUT)
-    wait_focus(window, f'"{title}"')
+    focus(window, f'"{title}"')
     return window
 
 
@@ -107,19 +118,10 @@ def wait_window_gone(title):
     wait_for(f'the window "{title}" to close', lambda: not find_windows(title), WINDOW_TIMEOUT)
 
 
-def focus(window):
-    """Gives window the input focus and waits until it has it."""
-    def probe():
-        if focused_window() == window:
-            return True
-        xdotool("windowfocus", str(window), check=False)
-        return False
-    wait_for("the input focus on the main window", probe, WINDOW_TIMEOUT)
-
-
-def wait_focus_back(window):
-    """After a dialog closes, keys go astray until Wine gives the main window the focus back."""
-    wait_focus(window, "the main window again")
+def focus_back(s, title):
+    """After a dialog closes, the main window gets the focus again."""
+    wait_window_gone(title)
+    focus(s.window, "the main window again")
 
 
 def keys(*names):
@@ -231,7 +233,7 @@ class Session:
                 raise Failure("the main window exists but was never shown") from None
             raise
         log(f"main window {self.window}")
-        focus(self.window)
+        focus(self.window, "the main window")
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -273,8 +275,7 @@ def check_no_dialog_keys_without_dump(s):
         if find_windows(title):
             raise Failure(f'"{title}" opened while no dump was loaded')
     keys("Escape")
-    wait_window_gone("Keys")
-    wait_focus_back(s.window)
+    focus_back(s, "Keys")
     log("Ctrl+G and Ctrl+W did nothing with no dump loaded; Keys opened and closed")
 
 
@@ -286,8 +287,7 @@ def check_open_cancelled(s):
     wait_window_gone("Open")
     wait_for_dialog("Error")
     keys("Return")
-    wait_window_gone("Error")
-    wait_focus_back(s.window)
+    focus_back(s, "Error")
     log('cancelled Open dialog gave the "Error" box')
 
 
@@ -297,8 +297,7 @@ def open_sample(s):
     windows_path = "Z:" + os.path.abspath(s.args.sample).replace("/", "\\")
     xdotool("type", "--delay", "10", windows_path)
     keys("Return")
-    wait_window_gone("Open")
-    wait_focus_back(s.window)
+    focus_back(s, "Open")
     s.expect_page(0, 64, "the sample at offset 0, width 64")
 
 
