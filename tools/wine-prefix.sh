@@ -19,7 +19,7 @@ WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
-# A prefix made by an earlier version of this script is made again.
+# A prefix set up by an earlier version of this script is set up again.
 stamp="$WINEPREFIX/.quarrow-prefix-ready"
 ready="$use $(cksum <"$0")"
 if [ "$(cat "$stamp" 2>/dev/null)" = "$ready" ]; then
