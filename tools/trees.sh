@@ -9,7 +9,7 @@ configure_native() {
 # Optimised, so that the fuzzers get through many inputs in their minute.
 configure_sanitize() {
     cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARROW_SANITIZE=ON \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 }
 
 configure_win() {

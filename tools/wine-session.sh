@@ -1,13 +1,17 @@
 # Starts a Wine session on the Windows tree's prefix for the rest of the sourcing script, on
-# the display it runs on, and ends it when the script exits.
+# the display it runs on, and ends it when the script exits (a script with an exit trap of its
+# own calls end_wine_session there).
 
 prefix=$PWD/build/win/wineprefix
-tools/wine-prefix.sh "$prefix"
+tools/wine-prefix.sh test "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all
+end_wine_session() {
+    wineserver -k 2>/dev/null || true
+}
 # A server left over from an earlier run would refuse to become the persistent one.
-wineserver -k 2>/dev/null || true
+end_wine_session
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap end_wine_session EXIT
 # The first program in a session starts Wine's background services, which live as long as
 # the server; started here they do not hold a later program's output open.
 wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -4,7 +4,8 @@ Open dialog, and runs the native key_to_screen tool against the main window: the
 Page Down key to the next page on the X screen.
 
 Needs what tests/blackbox/quarrow_blackbox.py needs: DISPLAY, xdotool, ImageMagick (import),
-wine and a Wine prefix in WINEPREFIX.
+wine and a Wine prefix in WINEPREFIX. The held key changes the X server's autorepeat for a
+while: tools/bench-screen runs this on a virtual screen of its own, never on a user's display.
 
 Usage: key_to_screen.py --exe quarrow.exe --tool key_to_screen --work DIR
 """

@@ -85,33 +85,43 @@ def find_windows(title, only_visible=True):
     return [int(line) for line in out.split()]
 
 
-def wait_for_window(title, timeout=WINDOW_TIMEOUT):
-    return wait_for(f'the window "{title}"', lambda: (find_windows(title) or [None])[0], timeout)
+def focused_window():
+    out = xdotool("getwindowfocus", check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+def focus(window, what):
+    """Gives window the input focus and waits until it has it. With no window manager, Wine
+    hands the X input focus to a dialog that opens and back to the main window when it closes,
+    but now and then, under load, not at all; keys would then go to the wrong window. So the
+    focus is given here, as a window manager would."""
+    def probe():
+        if focused_window() == window:
+            return True
+        xdotool("windowfocus", str(window), check=False)
+        return False
+    try:
+        wait_for(f"the input focus on {what}", probe, WINDOW_TIMEOUT)
+    except Failure as failure:
+        raise Failure(f"{failure} (window {window}; the focus is on {focused_window()})") from None
+
+
+def wait_for_dialog(title):
+    """A dialog box, once it has the input focus."""
+    window = wait_for(f'the window "{title}"', lambda: (find_windows(title) or [None])[0],
+                      WINDOW_TIMEOUT)
+    focus(window, f'"{title}"')
+    return window
 
 
 def wait_window_gone(title):
     wait_for(f'the window "{title}" to close', lambda: not find_windows(title), WINDOW_TIMEOUT)
 
 
-def focused_window():
-    out = xdotool("getwindowfocus", check=False).strip()
-    return int(out) if out.isdigit() else None
-
-
-def focus(window):
-    """Gives window the input focus and waits until it has it."""
-    def probe():
-        if focused_window() == window:
-            return True
-        xdotool("windowfocus", str(window), check=False)
-        return False
-    wait_for("the input focus on the main window", probe, WINDOW_TIMEOUT)
-
-
-def wait_focus_back(window):
-    """After a dialog closes, keys go astray until Wine gives the main window the focus back."""
-    wait_for("the input focus to return to the main window", lambda: focused_window() == window,
-             WINDOW_TIMEOUT)
+def focus_back(s, title):
+    """After a dialog closes, the main window gets the focus again."""
+    wait_window_gone(title)
+    focus(s.window, "the main window again")
 
 
 def keys(*names):
@@ -223,7 +233,7 @@ class Session:
                 raise Failure("the main window exists but was never shown") from None
             raise
         log(f"main window {self.window}")
-        focus(self.window)
+        focus(self.window, "the main window")
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -260,37 +270,34 @@ def check_no_dialog_keys_without_dump(s):
     # Ctrl+G and Ctrl+W belong to grayed menu items: no dialog. Ctrl+K, queued after them,
     # opens Keys only if neither of them opened a modal box first.
     keys("ctrl+g", "ctrl+w", "ctrl+k")
-    wait_for_window("Keys")
+    wait_for_dialog("Keys")
     for title in ("Go to...", "Width..."):
         if find_windows(title):
             raise Failure(f'"{title}" opened while no dump was loaded')
     keys("Escape")
-    wait_window_gone("Keys")
-    wait_focus_back(s.window)
+    focus_back(s, "Keys")
     log("Ctrl+G and Ctrl+W did nothing with no dump loaded; Keys opened and closed")
 
 
 def check_open_cancelled(s):
     keys("ctrl+o")
-    wait_for_window("Open")
+    wait_for_dialog("Open")
     xdotool("type", "--delay", "10", "no such name")
     keys("Escape")
     wait_window_gone("Open")
-    wait_for_window("Error")
+    wait_for_dialog("Error")
     keys("Return")
-    wait_window_gone("Error")
-    wait_focus_back(s.window)
+    focus_back(s, "Error")
     log('cancelled Open dialog gave the "Error" box')
 
 
 def open_sample(s):
     keys("ctrl+o")
-    wait_for_window("Open")
+    wait_for_dialog("Open")
     windows_path = "Z:" + os.path.abspath(s.args.sample).replace("/", "\\")
     xdotool("type", "--delay", "10", windows_path)
     keys("Return")
-    wait_window_gone("Open")
-    wait_focus_back(s.window)
+    focus_back(s, "Open")
     s.expect_page(0, 64, "the sample at offset 0, width 64")
 
 
@@ -319,7 +326,7 @@ def check_exit(s):
 
 def preflight(args):
     if not os.environ.get("DISPLAY"):
-        raise Failure("DISPLAY is not set: run under an X server, e.g. xvfb-run -a ctest")
+        raise Failure("DISPLAY is not set: run under an X server, e.g. tools/virtual-screen ctest")
     for tool in ("xdotool", "import", "wine"):
         if not shutil.which(tool):
             raise Failure(f"{tool} not found")
