@@ -23,7 +23,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quarrow_blackbox as blackbox  # noqa: E402
-from quarrow_blackbox import Failure, focus, keys, log, wait_focus_back, wait_for, wait_for_window  # noqa: E402
+from quarrow_blackbox import Failure, focus_back, keys, log, wait_for, wait_for_dialog  # noqa: E402
 
 CLIENT_WIDTH = 684
 CLIENT_HEIGHT = 444
@@ -91,24 +91,21 @@ class ExactnessRun:
 
     def open_dump(self, path):
         keys("ctrl+o")
-        wait_for_window("Open")
+        wait_for_dialog("Open")
         blackbox.xdotool("type", "--delay", "10", "Z:" + os.path.abspath(path).replace("/", "\\"))
         keys("Return")
-        blackbox.wait_window_gone("Open")
-        wait_focus_back(self.session.window)
+        focus_back(self.session, "Open")
         self.layout = 0
 
     def type_into_box(self, key, title, text):
         keys(key)
-        box = wait_for_window(title)
-        focus(box)
+        wait_for_dialog(title)
         # The box starts with the focus on OK, the first of its controls; the field comes after
         # Cancel.
         keys("Tab", "Tab")
         blackbox.xdotool("type", "--delay", "10", "--", text)
         keys("Return")
-        blackbox.wait_window_gone(title)
-        wait_focus_back(self.session.window)
+        focus_back(self.session, title)
 
     def set_view(self, offset, width, layout):
         self.type_into_box("ctrl+w", "Width...", width)

@@ -181,11 +181,16 @@ TEST(BitmapPaintTarget, PixelsSetAfterATextAppearOnTopOfItAsWithSetPixelV)
     for (auto [x, y] : {std::pair{70, 2}, std::pair{40, 10}, std::pair{5, 30}}) {
         EXPECT_EQ(pixels[static_cast<size_t>(y) * 80 + x], RGB(0, 0, 0)) << x << ", " << y;
     }
+    // The text's ink, wherever the font puts it, outside the line drawn over it.
     const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
-    EXPECT_GT(std::count_if(pixels.begin() + 4 * 80, pixels.begin() + 24 * 80,
-                            [&](COLORREF c) { return c != crWindow && c != RGB(0, 0, 0); }),
-              0)
-        << "the text is gone";
+    int nInk = 0;
+    for (int32_t y = rcText.top; y < rcText.bottom; ++y) {
+        if (y != 10) {
+            nInk += static_cast<int>(std::count_if(pixels.begin() + y * 80, pixels.begin() + (y + 1) * 80,
+                                                   [&](COLORREF c) { return c != crWindow; }));
+        }
+    }
+    EXPECT_GT(nInk, 0) << "the text is gone";
 }
 
 TEST_F(ViewerWindowTest, MinimisingAndRestoringRepaintsTheSamePicture)
