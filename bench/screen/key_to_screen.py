@@ -5,7 +5,8 @@ Page Down key to the next page on the X screen.
 
 Needs what tests/blackbox/quarrow_blackbox.py needs: DISPLAY, xdotool, ImageMagick (import),
 wine and a Wine prefix in WINEPREFIX. The held key changes the X server's autorepeat for a
-while: tools/bench-screen runs this on a virtual screen of its own, never on a user's display.
+while, so it runs only on a virtual screen of tools/virtual-screen (tools/bench-screen starts one),
+never on a user's display.
 
 Usage: key_to_screen.py --exe quarrow.exe --tool key_to_screen --work DIR
 """
@@ -26,6 +27,9 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
+    if not os.environ.get("DISPLAY") or os.environ.get("QUARROW_VIRTUAL_SCREEN") != os.environ["DISPLAY"]:
+        sys.exit("key_to_screen.py: runs only on a virtual screen of its own, as tools/bench-screen "
+                 "starts it; it would change the autorepeat of this display")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
 
     os.makedirs(args.work, exist_ok=True)
