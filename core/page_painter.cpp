@@ -139,10 +139,17 @@ void PaintPrompt(const PixelRect& clientRect, const char* promptText, PaintTarge
 
 }
 
+void FormatOffsetText(int32_t offset, char* text, int textSize)
+{
+    std::snprintf(text, static_cast<size_t>(textSize), "%06Xh", static_cast<unsigned>(offset));
+}
+
 void FormatStatusText(const ViewState& view, const DumpBuffer& dump, char* text, int textSize)
 {
-    std::snprintf(text, static_cast<size_t>(textSize), "File: %s  Offset: %06Xh Width:%d", dump.path,
-                  static_cast<unsigned>(view.offset), static_cast<int>(view.width));
+    char offsetText[OFFSET_TEXT_SIZE];
+    FormatOffsetText(view.offset, offsetText, OFFSET_TEXT_SIZE);
+    std::snprintf(text, static_cast<size_t>(textSize), "File: %s  Offset: %s Width:%d", dump.path, offsetText,
+                  static_cast<int>(view.width));
 }
 
 void PaintPage(const ViewState& view, const DumpBuffer& dump, const PixelRect& clientRect,

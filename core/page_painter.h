@@ -25,6 +25,12 @@ public:
     virtual void DrawCenteredText(const char* text, const PixelRect& rect) = 0;
 };
 
+constexpr int OFFSET_TEXT_SIZE = 10;
+
+// The offset as the status line writes it: its 32-bit pattern in at least six upper-case
+// hexadecimal digits, then "h".
+void FormatOffsetText(int32_t offset, char* text, int textSize);
+
 // Status line text, "File: <path>  Offset: <hex>h Width:<width>".
 void FormatStatusText(const ViewState& view, const DumpBuffer& dump, char* text, int textSize);
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string_view>
+
+// What scripts can rely on: 0 done; 1 a file could not be read or written (nothing is left
+// behind); 2 the command line is wrong, so nothing was read or written.
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FILE_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Writes "quarrow-cli: <message>" as one line to stderr and returns EXIT_FILE_FAILED.
+int ReportFailure(std::string_view message);
+
+// Runs work when the subcommand is chosen on the command line; its status becomes the exit status.
+void SetCommandWork(CLI::App& command, std::function<int()> work);
+
+// Parses the command line and runs the chosen subcommand; returns the exit status.
+int RunApp(CLI::App& app, int argc, const char* const* argv);

@@ -1,0 +1,93 @@
+#include "png_writer.h"
+
+#include <spng.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct SpngContextDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+// Repeats every pixel of a picture row scale times across.
+void WidenRow(const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
+{
+    std::fill(wide.begin(), wide.end(), uint8_t{0});
+    for (int32_t x = 0; x < PICTURE_WIDTH; ++x) {
+        if ((row[x / 8] & (0x80u >> (x % 8))) == 0)
+            continue;
+        for (int32_t i = x * scale; i < (x + 1) * scale; ++i)
+            wide[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(0x80u >> (i % 8));
+    }
+}
+
+}
+
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) {
+        error = "out of memory";
+        return false;
+    }
+    spng_ihdr ihdr = {};
+    ihdr.width = static_cast<uint32_t>(PICTURE_WIDTH * scale);
+    ihdr.height = static_cast<uint32_t>(PICTURE_HEIGHT * scale);
+    ihdr.bit_depth = 1;
+    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    int status = spng_set_png_file(ctx.get(), out);
+    if (status == 0)
+        status = spng_set_ihdr(ctx.get(), &ihdr);
+    // Filters do not help one-bit rows, as the PNG format itself advises.
+    if (status == 0)
+        status = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    if (status == 0)
+        status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
+    std::vector<uint8_t> wide(wideBytes);
+    for (int32_t y = 0; y < PICTURE_HEIGHT && status == 0; ++y) {
+        const uint8_t* row = picture.Row(y);
+        if (scale > 1) {
+            WidenRow(row, scale, wide);
+            row = wide.data();
+        }
+        for (int32_t i = 0; i < scale && status == 0; ++i)
+            status = spng_encode_row(ctx.get(), row, wideBytes);
+    }
+    if (status != 0 && status != SPNG_EOI) {
+        error = spng_strerror(status);
+        return false;
+    }
+    return true;
+}
+
+bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
+{
+    const std::string temporary = path + ".part" + std::to_string(std::random_device{}());
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string encodeError;
+    bool written = EncodePng(picture, scale, out, encodeError);
+    errno = 0;
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        encodeError = std::strerror(errno);
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        encodeError = std::strerror(errno);
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        error = path + ": " + encodeError;
+    }
+    return written;
+}

@@ -1,0 +1,96 @@
+#include "sheet_pages.h"
+
+#include "one_bit_picture.h"
+#include "png_writer.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto PROGRESS_DELAY = std::chrono::seconds(1);
+constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
+
+struct SheetProgress {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t pagesDone = 0;
+    size_t workersRunning = 0;
+    bool failed = false;
+    std::string error;
+};
+
+void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, const std::string& folder,
+                std::atomic<size_t>& nextPage, SheetProgress& progress)
+{
+    OneBitPicture picture;
+    ViewState view = plan.view;
+    std::string error;
+    bool written = true;
+    for (size_t page; written && (page = nextPage++) < plan.offsets.size();) {
+        view.offset = static_cast<int32_t>(plan.offsets[page]);
+        PaintPicture(view, dump, picture);
+        written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
+        const std::lock_guard lock(progress.mutex);
+        if (written) {
+            ++progress.pagesDone;
+        } else if (!progress.failed) {
+            progress.failed = true;
+            progress.error = error;
+        }
+        if (progress.failed)
+            nextPage = plan.offsets.size();
+        progress.changed.notify_one();
+    }
+    const std::lock_guard lock(progress.mutex);
+    --progress.workersRunning;
+    progress.changed.notify_one();
+}
+
+}
+
+std::string PageFileName(uint32_t offset)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%08X.png", static_cast<unsigned>(offset));
+    return name;
+}
+
+bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, int32_t jobs,
+                     const std::string& folder, std::string& error)
+{
+    std::atomic<size_t> nextPage = 0;
+    SheetProgress progress;
+    const size_t workerCount = std::min<size_t>(static_cast<size_t>(jobs), plan.offsets.size());
+    progress.workersRunning = workerCount;
+    std::vector<std::jthread> workers;
+    for (size_t i = 0; i < workerCount; ++i)
+        workers.emplace_back([&] { WritePages(plan, dump, scale, folder, nextPage, progress); });
+
+    const bool showProgress = isatty(STDERR_FILENO) != 0;
+    const Clock::time_point start = Clock::now();
+    bool progressShown = false;
+    std::unique_lock lock(progress.mutex);
+    while (progress.workersRunning > 0) {
+        progress.changed.wait_for(lock, PROGRESS_INTERVAL);
+        if (showProgress && Clock::now() - start > PROGRESS_DELAY) {
+            std::cerr << "\rquarrow-cli: sheet: " << progress.pagesDone << " of " << plan.offsets.size()
+                      << " pages" << std::flush;
+            progressShown = true;
+        }
+    }
+    if (progressShown)
+        std::cerr << '\n';
+    error = progress.error;
+    return !progress.failed;
+}

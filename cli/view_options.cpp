@@ -1,0 +1,94 @@
+#include "view_options.h"
+
+#include "number_input.h"
+#include "view_state.h"
+
+#include <charconv>
+#include <functional>
+
+namespace {
+
+constexpr int32_t MAX_SCALE = 16;
+
+CLI::Option* AddConvertedOption(CLI::App& command, const std::string& name, int32_t& value,
+                                std::function<std::optional<int32_t>(const std::string&)> convert,
+                                const std::string& rule, const std::string& help)
+{
+    return command.add_option_function<std::string>(
+        name,
+        [&value, name, convert = std::move(convert), rule](const std::string& text) {
+            const std::optional<int32_t> converted = convert(text);
+            if (!converted)
+                throw CLI::ValidationError(name, "\"" + text + "\" " + rule);
+            value = *converted;
+        },
+        help);
+}
+
+}
+
+std::optional<int32_t> ConvertOffset(const std::string& text)
+{
+    return ScanHexNumber(text.c_str());
+}
+
+std::optional<int32_t> ConvertWidth(const std::string& text)
+{
+    const std::optional<int32_t> width = ScanDecimalNumber(text.c_str());
+    if (!width || *width <= 0)
+        return std::nullopt;
+    return width;
+}
+
+std::optional<int32_t> ConvertLayout(const std::string& text)
+{
+    if (text == "byte")
+        return LAYOUT_BYTE;
+    if (text == "packed")
+        return LAYOUT_PACKED;
+    int32_t layout = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), layout);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || layout < 0)
+        return std::nullopt;
+    return layout;
+}
+
+CLI::Option* AddOffsetOption(CLI::App& command, const std::string& name, int32_t& offset, const std::string& help)
+{
+    return AddConvertedOption(command, name, offset, ConvertOffset,
+                              "has no hexadecimal digit, so the viewer's Go to would ignore it", help)
+        ->type_name("HEX");
+}
+
+CLI::Option* AddWidthOption(CLI::App& command, int32_t& width)
+{
+    return AddConvertedOption(command, "--width", width, ConvertWidth,
+                              "is not a decimal width of 1 or more, so the viewer's Width would ignore it",
+                              "cells per row as the viewer's Width takes it (default 64)")
+        ->type_name("N");
+}
+
+CLI::Option* AddLayoutOption(CLI::App& command, int32_t& layout)
+{
+    return AddConvertedOption(command, "--layout", layout, ConvertLayout,
+                              "is not byte, packed or a layout number of 0 or more",
+                              "byte (1 x 8 cells), packed (2 x 12 cells of three bytes) or a layout number; "
+                              "2 and above draw nothing, as in the viewer (default byte)")
+        ->type_name("byte|packed|N");
+}
+
+CLI::Option* AddScaleOption(CLI::App& command, int32_t& scale)
+{
+    return command.add_option("--scale", scale, "repeat each pixel K x K times, 1 to 16 (default 1)")
+        ->type_name("K")
+        ->check(CLI::Range(1, MAX_SCALE).description(""));
+}
+
+std::string LayoutName(int32_t layout)
+{
+    if (layout == LAYOUT_BYTE)
+        return "byte";
+    if (layout == LAYOUT_PACKED)
+        return "packed";
+    return "layout " + std::to_string(layout);
+}
