@@ -1,0 +1,56 @@
+#include "block_statistics.h"
+
+#include <array>
+#include <bit>
+
+namespace {
+
+// Limits found on the training corpus (see docs/performance.md): in stored pictures and fonts
+// neighbouring pixels mostly agree, along a row and down a cell; in code, text and compressed
+// data about half of them differ.
+constexpr double MAX_ROW_CHANGES = 2.6;
+constexpr double MAX_COLUMN_CHANGES = 2.4;
+constexpr double MAX_ASCII_SHARE = 0.85;
+
+bool IsText(uint8_t b)
+{
+    return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+}
+
+}
+
+BlockStatistics MeasureBlock(std::span<const uint8_t> block)
+{
+    BlockStatistics s{};
+    if (block.empty())
+        return s;
+    std::array<bool, 256> seen{};
+    uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0;
+    uint8_t before = block[0];
+    for (const uint8_t b : block) {
+        text += IsText(b);
+        rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
+        columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
+        ink += static_cast<uint32_t>(std::popcount(b));
+        if (!seen[b]) {
+            seen[b] = true;
+            ++s.distinctBytes;
+        }
+        before = b;
+    }
+    const double n = static_cast<double>(block.size());
+    s.asciiShare = text / n;
+    s.rowChanges = rowChanges / n;
+    s.columnChanges = columnChanges / n;
+    s.ink = ink / n;
+    return s;
+}
+
+BlockClass ClassifyBlock(const BlockStatistics& s)
+{
+    if (s.distinctBytes <= 1)
+        return BlockClass::Blank;
+    if (s.asciiShare <= MAX_ASCII_SHARE && s.rowChanges <= MAX_ROW_CHANGES && s.columnChanges <= MAX_COLUMN_CHANGES)
+        return BlockClass::Graphic;
+    return BlockClass::Other;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Byte statistics of a short block that tell a stored picture from machine code, text,
+// compressed data and padding.
+struct BlockStatistics {
+    double asciiShare;          // printable characters, tabs and line ends
+    double rowChanges;          // bits that differ from the byte before, per byte
+    double columnChanges;       // neighbouring bits inside a byte that differ, per byte
+    double ink;                 // set bits per byte
+    int32_t distinctBytes;
+};
+
+BlockStatistics MeasureBlock(std::span<const uint8_t> block);
+
+// How a block is seen before any width is tried.
+enum class BlockClass { Blank, Graphic, Other };
+
+BlockClass ClassifyBlock(const BlockStatistics& statistics);
