@@ -19,3 +19,4 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block);
 enum class BlockClass { Blank, Graphic, Other };
 
 BlockClass ClassifyBlock(const BlockStatistics& statistics);
+

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -17,13 +18,15 @@ constexpr size_t WINDOW_BYTES = 1024;
 // A group of windows is read again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
+// Widths this close to the best one share its outlines' slants.
+constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
-// Found on the training corpus: below these the evidence is what plain data gives too.
-constexpr double MIN_PICTURE_SCORE = 0.3;
-constexpr double MIN_GLYPH_SCORE = 0.3;
-// Brings the glyph pitch scores, peaks of column similarity, to the scale of band continuity.
-constexpr double GLYPH_SCORE_SCALE = 4;
+// Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
+// stored one after another are left to `widths`: their repeating columns are matched as well by
+// the records of plain data, so no pitch score of theirs tells them apart.
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.18;
+constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 
 struct ByteRange {
     size_t begin;
@@ -96,40 +99,40 @@ Reading BestOf(Reading best, const Reading& other)
     return other.found && (!best.found || other.score > best.score) ? other : best;
 }
 
+// A picture continues its bands at one width only; plain data with records of some length
+// continues at every multiple of it. So the evidence is how far the best width stands out from
+// the best one not next to it.
+double BestAwayFrom(const std::vector<double>& scores, int32_t width)
+{
+    double best = 0;
+    for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
+        if (std::abs(w - width) > NEIGHBOUR_WIDTHS)
+            best = std::max(best, scores[w]);
+    return best;
+}
+
 Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
 {
     const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
-    reading.score = scores[reading.width];
-    reading.found = reading.width > 0 && reading.score >= MIN_PICTURE_SCORE;
+    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width);
     reading.layout = layout;
     reading.phase = phase;
     reading.kind = reading.width < MAX_STACKED_GLYPH_WIDTH ? RegionKind::Font : RegionKind::Image;
+    // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
+    reading.found = reading.width > 0 &&
+                    (layout == LAYOUT_BYTE ? reading.score >= MIN_BYTE_PICTURE_SCORE
+                                           : reading.score >= MIN_PACKED_PICTURE_SCORE && reading.kind == RegionKind::Image);
     return reading;
 }
 
-Reading ReadGlyphs(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
-{
-    const std::vector<double> scores = GlyphPitchScores(bytes.subspan(std::min(phase, bytes.size())), layout);
-    Reading reading;
-    reading.width = BestWidth(scores);
-    reading.score = std::min(1.0, scores[reading.width] * GLYPH_SCORE_SCALE);
-    reading.found = reading.width > 0 && reading.score >= MIN_GLYPH_SCORE;
-    reading.layout = layout;
-    reading.phase = phase;
-    reading.kind = RegionKind::Font;
-    return reading;
-}
-
-// The most likely way to read these bytes, in either layout, as a picture or as glyphs.
+// The most likely way to read these bytes as a picture, in either layout.
 Reading ReadBytes(std::span<const uint8_t> bytes)
 {
-    Reading best = BestOf(ReadPictures(bytes, LAYOUT_BYTE, 0), ReadGlyphs(bytes, LAYOUT_BYTE, 0));
-    for (size_t phase = 0; phase < 3; ++phase) {
+    Reading best = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    for (size_t phase = 0; phase < 3; ++phase)
         best = BestOf(best, ReadPictures(bytes, LAYOUT_PACKED, phase));
-        best = BestOf(best, ReadGlyphs(bytes, LAYOUT_PACKED, phase));
-    }
     return best;
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t PACKED_CELL_BYTES = 3;
 constexpr int32_t PACKED_CELL_PIXELS = 2;
 // Glyphs narrower than this are too rare to tell from the repetition of plain data.
-constexpr int32_t MIN_GLYPH_PITCH = 4;
+constexpr int32_t MIN_GLYPH_PITCH = 5;
 constexpr int32_t MAX_GLYPH_PITCH = 48;
 // Multiples of a pitch that must repeat as well.
 constexpr int32_t PITCH_HARMONICS = 3;
