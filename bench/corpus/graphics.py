@@ -1,0 +1,279 @@
+"""The graphics placed in a dump: fonts cut from console fonts and pictures from icon themes,
+stored as LCD drivers store them, each with the widths at which the viewer shows it upright."""
+
+import glob
+import hashlib
+import os
+from dataclasses import dataclass, field
+
+import fonts
+import lcd
+import pictures
+
+MAX_WIDTH = 616
+CONSOLE_FONTS = "/usr/share/consolefonts"
+ICON_THEME = "/usr/share/icons/Adwaita"
+SMALL_BYTES = 512
+BLANK_INK = 0.06
+
+# Faces, not files: the charset variants of one face share their glyphs, so a face belongs to one set.
+FACES = {
+    "train": ("Terminus12x6", "Fixed13", "Goha12", "Goha14", "Fixed16", "VGA16", "Terminus14",
+              "TerminusBold16", "TerminusBoldVGA14", "Terminus18x10", "TerminusBold20x10",
+              "TerminusBold22x11", "Terminus24x12", "TerminusBold28x14", "Terminus32x16", "VGA28x16",
+              "Goha16"),
+    "heldout": ("VGA8", "VGA14", "GohaClassic12", "GohaClassic14", "Fixed14", "Fixed15", "Fixed18",
+                "Terminus16", "TerminusBold14", "TerminusBoldVGA16", "Terminus20x10", "TerminusBold18x10",
+                "Terminus22x11", "TerminusBold24x12", "Terminus28x14", "VGA32x16", "TerminusBold32x16",
+                "GohaClassic16"),
+}
+
+GLYPH_RANGES = ((0x20, 0x80), (0x20, 0x80), (0x20, 0x80), (0x30, 0x5B), (0x20, 0x100), (0x00, 0x100))
+
+
+@dataclass
+class Region:
+    data: bytes
+    kind: str
+    layout: str
+    widths: list
+    source: str
+    tags: list = field(default_factory=list)
+    ink: float = 1.0
+
+
+def multiples(pitch):
+    return list(range(pitch, MAX_WIDTH + 1, pitch))
+
+
+def packed_multiples(pitch):
+    return sorted({w for k in multiples(pitch) for w in (k - 1, k)})
+
+
+def picture_set(name):
+    """Every picture (all sizes of one icon) goes to one set, by a hash of its name."""
+    return "heldout" if hashlib.sha1(name.encode()).digest()[0] % 2 else "train"
+
+
+class Library:
+    """The source fonts and pictures of one set."""
+
+    def __init__(self, set_name):
+        self.set_name = set_name
+        self.face_files = {}
+        for path in sorted(glob.glob(os.path.join(CONSOLE_FONTS, "*.psf.gz"))):
+            face = os.path.basename(path)[:-len(".psf.gz")].split("-", 1)[-1]
+            if face in FACES[set_name]:
+                self.face_files.setdefault(face, []).append(path)
+        self.faces = {}
+        self.icons = {}
+        for path in sorted(glob.glob(os.path.join(ICON_THEME, "*", "*", "*.png"))):
+            size = os.path.basename(os.path.dirname(os.path.dirname(path)))
+            name = os.path.basename(path)[:-len(".png")]
+            if picture_set(name) == set_name and "x" in size:
+                self.icons.setdefault(name, {})[int(size.split("x")[0])] = path
+        self.icon_names = sorted(self.icons)
+        if not self.face_files or not self.icon_names:
+            raise SystemExit(f"no source fonts or pictures for the {set_name} set: run tools/setup test")
+
+    def face(self, rng, wanted=None):
+        names = sorted(n for n in self.face_files if wanted is None or wanted(self.load(n)))
+        name = rng.choice(names)
+        return self.load(name)
+
+    def load(self, name):
+        if name not in self.faces:
+            files = self.face_files[name]
+            path = next((p for p in files if "/Lat15-" in p or "/Uni2-" in p), files[0])
+            self.faces[name] = fonts.read_psf(path, name)
+        return self.faces[name]
+
+    def icon(self, rng, width, symbolic=None):
+        names = [n for n in self.icon_names if symbolic is None or n.endswith(".symbolic") == symbolic]
+        name = rng.choice(names)
+        sizes = self.icons[name]
+        fitting = [s for s in sizes if s >= width]
+        size = min(fitting) if fitting else max(sizes)
+        return name, sizes[size]
+
+
+def caps_height(face):
+    top, bottom, _, _ = fonts.ink_box(face, fonts.CAPITALS)
+    return bottom - top + 1
+
+
+def ink_width(face):
+    _, _, left, right = fonts.ink_box(face, fonts.PRINTABLE)
+    return right - left + 1
+
+
+def glyph_range(rng, face):
+    first, end = rng.choice(GLYPH_RANGES)
+    return first, min(end, len(face.glyphs))
+
+
+def small_font(rng, library):
+    face = library.face(rng, lambda f: caps_height(f) <= 9)
+    width = min(8, ink_width(face) + rng.choice((0, 1)))
+    height = rng.choice((7, 8))
+    first, end = glyph_range(rng, face)
+    glyphs = fonts.cut(face, width, height)[first:end]
+    return Region(lcd.encode_glyphs_byte(glyphs), "font", "byte", multiples(width),
+                  f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, column bytes")
+
+
+def tall_font(rng, library):
+    face = library.face(rng, lambda f: f.height > 8)
+    _, _, left, right = fonts.ink_box(face, fonts.PRINTABLE)
+    width = rng.choice((face.width, right - left + 1))
+    top, bottom, _, _ = fonts.ink_box(face, fonts.PRINTABLE)
+    height = rng.choice((face.height, bottom - top + 1))
+    first, end = glyph_range(rng, face)
+    glyphs = fonts.cut(face, width, height)[first:end]
+    return Region(lcd.encode_glyphs_byte(glyphs), "font", "byte", [width],
+                  f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, band after band",
+                  ["tall-font"])
+
+
+def packed_font(rng, library):
+    face = library.face(rng, lambda f: caps_height(f) <= 12)
+    width = ink_width(face) + rng.choice((0, 1))
+    width += width % 2
+    top, bottom, _, _ = fonts.ink_box(face, fonts.PRINTABLE)
+    height = min(12, bottom - top + 1)
+    first, end = glyph_range(rng, face)
+    glyphs = fonts.cut(face, width, height)[first:end]
+    return Region(lcd.encode_glyphs_packed(glyphs), "font", "packed", packed_multiples(width),
+                  f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, packed cells",
+                  ["packed-font"])
+
+
+def text_bitmap(face, text, width):
+    """One line of text in a face, as wide as `width` (cut or padded)."""
+    rows = [[] for _ in range(face.height)]
+    for ch in text:
+        glyph = face.glyphs[ord(ch) % len(face.glyphs)]
+        for r in range(face.height):
+            rows[r] += glyph[r]
+    return [(row + [0] * width)[:width] for row in rows]
+
+
+def paste(canvas, bitmap, x0, y0):
+    for y, row in enumerate(bitmap):
+        if 0 <= y0 + y < len(canvas):
+            for x, v in enumerate(row):
+                if v and 0 <= x0 + x < len(canvas[0]):
+                    canvas[y0 + y][x0 + x] = 1
+
+
+def label(name):
+    return name.split(".")[0].replace("-symbolic", "").replace("-", " ").upper()
+
+
+def icon_picture(rng, library, width, method=None):
+    name, path = library.icon(rng, width)
+    method = method or rng.choice(pictures.METHODS)
+    return pictures.one_bit(path, width, method), f"{name} at {width} px, {method}"
+
+
+def banner_picture(rng, library, width):
+    height = rng.choice((32, 40, 48, 64, 80))
+    name, path = library.icon(rng, max(width, 256))
+    method = rng.choice(("dither", "threshold"))
+    square = pictures.one_bit(path, width, method)
+    top = max(0, (len(square) - height) // 2)
+    return square[top:top + height], f"{name} at {width} px cut to {height} rows, {method}"
+
+
+def screen_picture(rng, library, width, sparse=False):
+    """An LCD screen: an icon at the left and a few lines of text in a face of the set."""
+    height = rng.choice((32, 48, 64) if width <= 128 else (64, 80, 96, 128))
+    canvas = [[0] * width for _ in range(height)]
+    face = library.face(rng, lambda f: f.height <= 16)
+    icon_size = rng.choice((16, 24)) if sparse else min(height - 8, width // 3)
+    name, path = library.icon(rng, icon_size)
+    method = "outline" if sparse else rng.choice(pictures.METHODS)
+    paste(canvas, pictures.one_bit(path, icon_size, method), 4, (height - icon_size) // 2)
+    text = label(name)
+    lines = 1 if sparse else max(1, min(3, (height - 4) // (face.height + 2)))
+    words = text.split() or [text]
+    for i in range(lines):
+        line = text_bitmap(face, words[i % len(words)], width - icon_size - 12)
+        paste(canvas, line, icon_size + 10, 4 + i * (face.height + 2))
+    if not sparse and rng.random() < 0.5:
+        for x in range(width):
+            canvas[0][x] = canvas[height - 1][x] = 1
+        for y in range(height):
+            canvas[y][0] = canvas[y][width - 1] = 1
+    return canvas, f"screen {width}x{height}: {name} ({method}) and {face.name} text"
+
+
+def image_region(bitmap, layout, source, tags=()):
+    width = len(bitmap[0])
+    if layout == "packed":
+        width += width % 2
+        data, widths = lcd.encode_packed_layout(bitmap), [width - 1, width]
+    else:
+        data, widths = lcd.encode_byte_layout(bitmap), [width]
+    region = Region(data, "image", layout, widths, source, list(tags), pictures.ink_share(bitmap))
+    if layout == "packed":
+        region.tags.append("packed")
+    if len(data) <= SMALL_BYTES:
+        region.tags.append("small")
+    if region.ink < BLANK_INK:
+        region.tags.append("blank")
+    return region
+
+
+def picture(rng, library, layout="byte", width=None):
+    """A picture of one of the shapes firmware carries, at a width from about 16 to 240."""
+    shapes = ("icon", "screen", "banner") if width is None or width >= 84 else ("icon",)
+    shape = rng.choices(shapes, (5, 4, 2)[:len(shapes)])[0]
+    if shape == "icon":
+        width = width or rng.choice((24, 32, 40, 48, 56, 64, 72, 84, 96, 112, 128))
+        bitmap, source = icon_picture(rng, library, width)
+    elif shape == "screen":
+        width = width or rng.choice((84, 96, 102, 122, 128, 160, 192, 240))
+        bitmap, source = screen_picture(rng, library, width)
+    else:
+        width = width or rng.choice((96, 128, 160, 200, 240))
+        bitmap, source = banner_picture(rng, library, width)
+    return image_region(bitmap, layout, source)
+
+
+def small_logo(rng, library):
+    width = rng.choice((16, 20, 24, 32, 40, 48, 64))
+    name, path = library.icon(rng, width, symbolic=rng.random() < 0.5)
+    method = rng.choice(("threshold", "silhouette", "outline"))
+    bitmap = pictures.one_bit(path, width, method)
+    height = min(len(bitmap), max(8, SMALL_BYTES * 8 // width // 8 * 8))
+    return image_region(bitmap[:height], "byte", f"{name} at {width} px, {method}")
+
+
+def blank_picture(rng, library):
+    width = rng.choice((96, 128, 128, 160, 240))
+    bitmap, source = screen_picture(rng, library, width, sparse=True)
+    return image_region(bitmap, "byte", source + ", mostly blank")
+
+
+def tileset(rng, library):
+    size = rng.choice((8, 16, 16))
+    count = rng.choice((8, 12, 16, 24, 32))
+    method = rng.choice(("threshold", "silhouette"))
+    tiles, names = bytearray(), []
+    for _ in range(count):
+        name, path = library.icon(rng, 16, symbolic=True)
+        tiles += lcd.encode_byte_layout(pictures.one_bit(path, size, method))
+        names.append(name)
+    widths = multiples(size) if size <= 8 else [size]
+    return Region(bytes(tiles), "image", "byte", widths,
+                  f"{count} tiles of {size}x{size} ({method}), from {names[0]} on", ["tileset"])
+
+
+def back_to_back(rng, library):
+    """Two or three pictures of different widths with no byte between them."""
+    widths = rng.sample((32, 48, 64, 84, 96, 128, 160), rng.choice((2, 3)))
+    regions = [picture(rng, library, width=w) for w in widths]
+    for region in regions:
+        region.tags.append("back-to-back")
+    return regions

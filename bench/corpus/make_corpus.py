@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""Makes dumps with real graphics at known offsets, and the truth beside each.
+
+    bench/corpus/make_corpus.py build/corpus                      # train and heldout, 12 dumps each
+    bench/corpus/make_corpus.py build/corpus-speed --set train --count 1 --size 67108864
+
+Writes OUT_DIR/<set>/<set>-NN.bin, the truth NN.truth.json in the shared format and NN.map.json,
+the background segments (what lies between the graphics, for explaining misses).
+"""
+
+import argparse
+import json
+import os
+import random
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import background  # noqa: E402
+import graphics  # noqa: E402
+
+MIB = 1 << 20
+DUMP_MIB = (1, 1, 2, 2, 3, 4, 4, 6, 8)
+SEGMENT_BYTES = (512, 256 << 10)
+GRAPHICS_SHARE = 0.4
+GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 10), ("blank", 5),
+                 ("back-to-back", 7), ("cluster", 6), ("small font", 7), ("tall font", 7),
+                 ("packed font", 5), ("tileset", 5))
+
+
+def header(rng, region):
+    """The few bytes a resource table often puts before a picture: its width and height."""
+    width = region.widths[-1] if region.kind == "image" else 0
+    rows = len(region.data) // max(1, width)
+    return rng.choice((b"", struct.pack("<BB", width & 0xFF, rows & 0xFF), struct.pack("<HH", width, rows)))
+
+
+def group(rng, library, kind):
+    """A list of pieces: bytes (not a graphic) and graphics.Region, placed together in this order."""
+    if kind == "picture":
+        region = graphics.picture(rng, library)
+        return [header(rng, region), region]
+    if kind == "packed picture":
+        return [graphics.picture(rng, library, layout="packed")]
+    if kind == "small logo":
+        region = graphics.small_logo(rng, library)
+        return [header(rng, region), region]
+    if kind == "blank":
+        return [graphics.blank_picture(rng, library)]
+    if kind == "back-to-back":
+        return graphics.back_to_back(rng, library)
+    if kind == "cluster":
+        pieces = []
+        for _ in range(rng.randint(3, 6)):
+            region = graphics.small_logo(rng, library) if rng.random() < 0.4 else graphics.picture(rng, library)
+            pieces += [header(rng, region) or bytes(rng.choice((2, 4, 8))), region]
+        return pieces
+    if kind == "small font":
+        return [graphics.small_font(rng, library)]
+    if kind == "tall font":
+        return [graphics.tall_font(rng, library)]
+    if kind == "packed font":
+        return [graphics.packed_font(rng, library)]
+    return [graphics.tileset(rng, library)]
+
+
+def make_dump(rng, library, pools, size):
+    """The dump's bytes, its true regions and its background segments."""
+    kinds, weights = zip(*GROUP_WEIGHTS)
+    groups = []
+    budget = int(size * GRAPHICS_SHARE)
+    for _ in range(8 + 3 * max(1, size // MIB)):
+        pieces = group(rng, library, rng.choices(kinds, weights)[0])
+        length = sum(len(p) if isinstance(p, bytes) else len(p.data) for p in pieces)
+        if length + 256 <= budget:
+            groups.append(pieces)
+            budget -= length + 256
+    targets = sorted(rng.randrange(0, size) for _ in groups)
+    out = bytearray()
+    regions, segments = [], []
+
+    def put(kind, data):
+        if data:
+            segments.append({"offset": len(out), "length": len(data), "kind": kind})
+            out.extend(data)
+
+    while len(out) < size:
+        if groups and targets[0] <= len(out):
+            pieces = groups.pop(0)
+            targets.pop(0)
+            align = rng.choice((1, 1, 4, 16, 256))
+            length = sum(len(p) if isinstance(p, bytes) else len(p.data) for p in pieces)
+            if len(out) + align + length > size:
+                continue
+            put("alignment", bytes([rng.choice((0, 0xFF))]) * (-len(out) % align))
+            for piece in pieces:
+                if isinstance(piece, bytes):
+                    put("header", piece)
+                else:
+                    regions.append((len(out), piece))
+                    out.extend(piece.data)
+            continue
+        limit = (targets[0] if groups else size) - len(out)
+        wanted = min(limit, int(rng.uniform(0.3, 1) * 10 ** rng.uniform(2.7, 5.4)))
+        kind, data = background.segment(rng, pools, max(1, wanted))
+        put(kind, data[:max(1, min(limit, len(data)))])
+    return bytes(out[:size]), regions, segments
+
+
+def truth_json(name, size, set_name, regions):
+    lines = [json.dumps({"offset": offset, "length": len(r.data), "kind": r.kind, "layout": r.layout,
+                         "widths": sorted(r.widths), "tags": sorted(set(r.tags)), "source": r.source})
+             for offset, r in regions]
+    head = json.dumps({"dump": name, "size": size, "set": set_name})[:-1]
+    return head + ',\n "regions": [\n  ' + ",\n  ".join(lines) + "\n ]}\n"
+
+
+def make_set(out_dir, set_name, count, size, seed, pools):
+    folder = os.path.join(out_dir, set_name)
+    os.makedirs(folder, exist_ok=True)
+    for entry in os.listdir(folder):
+        if entry.endswith((".bin", ".truth.json", ".map.json")):
+            os.remove(os.path.join(folder, entry))
+    library = graphics.Library(set_name)
+    total = 0
+    for index in range(count):
+        rng = random.Random(f"{set_name}:{seed}:{index}")
+        dump_size = size or rng.choice(DUMP_MIB) * MIB
+        data, regions, segments = make_dump(rng, library, pools, dump_size)
+        name = f"{set_name}-{index:02d}"
+        with open(os.path.join(folder, name + ".bin"), "wb") as f:
+            f.write(data)
+        with open(os.path.join(folder, name + ".truth.json"), "w") as f:
+            f.write(truth_json(name + ".bin", len(data), set_name, regions))
+        with open(os.path.join(folder, name + ".map.json"), "w") as f:
+            json.dump({"dump": name + ".bin", "segments": segments}, f)
+        total += len(data)
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out_dir", metavar="OUT_DIR")
+    parser.add_argument("--set", choices=("train", "heldout", "both"), default="both")
+    parser.add_argument("--count", type=int, default=12, help="dumps per set (default 12)")
+    parser.add_argument("--size", type=int, help="bytes per dump (default: 1 to 8 MiB each)")
+    parser.add_argument("--seed", type=int, default=1, help="the train set's seed; heldout uses seed + 1")
+    args = parser.parse_args()
+    if args.count < 1 or (args.size is not None and args.size < 4096):
+        parser.error("--count must be at least 1 and --size at least 4096")
+    started = time.monotonic()
+    pools = background.Pools()
+    sets = ("train", "heldout") if args.set == "both" else (args.set,)
+    for set_name in sets:
+        seed = args.seed + (set_name == "heldout")
+        total = make_set(args.out_dir, set_name, args.count, args.size, seed, pools)
+        print(f"{set_name}: {args.count} dumps, {total / MIB:.1f} MiB")
+    print(f"made in {time.monotonic() - started:.1f} s")
+
+
+if __name__ == "__main__":
+    main()
