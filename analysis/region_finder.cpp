@@ -1,5 +1,6 @@
 #include "region_finder.h"
 
+#include "band_seams.h"
 #include "block_statistics.h"
 #include "view_state.h"
 #include "width_scores.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 namespace {
@@ -14,8 +16,9 @@ namespace {
 constexpr size_t BLOCK_BYTES = 64;
 // Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
 constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
-constexpr size_t WINDOW_BYTES = 1024;
-// A group of windows is read again as a whole, from its start, over at most this many bytes.
+constexpr size_t SMALL_WINDOW_BYTES = 512;
+constexpr size_t LARGE_WINDOW_BYTES = 2048;
+// A grown picture is scored again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
 // Widths this close to the best one share its outlines' slants.
@@ -71,7 +74,8 @@ std::vector<BlockClass> ClassifyBlocks(std::span<const uint8_t> dump, int32_t th
     return classes;
 }
 
-// Runs of graphic blocks, bridging short runs of blank blocks between them.
+// Runs of graphic blocks, bridging short runs of blank blocks between them, with a block more
+// at either end.
 std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, size_t dumpSize)
 {
     std::vector<ByteRange> ranges;
@@ -88,10 +92,16 @@ std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, siz
             if (classes[probe] == BlockClass::Graphic)
                 end = probe + 1;
         }
-        ranges.push_back({b * BLOCK_BYTES, std::min(end * BLOCK_BYTES, dumpSize)});
+        // The blocks at either end hold the picture's first and last bytes mixed with others.
+        ranges.push_back({(b - std::min<size_t>(b, 1)) * BLOCK_BYTES, std::min((end + 1) * BLOCK_BYTES, dumpSize)});
         b = end;
     }
     return ranges;
+}
+
+double MinPictureScore(int32_t layout)
+{
+    return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
 }
 
 Reading BestOf(Reading best, const Reading& other)
@@ -121,9 +131,8 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     reading.phase = phase;
     reading.kind = reading.width < MAX_STACKED_GLYPH_WIDTH ? RegionKind::Font : RegionKind::Image;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
-    reading.found = reading.width > 0 &&
-                    (layout == LAYOUT_BYTE ? reading.score >= MIN_BYTE_PICTURE_SCORE
-                                           : reading.score >= MIN_PACKED_PICTURE_SCORE && reading.kind == RegionKind::Image);
+    reading.found = reading.width > 0 && reading.score >= MinPictureScore(layout) &&
+                    (layout == LAYOUT_BYTE || reading.kind == RegionKind::Image);
     return reading;
 }
 
@@ -136,13 +145,73 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
     return best;
 }
 
-bool SameReading(const Reading& a, const Reading& b)
+// The joined seam inside a window that shows the most, as the offset of the band under it;
+// 0 when no seam joins.
+size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, const Reading& reading)
 {
-    if (!a.found || !b.found || a.layout != b.layout || a.kind != b.kind)
-        return false;
-    if (a.kind == RegionKind::Font)
-        return std::max(a.width, b.width) % std::min(a.width, b.width) == 0;
-    return a.width == b.width;
+    const size_t band = BandBytes(reading.layout, reading.width);
+    size_t strongest = 0;
+    uint32_t most = 0;
+    for (size_t seam = window.begin + reading.phase + band; seam + band <= window.end; seam += band) {
+        const uint32_t ink =
+            JoinedSeamInk(dump.subspan(seam - band, band), dump.subspan(seam, band), reading.layout);
+        if (ink > most) {
+            most = ink;
+            strongest = seam;
+        }
+    }
+    return strongest;
+}
+
+// Windows over a range at two sizes, half overlapping: small ones find small pictures, large
+// ones hold two bands of wide pictures.
+void AddWindows(const ByteRange& range, std::vector<ByteRange>& windows)
+{
+    for (const size_t size : {SMALL_WINDOW_BYTES, LARGE_WINDOW_BYTES}) {
+        if (range.end - range.begin <= size) {
+            windows.push_back(range);
+            return;
+        }
+        for (size_t begin = range.begin;; begin += size / 2) {
+            const size_t end = std::min(begin + size, range.end);
+            windows.push_back({end - size, end});
+            if (end == range.end)
+                break;
+        }
+    }
+}
+
+// Where a picture growing around `at` must stop: the regions already taken.
+ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t dumpSize)
+{
+    ByteRange free{0, dumpSize};
+    const auto after = taken.upper_bound(at);
+    if (after != taken.end())
+        free.end = after->first;
+    if (after != taken.begin())
+        free.begin = std::prev(after)->second;
+    return free;
+}
+// Pieces of one picture that grew from different seeds, where a seam broke between them, touch
+// or leave less than a band between them: they become one region.
+std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
+{
+    std::vector<FoundRegion> joined;
+    for (const FoundRegion& region : regions) {
+        if (!joined.empty()) {
+            FoundRegion& last = joined.back();
+            const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
+            if (last.layout == region.layout && last.width == region.width && last.kind == region.kind &&
+                gap <= static_cast<int64_t>(BandBytes(region.layout, region.width))) {
+                const double total = static_cast<double>(last.length) + region.length;
+                last.score = (last.score * last.length + region.score * region.length) / total;
+                last.length = region.offset + region.length - last.offset;
+                continue;
+            }
+        }
+        joined.push_back(region);
+    }
+    return joined;
 }
 
 }
@@ -164,42 +233,46 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<ByteRange> windows;
-    for (const ByteRange& range : GraphicRanges(ClassifyBlocks(dump, options.threads), dump.size())) {
-        if (range.end - range.begin < minLength)
-            continue;
-        for (size_t begin = range.begin; begin < range.end; begin += WINDOW_BYTES) {
-            // A short tail joins the window before it.
-            const size_t end = range.end - begin < 3 * WINDOW_BYTES / 2 ? range.end : begin + WINDOW_BYTES;
-            windows.push_back({begin, end});
-            begin = end - WINDOW_BYTES;
-        }
-    }
+    for (const ByteRange& range : GraphicRanges(ClassifyBlocks(dump, options.threads), dump.size()))
+        if (range.end - range.begin >= minLength)
+            AddWindows(range, windows);
     std::vector<Reading> readings(windows.size());
     RunParallel(windows.size(), options.threads, [&](size_t w) {
         readings[w] = ReadBytes(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin));
     });
 
-    std::vector<ByteRange> groups;
-    for (size_t w = 0; w < windows.size(); ++w) {
-        if (!readings[w].found)
-            continue;
-        if (!groups.empty() && groups.back().end == windows[w].begin && SameReading(readings[w - 1], readings[w]))
-            groups.back().end = windows[w].end;
-        else
-            groups.push_back(windows[w]);
-    }
-    std::vector<Reading> final(groups.size());
-    RunParallel(groups.size(), options.threads, [&](size_t g) {
-        const size_t length = std::min(groups[g].end - groups[g].begin, MAX_REREAD_BYTES);
-        final[g] = ReadBytes(dump.subspan(groups[g].begin, length));
-    });
+    // The clearest pictures first: each grows band by band from its strongest seam, and what it
+    // takes is not read again.
+    std::vector<size_t> seeds;
+    for (size_t w = 0; w < windows.size(); ++w)
+        if (readings[w].found)
+            seeds.push_back(w);
+    std::stable_sort(seeds.begin(), seeds.end(),
+                     [&](size_t a, size_t b) { return readings[a].score > readings[b].score; });
+    std::map<size_t, size_t> taken;
     std::vector<FoundRegion> regions;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        const size_t begin = groups[g].begin + final[g].phase;
-        if (!final[g].found || groups[g].end - begin < minLength)
+    for (const size_t w : seeds) {
+        const Reading& reading = readings[w];
+        const size_t seam = StrongestSeam(dump, windows[w], reading);
+        if (seam == 0)
             continue;
-        regions.push_back({static_cast<int32_t>(begin), static_cast<int32_t>(groups[g].end - begin), final[g].width,
-                           final[g].layout, final[g].kind, final[g].score});
+        const ByteRange free = FreeAround(taken, seam, dump.size());
+        const size_t band = BandBytes(reading.layout, reading.width);
+        if (seam < free.begin + band || seam + band > free.end)
+            continue;
+        const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
+        if (run.end - run.begin < minLength)
+            continue;
+        const std::vector<double> scores =
+            PictureScores(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout);
+        const double score = std::clamp(scores[reading.width] - BestAwayFrom(scores, reading.width), 0.0, 1.0);
+        if (score < MinPictureScore(reading.layout))
+            continue;
+        taken[run.begin] = run.end;
+        regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), reading.width,
+                           reading.layout, reading.kind, score});
     }
-    return regions;
+    std::sort(regions.begin(), regions.end(),
+              [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
+    return JoinNeighbours(regions);
 }
