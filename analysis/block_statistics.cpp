@@ -54,3 +54,12 @@ BlockClass ClassifyBlock(const BlockStatistics& s)
         return BlockClass::Graphic;
     return BlockClass::Other;
 }
+
+double PackedColumnChanges(std::span<const uint8_t> cells)
+{
+    const size_t count = cells.size() / 3;
+    uint32_t changes = 0;
+    for (size_t c = 0; c < count; ++c)
+        changes += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(cells[3 * c + 1] ^ cells[3 * c + 2])));
+    return count ? static_cast<double>(changes) / count : 0.0;
+}

@@ -20,3 +20,8 @@ enum class BlockClass { Blank, Graphic, Other };
 
 BlockClass ClassifyBlock(const BlockStatistics& statistics);
 
+
+// Packed layout: bits that differ between the two pixel columns of a cell (its second and third
+// byte), per cell. In a picture neighbouring columns mostly agree; in plain data about half of
+// the bits differ.
+double PackedColumnChanges(std::span<const uint8_t> cells);

@@ -30,6 +30,10 @@ constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 // the records of plain data, so no pitch score of theirs tells them apart.
 constexpr double MIN_BYTE_PICTURE_SCORE = 0.18;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
+constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+// A window that holds a picture among other bytes scores lower than the picture alone: windows
+// seed pictures from this share of the limit on, and the grown picture must reach the limit.
+constexpr double SEED_SHARE = 0.5;
 
 struct ByteRange {
     size_t begin;
@@ -131,7 +135,7 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     reading.phase = phase;
     reading.kind = reading.width < MAX_STACKED_GLYPH_WIDTH ? RegionKind::Font : RegionKind::Image;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
-    reading.found = reading.width > 0 && reading.score >= MinPictureScore(layout) &&
+    reading.found = reading.width > 0 && reading.score >= SEED_SHARE * MinPictureScore(layout) &&
                     (layout == LAYOUT_BYTE || reading.kind == RegionKind::Image);
     return reading;
 }
@@ -266,7 +270,9 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         const std::vector<double> scores =
             PictureScores(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout);
         const double score = std::clamp(scores[reading.width] - BestAwayFrom(scores, reading.width), 0.0, 1.0);
-        if (score < MinPictureScore(reading.layout))
+        if (score < MinPictureScore(reading.layout) ||
+            (reading.layout == LAYOUT_PACKED &&
+             PackedColumnChanges(dump.subspan(run.begin, run.end - run.begin)) > MAX_PACKED_COLUMN_CHANGES))
             continue;
         taken[run.begin] = run.end;
         regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), reading.width,
