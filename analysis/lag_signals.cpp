@@ -11,7 +11,7 @@ namespace {
 // The count of varying bits at which the evidence counts half.
 constexpr double EVIDENCE_HALF = 8;
 // Outlines tell widths apart better than filled areas do.
-constexpr double PIXEL_WEIGHT = 0.25;
+constexpr double PIXEL_WEIGHT = 0.4;
 
 }
 
@@ -62,6 +62,55 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
         continuity[w] = PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines);
     }
     return continuity;
+}
+
+int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t reach)
+{
+    if (bytes.size() < 2 || width - reach < 1)
+        return width;
+    std::vector<uint8_t> changes(bytes.size());
+    for (size_t i = 1; i < bytes.size(); ++i)
+        changes[i] = bytes[i] ^ bytes[i - 1];
+    // Per kind of plane, the rows inside a band at each slant, and the seams at each lag.
+    std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::span<const uint8_t> source = kind == 0 ? bytes : std::span<const uint8_t>(changes);
+        std::vector<BitPlane> planes;
+        for (int bit = 0; bit < 8; ++bit)
+            planes.emplace_back(source, 0, 1, bit);
+        std::vector<double> inside(2 * static_cast<size_t>(reach) + 1);
+        for (int32_t slant = -reach; slant <= reach; ++slant) {
+            PairCounts counts;
+            const size_t lag = static_cast<size_t>(std::abs(slant));
+            for (int bit = 0; bit < 7 && lag < bytes.size(); ++bit) {
+                if (slant >= 0)
+                    AddPairs(counts, planes[bit], planes[bit + 1], lag);
+                else
+                    AddPairs(counts, planes[bit + 1], planes[bit], lag);
+            }
+            inside[slant + reach] = Correlation(counts);
+        }
+        const double weight = kind == 0 ? PIXEL_WEIGHT : 1 - PIXEL_WEIGHT;
+        for (int32_t shift = -reach; shift <= reach; ++shift) {
+            double dot = 0, seamNorm = 0, insideNorm = 0;
+            for (int32_t slant = -reach; slant <= reach; ++slant) {
+                const size_t lag = static_cast<size_t>(width + shift + slant);
+                double seam = 0;
+                if (lag >= 1 && lag < bytes.size()) {
+                    PairCounts counts;
+                    AddPairs(counts, planes[7], planes[0], lag);
+                    seam = Correlation(counts);
+                }
+                dot += seam * inside[slant + reach];
+                seamNorm += seam * seam;
+                insideNorm += inside[slant + reach] * inside[slant + reach];
+            }
+            if (seamNorm > 0 && insideNorm > 0)
+                match[shift + reach] += weight * dot / std::sqrt(seamNorm * insideNorm);
+        }
+    }
+    const auto best = std::max_element(match.begin(), match.end());
+    return width + static_cast<int32_t>(best - match.begin()) - reach;
 }
 
 std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells)

@@ -20,6 +20,12 @@ double Correlation(const PairCounts& counts);
 // rows are w cells wide. Index 0 stays 0.
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth);
 
+// Byte layout: of the widths within `reach` of `width`, the one at which the seams between bands
+// slant as neighbouring rows inside a band do. The seam of the right width looks like any two
+// neighbouring rows; one a cell off shifts every slant by a cell, which a filled area or a
+// dither barely shows in the seam's correlation at that width alone.
+int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t reach);
+
 // Packed layout: the same for each count of cells per row in [1, maxCells], cells of three bytes
 // from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of the
 // cell below (bits 0 and 4 of its first byte).

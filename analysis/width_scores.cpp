@@ -12,6 +12,8 @@ constexpr int32_t PACKED_CELL_PIXELS = 2;
 // Glyphs narrower than this are too rare to tell from the repetition of plain data.
 constexpr int32_t MIN_GLYPH_PITCH = 5;
 constexpr int32_t MAX_GLYPH_PITCH = 48;
+// Widths either side of the best one that the seams' slants choose among.
+constexpr int32_t SLANT_REACH = 3;
 // Multiples of a pitch that must repeat as well.
 constexpr int32_t PITCH_HARMONICS = 3;
 
@@ -30,6 +32,11 @@ std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout
     if (layout == LAYOUT_BYTE) {
         const std::vector<double> continuity = ByteBandContinuity(bytes, MaxUnits(bytes.size()));
         std::copy(continuity.begin(), continuity.end(), scores.begin());
+        // The best width's evidence goes to its neighbour whose seams slant right.
+        const int32_t best = BestWidth(scores);
+        const int32_t aligned = best > 0 ? MatchSeamSlants(bytes, best, SLANT_REACH) : 0;
+        if (aligned != best && aligned < static_cast<int32_t>(scores.size()))
+            std::swap(scores[best], scores[aligned]);
     } else if (layout == LAYOUT_PACKED) {
         const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
         const std::vector<double> continuity = PackedBandContinuity(bytes, 0, maxCells);
