@@ -63,3 +63,16 @@ double PackedColumnChanges(std::span<const uint8_t> cells)
         changes += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(cells[3 * c + 1] ^ cells[3 * c + 2])));
     return count ? static_cast<double>(changes) / count : 0.0;
 }
+
+double IsolatedInkShare(std::span<const uint8_t> bytes)
+{
+    uint32_t isolated = 0, ink = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint32_t b = bytes[i];
+        const uint32_t left = i > 0 ? bytes[i - 1] : 0;
+        const uint32_t right = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+        isolated += static_cast<uint32_t>(std::popcount(b & ~(b << 1) & ~(b >> 1) & ~left & ~right & 0xFFu));
+        ink += static_cast<uint32_t>(std::popcount(b));
+    }
+    return ink ? static_cast<double>(isolated) / ink : 0.0;
+}

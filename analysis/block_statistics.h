@@ -25,3 +25,7 @@ BlockClass ClassifyBlock(const BlockStatistics& statistics);
 // byte), per cell. In a picture neighbouring columns mostly agree; in plain data about half of
 // the bits differ.
 double PackedColumnChanges(std::span<const uint8_t> cells);
+
+// The share of set bits with no set neighbour above, below, left or right in the byte layout:
+// strokes and areas of a drawing hang together, the bits of machine code mostly do not.
+double IsolatedInkShare(std::span<const uint8_t> bytes);

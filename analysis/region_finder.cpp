@@ -16,8 +16,7 @@ namespace {
 constexpr size_t BLOCK_BYTES = 64;
 // Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
 constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
-constexpr size_t SMALL_WINDOW_BYTES = 512;
-constexpr size_t LARGE_WINDOW_BYTES = 2048;
+constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
@@ -30,7 +29,11 @@ constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 // the records of plain data, so no pitch score of theirs tells them apart.
 constexpr double MIN_BYTE_PICTURE_SCORE = 0.18;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
+// Found on the training corpus, where drawings stay well inside them and code does not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
+constexpr double MAX_ISOLATED_INK = 0.15;
+constexpr int32_t MIN_DISTINCT_BYTES = 6;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
 constexpr double SEED_SHARE = 0.5;
@@ -167,11 +170,11 @@ size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, con
     return strongest;
 }
 
-// Windows over a range at two sizes, half overlapping: small ones find small pictures, large
+// Windows over a range at a few sizes, half overlapping: small ones find small pictures, large
 // ones hold two bands of wide pictures.
 void AddWindows(const ByteRange& range, std::vector<ByteRange>& windows)
 {
-    for (const size_t size : {SMALL_WINDOW_BYTES, LARGE_WINDOW_BYTES}) {
+    for (const size_t size : WINDOW_BYTES) {
         if (range.end - range.begin <= size) {
             windows.push_back(range);
             return;
@@ -196,6 +199,18 @@ ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t du
         free.begin = std::prev(after)->second;
     return free;
 }
+// Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
+// agree, few set pixels stand alone, and more than a handful of byte values occur.
+bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
+{
+    const BlockStatistics statistics = MeasureBlock(bytes);
+    if (statistics.distinctBytes < MIN_DISTINCT_BYTES)
+        return false;
+    if (layout == LAYOUT_PACKED)
+        return PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES;
+    return statistics.columnChanges <= MAX_PICTURE_COLUMN_CHANGES && IsolatedInkShare(bytes) <= MAX_ISOLATED_INK;
+}
+
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch
 // or leave less than a band between them: they become one region.
 std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
@@ -270,9 +285,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         const std::vector<double> scores =
             PictureScores(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout);
         const double score = std::clamp(scores[reading.width] - BestAwayFrom(scores, reading.width), 0.0, 1.0);
-        if (score < MinPictureScore(reading.layout) ||
-            (reading.layout == LAYOUT_PACKED &&
-             PackedColumnChanges(dump.subspan(run.begin, run.end - run.begin)) > MAX_PACKED_COLUMN_CHANGES))
+        if (score < MinPictureScore(reading.layout) || !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
             continue;
         taken[run.begin] = run.end;
         regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), reading.width,

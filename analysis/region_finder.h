@@ -16,7 +16,7 @@ struct FoundRegion {
 };
 
 struct FindOptions {
-    int32_t minLength = 96;
+    int32_t minLength = 64;
     int32_t threads = 1;
 };
 

@@ -66,7 +66,7 @@ void AddFindCommand(CLI::App& app)
     find->add_flag("--json", options->json,
                    "one JSON object a line: {\"offset\": 29440, \"length\": 3072, \"width\": 96, \"layout\": "
                    "\"byte\", \"kind\": \"image\", \"score\": 0.87}");
-    find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 96)")
+    find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 64)")
         ->type_name("N")
         ->check(CLI::PositiveNumber.description(""));
     find->add_option("--jobs", options->find.threads, "threads to search with (default: one per core)")
