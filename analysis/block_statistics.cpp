@@ -25,13 +25,14 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
     if (block.empty())
         return s;
     std::array<bool, 256> seen{};
-    uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0;
+    uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0, mixed = 0;
     uint8_t before = block[0];
     for (const uint8_t b : block) {
         text += IsText(b);
         rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
         columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
         ink += static_cast<uint32_t>(std::popcount(b));
+        mixed += b != 0x00 && b != 0xFF;
         if (!seen[b]) {
             seen[b] = true;
             ++s.distinctBytes;
@@ -43,6 +44,7 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
     s.rowChanges = rowChanges / n;
     s.columnChanges = columnChanges / n;
     s.ink = ink / n;
+    s.mixedShare = mixed / n;
     return s;
 }
 

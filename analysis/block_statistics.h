@@ -10,6 +10,7 @@ struct BlockStatistics {
     double rowChanges;          // bits that differ from the byte before, per byte
     double columnChanges;       // neighbouring bits inside a byte that differ, per byte
     double ink;                 // set bits per byte
+    double mixedShare;          // bytes other than 0x00 and 0xFF
     int32_t distinctBytes;
 };
 

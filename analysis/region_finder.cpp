@@ -27,13 +27,16 @@ constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.18;
-constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.14;
+constexpr double MIN_PACKED_PICTURE_SCORE = 0.2;
 // Found on the training corpus, where drawings stay well inside them and code does not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
-constexpr double MAX_ISOLATED_INK = 0.15;
+constexpr double MAX_ISOLATED_INK = 0.06;
+constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
+constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 constexpr int32_t MIN_DISTINCT_BYTES = 6;
+constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
 constexpr double SEED_SHARE = 0.5;
@@ -200,15 +203,16 @@ ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t du
     return free;
 }
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
-// agree, few set pixels stand alone, and more than a handful of byte values occur.
+// agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
+// changes it changes in runs, not in every byte that holds a number.
 bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 {
-    const BlockStatistics statistics = MeasureBlock(bytes);
-    if (statistics.distinctBytes < MIN_DISTINCT_BYTES)
-        return false;
+    const BlockStatistics s = MeasureBlock(bytes);
     if (layout == LAYOUT_PACKED)
-        return PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES;
-    return statistics.columnChanges <= MAX_PICTURE_COLUMN_CHANGES && IsolatedInkShare(bytes) <= MAX_ISOLATED_INK;
+        return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES && PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES &&
+               IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
+    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
+           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
 }
 
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch
