@@ -7,7 +7,18 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
       words_(size_ / 64 + 2, 0),
       onesBefore_(words_.size() + 1, 0)
 {
-    for (size_t i = 0; i < size_; ++i)
+    size_t i = 0;
+    if (stride == 1) {
+        // Eight bytes at a time: the chosen bit of each, gathered into one byte by a multiply.
+        for (; i + 8 <= size_; i += 8) {
+            uint64_t eight = 0;
+            for (int b = 0; b < 8; ++b)
+                eight |= uint64_t{bytes[first + i + b]} << (8 * b);
+            const uint64_t gathered = (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+            words_[i / 64] |= gathered << (i % 64);
+        }
+    }
+    for (; i < size_; ++i)
         words_[i / 64] |= uint64_t{(bytes[first + i * stride] >> bit) & 1u} << (i % 64);
     for (size_t w = 0; w < words_.size(); ++w)
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));

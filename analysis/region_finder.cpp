@@ -17,6 +17,8 @@ constexpr size_t BLOCK_BYTES = 64;
 // Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
 constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
+// Windows below this size overlap by half, so that a small picture lies whole in one of them.
+constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
@@ -31,6 +33,9 @@ constexpr double MIN_BYTE_PICTURE_SCORE = 0.14;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.2;
 // Found on the training corpus, where drawings stay well inside them and code does not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+// A window read in the packed layout with cells starting elsewhere, or holding no packed
+// picture, has about four of the eight bits of a cell's columns differ.
+constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
 constexpr double MAX_ISOLATED_INK = 0.06;
 constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
@@ -150,8 +155,9 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
 Reading ReadBytes(std::span<const uint8_t> bytes)
 {
     Reading best = ReadPictures(bytes, LAYOUT_BYTE, 0);
-    for (size_t phase = 0; phase < 3; ++phase)
-        best = BestOf(best, ReadPictures(bytes, LAYOUT_PACKED, phase));
+    for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
+        if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
+            best = BestOf(best, ReadPictures(bytes, LAYOUT_PACKED, phase));
     return best;
 }
 
@@ -182,7 +188,7 @@ void AddWindows(const ByteRange& range, std::vector<ByteRange>& windows)
             windows.push_back(range);
             return;
         }
-        for (size_t begin = range.begin;; begin += size / 2) {
+        for (size_t begin = range.begin;; begin += size < LARGEST_OVERLAPPING_WINDOW ? size / 2 : size) {
             const size_t end = std::min(begin + size, range.end);
             windows.push_back({end - size, end});
             if (end == range.end)
