@@ -105,7 +105,7 @@ int WriteSheet(const SheetOptions& options)
     TemporaryFolder folder(output.string() + ".part" + std::to_string(std::random_device{}()));
     std::error_code code;
     if (!fs::create_directory(folder.path, code))
-        return ReportFailure(folder.path.string() + ": " + (code ? code.message() : "already exists"));
+        return ReportFailure(output.string() + ": " + (code ? code.message() : "cannot be made"));
     if (!WriteSheetPages(plan, dump, options.scale, options.jobs, folder.path.string(), error) ||
         !WriteIndex(plan, options, dumpSize, folder.path, error))
         return ReportFailure(error);

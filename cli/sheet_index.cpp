@@ -58,6 +58,7 @@ addEventListener('keydown', e => {
   else if (e.key === 'ArrowLeft' || e.key === 'PageUp') step(-1);
 });
 addEventListener('hashchange', show);
+addEventListener('resize', show);
 show();
 </script>
 )";

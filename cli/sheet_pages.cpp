@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -20,6 +21,35 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto PROGRESS_DELAY = std::chrono::seconds(1);
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
+
+// Ctrl+C or a termination request ends the sheet as a failure, so that its folder is removed.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void NoteInterruption(int)
+{
+    interrupted = 1;
+}
+
+class InterruptionWatch {
+public:
+    InterruptionWatch()
+    {
+        interrupted = 0;
+        previousInterrupt = std::signal(SIGINT, NoteInterruption);
+        previousTerminate = std::signal(SIGTERM, NoteInterruption);
+    }
+    ~InterruptionWatch()
+    {
+        std::signal(SIGINT, previousInterrupt);
+        std::signal(SIGTERM, previousTerminate);
+    }
+    InterruptionWatch(const InterruptionWatch&) = delete;
+    InterruptionWatch& operator=(const InterruptionWatch&) = delete;
+
+private:
+    void (*previousInterrupt)(int);
+    void (*previousTerminate)(int);
+};
 
 struct SheetProgress {
     std::mutex mutex;
@@ -37,7 +67,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     ViewState view = plan.view;
     std::string error;
     bool written = true;
-    for (size_t page; written && (page = nextPage++) < plan.offsets.size();) {
+    for (size_t page; written && interrupted == 0 && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
         PaintPicture(view, dump, picture);
         written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
@@ -57,6 +87,11 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     progress.changed.notify_one();
 }
 
+void ShowProgress(size_t pagesDone, size_t pages)
+{
+    std::cerr << "\rquarrow-cli: sheet: " << pagesDone << " of " << pages << " pages" << std::flush;
+}
+
 }
 
 std::string PageFileName(uint32_t offset)
@@ -69,6 +104,7 @@ std::string PageFileName(uint32_t offset)
 bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, int32_t jobs,
                      const std::string& folder, std::string& error)
 {
+    const InterruptionWatch watch;
     std::atomic<size_t> nextPage = 0;
     SheetProgress progress;
     const size_t workerCount = std::min<size_t>(static_cast<size_t>(jobs), plan.offsets.size());
@@ -79,18 +115,24 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
 
     const bool showProgress = isatty(STDERR_FILENO) != 0;
     const Clock::time_point start = Clock::now();
-    bool progressShown = false;
+    Clock::time_point shown = start;
     std::unique_lock lock(progress.mutex);
     while (progress.workersRunning > 0) {
         progress.changed.wait_for(lock, PROGRESS_INTERVAL);
-        if (showProgress && Clock::now() - start > PROGRESS_DELAY) {
-            std::cerr << "\rquarrow-cli: sheet: " << progress.pagesDone << " of " << plan.offsets.size()
-                      << " pages" << std::flush;
-            progressShown = true;
+        const Clock::time_point now = Clock::now();
+        if (showProgress && now - start > PROGRESS_DELAY && now - shown >= PROGRESS_INTERVAL) {
+            ShowProgress(progress.pagesDone, plan.offsets.size());
+            shown = now;
         }
     }
-    if (progressShown)
+    if (shown != start) {
+        ShowProgress(progress.pagesDone, plan.offsets.size());
         std::cerr << '\n';
+    }
+    if (interrupted != 0 && !progress.failed) {
+        progress.failed = true;
+        progress.error = "interrupted; nothing was kept";
+    }
     error = progress.error;
     return !progress.failed;
 }

@@ -1,0 +1,114 @@
+#include "cli_run.h"
+
+#include <spng.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder)
+{
+    return FinishCli(StartCli(args, folder), folder);
+}
+
+int StartCli(const std::vector<std::string>& args, const fs::path& folder)
+{
+    const fs::path outPath = folder / "run.out";
+    const fs::path errPath = folder / "run.err";
+    std::vector<std::string> words = {QUARROW_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The run's relative paths are the test folder's, as a user's are their shell's.
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(previous);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+CliRun FinishCli(int pid, const fs::path& folder)
+{
+    const fs::path outPath = folder / "run.out";
+    const fs::path errPath = folder / "run.err";
+    CliRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = ReadText(outPath);
+    run.err = ReadText(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return run;
+}
+
+DecodedPng DecodePng(const fs::path& path)
+{
+    const std::string file = ReadText(path);
+    DecodedPng png;
+    const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    spng_ihdr ihdr = {};
+    size_t size = 0;
+    if (spng_set_png_buffer(ctx.get(), file.data(), file.size()) != 0 || spng_get_ihdr(ctx.get(), &ihdr) != 0 ||
+        ihdr.bit_depth != 1 || ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE ||
+        spng_decoded_image_size(ctx.get(), SPNG_FMT_G8, &size) != 0)
+        return png;
+    png.pixels.resize(size);
+    if (spng_decode_image(ctx.get(), png.pixels.data(), size, SPNG_FMT_G8, 0) != 0) {
+        png.pixels.clear();
+        return png;
+    }
+    png.width = ihdr.width;
+    png.height = ihdr.height;
+    return png;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CliTest::SetUp()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    folder = fs::path(CLI_TEST_FOLDER) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}

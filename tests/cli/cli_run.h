@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What a user sees of one run of quarrow-cli.
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built quarrow-cli with these arguments in folder.
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
+// The same in two steps, for a test that acts while it runs.
+int StartCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
+CliRun FinishCli(int pid, const std::filesystem::path& folder);
+
+// A PNG decoded to one byte per pixel, 0 black and 255 white; empty when it is no one-bit
+// grayscale PNG.
+struct DecodedPng {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    bool IsBlack(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x] == 0; }
+};
+DecodedPng DecodePng(const std::filesystem::path& path);
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+std::string ReadText(const std::filesystem::path& path);
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+
+// A fresh, empty folder for each test, under the build tree.
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override;
+    std::filesystem::path folder;
+};

@@ -1,0 +1,102 @@
+#include "cli_run.h"
+
+#include "dump_fixture.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+};
+
+// Every run is in a folder holding only in.bin (a small dump), big.bin (one byte longer than
+// the viewer shows, sparse), a folder dir/ and a full folder full/.
+class Failures : public CliTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
+{
+    const FailureCase& c = GetParam();
+    WriteBytes(folder / "in.bin", RandomBytes(1000, 1));
+    std::ofstream(folder / "big.bin").close();
+    fs::resize_file(folder / "big.bin", uint64_t{1} << 31);
+    fs::create_directory(folder / "dir");
+    fs::create_directory(folder / "full");
+    WriteBytes(folder / "full" / "kept.txt", {});
+    const std::vector<std::string> before = FolderNames(folder);
+
+    const CliRun run = RunCli(c.args, folder);
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quarrow-cli: " + std::string(c.message) + "\n");
+    EXPECT_EQ(FolderNames(folder), before);
+    EXPECT_EQ(FolderNames(folder / "full"), std::vector<std::string>{"kept.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
+    FailureCase{"NoCommand", {}, 2, "A subcommand is required (see quarrow-cli --help)"},
+    FailureCase{"UnknownCommand", {"pages", "in.bin"}, 2,
+                "pages is not a quarrow-cli command (see quarrow-cli --help)"},
+    FailureCase{"NoOutput", {"page", "in.bin"}, 2, "--output is required (see quarrow-cli --help)"},
+    FailureCase{"OffsetWithoutDigit", {"page", "in.bin", "--offset", "zz", "-o", "a.png"}, 2,
+                "--offset: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
+                " (see quarrow-cli --help)"},
+    FailureCase{"BlankOffset", {"page", "in.bin", "--offset", " ", "-o", "a.png"}, 2,
+                "--offset: \" \" has no hexadecimal digit, so the viewer's Go to would ignore it"
+                " (see quarrow-cli --help)"},
+    FailureCase{"WidthZero", {"page", "in.bin", "--width", "0", "-o", "a.png"}, 2,
+                "--width: \"0\" is not a decimal width of 1 or more, so the viewer's Width would ignore it"
+                " (see quarrow-cli --help)"},
+    FailureCase{"NegativeWidth", {"page", "in.bin", "--width=-3", "-o", "a.png"}, 2,
+                "--width: \"-3\" is not a decimal width of 1 or more, so the viewer's Width would ignore it"
+                " (see quarrow-cli --help)"},
+    FailureCase{"HexWidth", {"page", "in.bin", "--width", "x40", "-o", "a.png"}, 2,
+                "--width: \"x40\" is not a decimal width of 1 or more, so the viewer's Width would ignore it"
+                " (see quarrow-cli --help)"},
+    FailureCase{"UnknownLayout", {"page", "in.bin", "--layout", "wide", "-o", "a.png"}, 2,
+                "--layout: \"wide\" is not byte, packed or a layout number of 0 or more (see quarrow-cli --help)"},
+    FailureCase{"NegativeLayout", {"page", "in.bin", "--layout=-1", "-o", "a.png"}, 2,
+                "--layout: \"-1\" is not byte, packed or a layout number of 0 or more (see quarrow-cli --help)"},
+    FailureCase{"ScaleAboveSixteen", {"page", "in.bin", "--scale", "17", "-o", "a.png"}, 2,
+                "--scale: Value 17 not in range 1 to 16 (see quarrow-cli --help)"},
+    FailureCase{"ScaleNotANumber", {"page", "in.bin", "--scale", "two", "-o", "a.png"}, 2,
+                "--scale: Value two not in range 1 to 16 (see quarrow-cli --help)"},
+    FailureCase{"NoJobs", {"sheet", "in.bin", "--jobs", "0", "-o", "out"}, 2,
+                "--jobs: Value 0 not in range 1 to 1024 (see quarrow-cli --help)"},
+    FailureCase{"MissingFile", {"page", "none.bin", "-o", "a.png"}, 1, "none.bin: No such file or directory"},
+    FailureCase{"Directory", {"sheet", "dir", "-o", "out"}, 1, "dir: is a directory, not a dump"},
+    FailureCase{"TooLong", {"page", "big.bin", "-o", "a.png"}, 1,
+                "big.bin: 2147483648 bytes is longer than the viewer shows (2147483647 bytes at most)"},
+    FailureCase{"OutputInMissingFolder", {"page", "in.bin", "-o", "none/a.png"}, 1,
+                "none/a.png: No such file or directory"},
+    FailureCase{"OutputIsAFolder", {"page", "in.bin", "-o", "dir"}, 1, "dir: Is a directory"},
+    FailureCase{"SheetIntoFullFolder", {"sheet", "in.bin", "-o", "full"}, 1,
+                "full: exists and is not empty; choose a new folder for the sheet"},
+    FailureCase{"SheetOverAFile", {"sheet", "in.bin", "-o", "in.bin"}, 1, "in.bin: exists and is not a folder"},
+    FailureCase{"SheetInMissingFolder", {"sheet", "in.bin", "-o", "none/out"}, 1,
+                "none/out: No such file or directory"}
+), [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(CliTest, HelpShowsExamplesAndTheExitStatuses)
+{
+    const CliRun top = RunCli({"--help"}, folder);
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("quarrow-cli sheet samples/demo.fls -o demo-sheet"), std::string::npos) << top.out;
+    EXPECT_NE(top.out.find("Exit status: 0 done; 1 a file"), std::string::npos) << top.out;
+    for (const char* command : {"page", "sheet"}) {
+        const CliRun help = RunCli({command, "--help"}, folder);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find(std::string("Examples:\n  quarrow-cli ") + command), std::string::npos) << help.out;
+    }
+    const CliRun version = RunCli({"--version"}, folder);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quarrow-cli " QUARROW_VERSION "\n");
+}
+
+}

@@ -1,0 +1,118 @@
+#include "cli_run.h"
+
+#include "dump_fixture.h"
+
+#include <cstdio>
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t DUMP_SIZE = 100000;
+
+struct SheetCase {
+    const char* name;
+    std::vector<std::string> view;
+    std::vector<std::string> range;
+    std::vector<uint32_t> offsets;
+    const char* err;
+};
+
+std::string HexText(const char* format, uint32_t offset)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, offset);
+    return text;
+}
+
+std::string PageName(uint32_t offset)
+{
+    return HexText("page-%08X.png", offset);
+}
+
+class Sheets : public CliTest, public testing::WithParamInterface<SheetCase> {};
+
+TEST_P(Sheets, HoldThePagesAsPageDownStepsAndTheirIndex)
+{
+    const SheetCase& c = GetParam();
+    WriteBytes(folder / "in.bin", RandomBytes(DUMP_SIZE, 9));
+    std::vector<std::string> args = {"sheet", "in.bin", "-o", "out"};
+    args.insert(args.end(), c.view.begin(), c.view.end());
+    args.insert(args.end(), c.range.begin(), c.range.end());
+
+    const CliRun run = RunCli(args, folder);
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"in.bin", "out"}));
+    std::vector<std::string> names = {"index.html"};
+    for (const uint32_t offset : c.offsets)
+        names.push_back(PageName(offset));
+    EXPECT_EQ(FolderNames(folder / "out"), names);
+    // Every page is the picture that page writes for the same view.
+    for (const uint32_t offset : c.offsets) {
+        std::vector<std::string> page = {"page", "in.bin", "-o", "page.png", "--offset", HexText("%X", offset)};
+        page.insert(page.end(), c.view.begin(), c.view.end());
+        ASSERT_EQ(RunCli(page, folder).status, 0);
+        EXPECT_EQ(ReadText(folder / "out" / PageName(offset)), ReadText(folder / "page.png")) << PageName(offset);
+    }
+}
+
+const char* const NO_WHOLE_COLUMN = "quarrow-cli: note: at width 700 a page holds no whole column, so the sheet "
+                                    "steps by one column (38500 bytes) where Page Down would not move\n";
+
+INSTANTIATE_TEST_SUITE_P(SheetCommand, Sheets, testing::Values(
+    SheetCase{"WholeDump", {}, {}, {0, 0x7BC0, 0xF780, 0x17340}, ""},
+    SheetCase{"OneJobScaledTwo", {"--scale", "2"}, {"--jobs", "1"}, {0, 0x7BC0, 0xF780, 0x17340}, ""},
+    SheetCase{"FromAndTo", {"--width", "63"}, {"--from", "100", "--to", "7CC1"}, {0x100, 0x100 + 9 * 63 * 55}, ""},
+    SheetCase{"PackedWidthOne", {"--layout", "packed", "--width", "1"}, {"--to", "4000"}, {0, 124 * 55, 2 * 124 * 55},
+              ""},
+    SheetCase{"FromPastTheEnd", {}, {"--from", "20000"}, {0x20000}, ""},
+    SheetCase{"WidthWithoutWholeColumn", {"--width", "700"}, {}, {0, 38500, 77000}, NO_WHOLE_COLUMN}
+), [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
+
+TEST_F(CliTest, SheetIndexCaptionsThePagesInOrder)
+{
+    WriteBytes(folder / "in.bin", RandomBytes(DUMP_SIZE, 9));
+    ASSERT_EQ(RunCli({"sheet", "in.bin", "--width", "96", "--layout", "packed", "-o", "out"}, folder).status, 0);
+    const std::string index = ReadText(folder / "out" / "index.html");
+    size_t at = 0;
+    for (const char* caption : {"000000h width 96 packed", "007BC0h width 96 packed", "00F780h width 96 packed",
+                                "017340h width 96 packed"}) {
+        const size_t found = index.find(std::string("<figcaption>") + caption + "</figcaption>", at);
+        ASSERT_NE(found, std::string::npos) << caption;
+        at = found;
+    }
+    EXPECT_EQ(index.find("<figcaption>", at + 1), std::string::npos);
+}
+
+// A sheet stopped half way leaves nothing behind.
+TEST_F(CliTest, InterruptedSheetRemovesItsFolder)
+{
+    WriteBytes(folder / "in.bin", RandomBytes(16 << 20, 10));
+    const int pid = StartCli({"sheet", "in.bin", "--jobs", "1", "-o", "out"}, folder);
+    ASSERT_GT(pid, 0);
+    // Polls until the first page is written, or the sheet is done, which the test then reports.
+    const auto started = [&] {
+        for (const std::string& name : FolderNames(folder))
+            if (name == "out" || (name.starts_with("out.part") && !fs::is_empty(folder / name)))
+                return true;
+        return false;
+    };
+    while (!started())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGTERM);
+
+    const CliRun run = FinishCli(pid, folder);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quarrow-cli: interrupted; nothing was kept\n");
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"in.bin"});
+}
+
+}
