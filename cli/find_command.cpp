@@ -8,6 +8,7 @@
 #include "view_options.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -35,7 +36,7 @@ int PrintRegions(const FindCommandOptions& options)
         std::printf("%-9s %10s %6s  %-6s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
     for (const FoundRegion& region : regions) {
         if (options.json) {
-            const nlohmann::json line = {{"offset", region.offset},         {"length", region.length},
+            const nlohmann::ordered_json line = {{"offset", region.offset},         {"length", region.length},
                                          {"width", region.width},           {"layout", LayoutName(region.layout)},
                                          {"kind", RegionKindName(region.kind)}, {"score", RoundScore(region.score)}};
             std::printf("%s\n", line.dump().c_str());
@@ -68,9 +69,9 @@ void AddFindCommand(CLI::App& app)
                    "\"byte\", \"kind\": \"image\", \"score\": 0.87}");
     find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 64)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber.description(""));
+        ->check(CLI::Range(1, INT32_MAX).description(""));
     find->add_option("--jobs", options->find.threads, "threads to search with (default: one per core)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber.description(""));
+        ->check(CLI::Range(1, INT32_MAX).description(""));
     SetCommandWork(*find, [options] { return PrintRegions(*options); });
 }

@@ -8,6 +8,7 @@
 #include "view_state.h"
 #include "width_suggestion.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -30,8 +31,10 @@ struct WidthsOptions {
 
 int PrintWidths(const WidthsOptions& options)
 {
-    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED)
-        return ReportFailure("--layout " + LayoutName(options.layout) + " draws nothing, so it has no widths");
+    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED) {
+        ReportFailure("--layout " + std::to_string(options.layout) + " draws nothing, so no width reads upright");
+        return EXIT_USAGE;
+    }
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
@@ -47,7 +50,7 @@ int PrintWidths(const WidthsOptions& options)
                                          std::min<uint32_t>(static_cast<uint32_t>(options.length), dump.size - offset));
     for (const WidthCandidate& candidate : SuggestWidths(bytes, options.layout, static_cast<size_t>(options.top))) {
         if (options.json)
-            std::printf("%s\n", nlohmann::json{{"width", candidate.width}, {"score", RoundScore(candidate.score)}}
+            std::printf("%s\n", nlohmann::ordered_json{{"width", candidate.width}, {"score", RoundScore(candidate.score)}}
                                     .dump()
                                     .c_str());
         else
@@ -72,11 +75,11 @@ void AddWidthsCommand(CLI::App& app)
                     "first byte of the span, hexadecimal as the viewer's Go to takes it (default 0)");
     widths->add_option("--length", options->length, "bytes of the span, cut at the end of the dump (default 4096)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber.description(""));
+        ->check(CLI::Range(1, INT32_MAX).description(""));
     AddLayoutOption(*widths, options->layout);
     widths->add_option("--top", options->top, "how many widths to print (default 5)")
         ->type_name("K")
-        ->check(CLI::PositiveNumber.description(""));
+        ->check(CLI::Range(1, INT32_MAX).description(""));
     widths->add_flag("--json", options->json, "one JSON object a line: {\"width\": 128, \"score\": 0.91}");
     SetCommandWork(*widths, [options] { return PrintWidths(*options); });
 }
