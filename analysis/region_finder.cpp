@@ -294,7 +294,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             continue;
         const std::vector<double> scores =
             PictureScores(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout);
-        const double score = std::clamp(scores[reading.width] - BestAwayFrom(scores, reading.width), 0.0, 1.0);
+        const double seen = static_cast<size_t>(reading.width) < scores.size() ? scores[reading.width] : 0.0;
+        const double score = std::clamp(seen - BestAwayFrom(scores, reading.width), 0.0, 1.0);
         if (score < MinPictureScore(reading.layout) || !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
             continue;
         taken[run.begin] = run.end;

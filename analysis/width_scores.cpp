@@ -28,10 +28,9 @@ int32_t MaxUnits(size_t pixels)
 
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout)
 {
-    std::vector<double> scores(MAX_SUGGESTED_WIDTH + 1, 0.0);
+    std::vector<double> scores;
     if (layout == LAYOUT_BYTE) {
-        const std::vector<double> continuity = ByteBandContinuity(bytes, MaxUnits(bytes.size()));
-        std::copy(continuity.begin(), continuity.end(), scores.begin());
+        scores = ByteBandContinuity(bytes, MaxUnits(bytes.size()));
         // The best width's evidence goes to its neighbour whose seams slant right.
         const int32_t best = BestWidth(scores);
         const int32_t aligned = best > 0 ? MatchSeamSlants(bytes, best, SLANT_REACH) : 0;
@@ -40,6 +39,7 @@ std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout
     } else if (layout == LAYOUT_PACKED) {
         const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
         const std::vector<double> continuity = PackedBandContinuity(bytes, 0, maxCells);
+        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
         for (size_t c = 1; c < continuity.size(); ++c)
             scores[c * PACKED_CELL_PIXELS] = continuity[c];
     }

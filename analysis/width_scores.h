@@ -8,7 +8,8 @@
 constexpr int32_t MAX_SUGGESTED_WIDTH = 616;
 
 // Per viewer width (index = width, in the layout's own units, 0 unused), how well the bytes
-// read as a picture at that width: each band continues the band above it.
+// read as a picture at that width: each band continues the band above it. The widths end at the
+// widest whose two bands the bytes hold.
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout);
 
 // Per viewer width, how well the bytes read as glyphs of that pitch stored one after another:

@@ -9,8 +9,8 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     const std::vector<double> picture = PictureScores(bytes, layout);
     const std::vector<double> glyphs = GlyphPitchScores(bytes, layout);
     std::vector<WidthCandidate> candidates;
-    for (size_t w = 1; w < picture.size(); ++w) {
-        const double score = std::max(picture[w], glyphs[w]);
+    for (size_t w = 1; w < glyphs.size(); ++w) {
+        const double score = std::max(w < picture.size() ? picture[w] : 0.0, glyphs[w]);
         if (score > 0)
             candidates.push_back({static_cast<int32_t>(w), score});
     }
