@@ -292,15 +292,24 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
         if (run.end - run.begin < minLength)
             continue;
-        const std::vector<double> scores =
-            PictureScores(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout);
-        const double seen = static_cast<size_t>(reading.width) < scores.size() ? scores[reading.width] : 0.0;
-        const double score = std::clamp(seen - BestAwayFrom(scores, reading.width), 0.0, 1.0);
+        // Read again as a whole; its slants may move the width by a cell or two.
+        const std::span<const uint8_t> grown = dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
+        std::vector<double> scores = PictureScores(grown, reading.layout);
+        AlignToSlants(grown, reading.layout, scores);
+        if (static_cast<size_t>(reading.width) >= scores.size())
+            continue;
+        int32_t width = reading.width;
+        for (int32_t w = std::max(MIN_PICTURE_WIDTH, reading.width - NEIGHBOUR_WIDTHS);
+             w <= reading.width + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
+            if (scores[w] > scores[width])
+                width = w;
+        const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
         if (score < MinPictureScore(reading.layout) || !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
             continue;
         taken[run.begin] = run.end;
-        regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), reading.width,
-                           reading.layout, reading.kind, score});
+        regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
+                           reading.layout, width < MAX_STACKED_GLYPH_WIDTH ? RegionKind::Font : RegionKind::Image,
+                           score});
     }
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });

@@ -31,11 +31,6 @@ std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout
     std::vector<double> scores;
     if (layout == LAYOUT_BYTE) {
         scores = ByteBandContinuity(bytes, MaxUnits(bytes.size()));
-        // The best width's evidence goes to its neighbour whose seams slant right.
-        const int32_t best = BestWidth(scores);
-        const int32_t aligned = best > 0 ? MatchSeamSlants(bytes, best, SLANT_REACH) : 0;
-        if (aligned != best && aligned < static_cast<int32_t>(scores.size()))
-            std::swap(scores[best], scores[aligned]);
     } else if (layout == LAYOUT_PACKED) {
         const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
         const std::vector<double> continuity = PackedBandContinuity(bytes, 0, maxCells);
@@ -46,6 +41,16 @@ std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout
     for (double& score : scores)
         score = std::clamp(score, 0.0, 1.0);
     return scores;
+}
+
+void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores)
+{
+    const int32_t best = BestWidth(scores);
+    if (layout != LAYOUT_BYTE || best == 0)
+        return;
+    const int32_t aligned = MatchSeamSlants(bytes, best, SLANT_REACH);
+    if (aligned != best && aligned < static_cast<int32_t>(scores.size()))
+        std::swap(scores[best], scores[aligned]);
 }
 
 std::vector<double> GlyphPitchScores(std::span<const uint8_t> bytes, int32_t layout)

@@ -6,7 +6,8 @@
 
 std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_t layout, size_t count)
 {
-    const std::vector<double> picture = PictureScores(bytes, layout);
+    std::vector<double> picture = PictureScores(bytes, layout);
+    AlignToSlants(bytes, layout, picture);
     const std::vector<double> glyphs = GlyphPitchScores(bytes, layout);
     std::vector<WidthCandidate> candidates;
     for (size_t w = 1; w < glyphs.size(); ++w) {
