@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "block_statistics.h"
+#include "lag_signals.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -26,6 +27,8 @@ constexpr int32_t MIN_PICTURE_WIDTH = 8;
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
+constexpr int32_t MAX_ITEM_BANDS = 5;
+constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
@@ -208,6 +211,23 @@ ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t du
         free.begin = std::prev(after)->second;
     return free;
 }
+// A narrow picture is a column of items stacked one under another, each a few bands tall: the
+// items repeat best at their own height. Square items are tiles of a picture; glyphs are taller
+// than they are wide.
+RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
+{
+    if (width >= MAX_STACKED_GLYPH_WIDTH)
+        return RegionKind::Image;
+    if (layout != LAYOUT_BYTE)
+        return RegionKind::Font;
+    const std::vector<double> similarity = ColumnSimilarity(bytes, MAX_ITEM_BANDS * width);
+    int32_t bands = 0;
+    for (int32_t b = 2; b <= MAX_ITEM_BANDS && b * width < static_cast<int32_t>(similarity.size()); ++b)
+        if (bands == 0 || similarity[b * width] > similarity[bands * width])
+            bands = b;
+    return bands * BAND_ROWS == width ? RegionKind::Image : RegionKind::Font;
+}
+
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number.
@@ -308,8 +328,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             continue;
         taken[run.begin] = run.end;
         regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
-                           reading.layout, width < MAX_STACKED_GLYPH_WIDTH ? RegionKind::Font : RegionKind::Image,
-                           score});
+                           reading.layout, KindOfPicture(grown, reading.layout, width), score});
     }
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });

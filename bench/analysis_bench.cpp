@@ -1,4 +1,5 @@
 #include "analysis/drawing.h"
+#include "analysis/machine_code.h"
 #include "dump_fixture.h"
 #include "region_finder.h"
 #include "view_state.h"
@@ -6,21 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
 
 constexpr size_t MIB = 1 << 20;
 
-// A dump like a firmware image: this program's own machine code and data, noise, padding, and
-// every 64 KiB a picture.
+// A dump like a firmware image: machine code, noise, padding, and every 64 KiB a picture.
 const std::vector<uint8_t>& Firmware()
 {
     static const std::vector<uint8_t> dump = [] {
-        std::ifstream self("/proc/self/exe", std::ios::binary);
-        const std::vector<uint8_t> program((std::istreambuf_iterator<char>(self)), {});
+        const std::vector<uint8_t> program = MachineCode(MIB, 5);
         const std::vector<uint8_t> noise = RandomBytes(MIB, 9);
         const std::vector<uint8_t> picture = Screen(128, 64, 1).ByteLayout();
         std::vector<uint8_t> bytes;

@@ -1,4 +1,5 @@
 #include "drawing.h"
+#include "machine_code.h"
 #include "dump_fixture.h"
 #include "region_finder.h"
 #include "view_state.h"
@@ -6,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -60,12 +59,9 @@ std::vector<uint8_t> TallFont()
     return bytes;
 }
 
-std::vector<uint8_t> MachineCode()
+std::vector<uint8_t> Code()
 {
-    std::ifstream self("/proc/self/exe", std::ios::binary);
-    const std::vector<uint8_t> program((std::istreambuf_iterator<char>(self)), {});
-    const size_t start = program.size() / 3;
-    return std::vector<uint8_t>(program.begin() + start, program.begin() + start + std::min<size_t>(16384, program.size() / 3));
+    return MachineCode(16384, 11);
 }
 
 std::vector<uint8_t> Text()
@@ -146,7 +142,7 @@ TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
 
 TEST(FindRegions, PictureAmongCode)
 {
-    const std::vector<uint8_t> code = MachineCode();
+    const std::vector<uint8_t> code = Code();
     const std::vector<uint8_t> picture = Screen(84, 48, 0).ByteLayout();
     const std::vector<uint8_t> dump = Joined({code, picture, code});
     const std::vector<FoundRegion> regions = Find(dump);
@@ -160,7 +156,7 @@ TEST(FindRegions, PictureAmongCode)
 
 TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 {
-    const std::vector<uint8_t> code = MachineCode();
+    const std::vector<uint8_t> code = Code();
     const std::vector<uint8_t> first = Screen(64, 40, 0).ByteLayout();
     const std::vector<uint8_t> second = Screen(128, 48, 2).ByteLayout();
     const std::vector<FoundRegion> regions = Find(Joined({code, first, second, code}));
@@ -174,7 +170,7 @@ TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
-    const std::vector<uint8_t> dump = Joined({MachineCode(), font, std::vector<uint8_t>(4096, 0x00)});
+    const std::vector<uint8_t> dump = Joined({Code(), font, std::vector<uint8_t>(4096, 0x00)});
     const std::vector<FoundRegion> regions = Find(dump);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].kind, RegionKind::Font);
@@ -185,7 +181,7 @@ TEST(FindRegions, TallFontNextToPadding)
 
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 {
-    const std::vector<uint8_t> code = MachineCode();
+    const std::vector<uint8_t> code = Code();
     const std::vector<uint8_t> picture = Screen(128, 48, 1).PackedLayout();
     const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
     ASSERT_EQ(regions.size(), 1u);
@@ -207,7 +203,7 @@ TEST_P(NoPictureIn, Background)
 }
 
 INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
-                         testing::Values(Background{"MachineCode", MachineCode}, Background{"Text", Text},
+                         testing::Values(Background{"MachineCode", Code}, Background{"Text", Text},
                                          Background{"Noise", [] { return RandomBytes(65536, 7); }},
                                          Background{"Padding", [] { return std::vector<uint8_t>(65536, 0xFF); }},
                                          Background{"Nothing", [] { return std::vector<uint8_t>(); }}),
