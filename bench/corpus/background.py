@@ -185,9 +185,9 @@ def segment(rng, pools, length):
     if kind == "text":
         return kind, pools.slice(rng, pools.prose, length)
     if kind == "zeros":
-        return kind, bytes(min(length, rng.choice((256, 1024, 4096, 16384, 65536))))
+        return kind, bytes(length)
     if kind == "ones":
-        return kind, b"\xff" * min(length, rng.choice((256, 1024, 4096, 16384, 65536)))
+        return kind, b"\xff" * length
     if kind == "table":
         name, table = lookup_table(rng)
         return f"table {name}", table

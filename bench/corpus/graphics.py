@@ -13,7 +13,7 @@ import pictures
 MAX_WIDTH = 616
 CONSOLE_FONTS = "/usr/share/consolefonts"
 ICON_THEME = "/usr/share/icons/Adwaita"
-SMALL_BYTES = 512
+SMALL_BYTES = 512  # a small logo is shorter than this
 BLANK_INK = 0.06
 
 # Faces, not files: the charset variants of one face share their glyphs, so a face belongs to one set.
@@ -40,6 +40,7 @@ class Region:
     source: str
     tags: list = field(default_factory=list)
     ink: float = 1.0
+    header: tuple = ()  # a font's first glyph, glyph count and (width, height) of its cell
 
 
 def multiples(pitch):
@@ -119,7 +120,8 @@ def small_font(rng, library):
     first, end = glyph_range(rng, face)
     glyphs = fonts.cut(face, width, height)[first:end]
     return Region(lcd.encode_glyphs_byte(glyphs), "font", "byte", multiples(width),
-                  f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, column bytes")
+                  f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, column bytes",
+                  header=(first, end - first, (width, height)))
 
 
 def tall_font(rng, library):
@@ -132,7 +134,7 @@ def tall_font(rng, library):
     glyphs = fonts.cut(face, width, height)[first:end]
     return Region(lcd.encode_glyphs_byte(glyphs), "font", "byte", [width],
                   f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, band after band",
-                  ["tall-font"])
+                  ["tall-font"], header=(first, end - first, (width, height)))
 
 
 def packed_font(rng, library):
@@ -145,7 +147,7 @@ def packed_font(rng, library):
     glyphs = fonts.cut(face, width, height)[first:end]
     return Region(lcd.encode_glyphs_packed(glyphs), "font", "packed", packed_multiples(width),
                   f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, packed cells",
-                  ["packed-font"])
+                  ["packed-font"], header=(first, end - first, (width, height)))
 
 
 def text_bitmap(face, text, width):
@@ -218,7 +220,7 @@ def image_region(bitmap, layout, source, tags=()):
     region = Region(data, "image", layout, widths, source, list(tags), pictures.ink_share(bitmap))
     if layout == "packed":
         region.tags.append("packed")
-    if len(data) <= SMALL_BYTES:
+    if len(data) < SMALL_BYTES:
         region.tags.append("small")
     if region.ink < BLANK_INK:
         region.tags.append("blank")
@@ -230,7 +232,7 @@ def picture(rng, library, layout="byte", width=None):
     shapes = ("icon", "screen", "banner") if width is None or width >= 84 else ("icon",)
     shape = rng.choices(shapes, (5, 4, 2)[:len(shapes)])[0]
     if shape == "icon":
-        width = width or rng.choice((24, 32, 40, 48, 56, 64, 72, 84, 96, 112, 128))
+        width = width or rng.choice((32, 40, 48, 56, 64, 72, 84, 96, 112, 128))
         bitmap, source = icon_picture(rng, library, width)
     elif shape == "screen":
         width = width or rng.choice((84, 96, 102, 122, 128, 160, 192, 240))
@@ -246,7 +248,7 @@ def small_logo(rng, library):
     name, path = library.icon(rng, width, symbolic=rng.random() < 0.5)
     method = rng.choice(("threshold", "silhouette", "outline"))
     bitmap = pictures.one_bit(path, width, method)
-    height = min(len(bitmap), max(8, SMALL_BYTES * 8 // width // 8 * 8))
+    height = min(len(bitmap), 8 * max(1, (SMALL_BYTES - 1) // width))
     return image_region(bitmap[:height], "byte", f"{name} at {width} px, {method}")
 
 

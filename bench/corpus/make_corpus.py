@@ -9,6 +9,7 @@ the background segments (what lies between the graphics, for explaining misses).
 """
 
 import argparse
+import collections
 import json
 import os
 import random
@@ -25,14 +26,18 @@ MIB = 1 << 20
 DUMP_MIB = (1, 1, 2, 2, 3, 4, 4, 6, 8)
 SEGMENT_BYTES = (512, 256 << 10)
 GRAPHICS_SHARE = 0.4
-GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 10), ("blank", 5),
+GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 7), ("blank", 5),
                  ("back-to-back", 7), ("cluster", 6), ("small font", 7), ("tall font", 7),
                  ("packed font", 5), ("tileset", 5))
 
 
 def header(rng, region):
-    """The few bytes a resource table often puts before a picture: its width and height."""
-    width = region.widths[-1] if region.kind == "image" else 0
+    """The few bytes a resource table often puts before a graphic: a picture's width and height,
+    a font's first glyph, glyph count and cell."""
+    if region.kind == "font":
+        first, count, cell = region.header
+        return rng.choice((b"", struct.pack("<BBBB", first, count & 0xFF, *cell)))
+    width = region.widths[-1]
     rows = len(region.data) // max(1, width)
     return rng.choice((b"", struct.pack("<BB", width & 0xFF, rows & 0xFF), struct.pack("<HH", width, rows)))
 
@@ -54,15 +59,18 @@ def group(rng, library, kind):
     if kind == "cluster":
         pieces = []
         for _ in range(rng.randint(3, 6)):
-            region = graphics.small_logo(rng, library) if rng.random() < 0.4 else graphics.picture(rng, library)
+            region = graphics.small_logo(rng, library) if rng.random() < 0.3 else graphics.picture(rng, library)
             pieces += [header(rng, region) or bytes(rng.choice((2, 4, 8))), region]
         return pieces
     if kind == "small font":
-        return [graphics.small_font(rng, library)]
+        region = graphics.small_font(rng, library)
+        return [header(rng, region), region]
     if kind == "tall font":
-        return [graphics.tall_font(rng, library)]
+        region = graphics.tall_font(rng, library)
+        return [header(rng, region), region]
     if kind == "packed font":
-        return [graphics.packed_font(rng, library)]
+        region = graphics.packed_font(rng, library)
+        return [header(rng, region), region]
     return [graphics.tileset(rng, library)]
 
 
@@ -124,7 +132,7 @@ def make_set(out_dir, set_name, count, size, seed, pools):
         if entry.endswith((".bin", ".truth.json", ".map.json")):
             os.remove(os.path.join(folder, entry))
     library = graphics.Library(set_name)
-    total = 0
+    sizes, counts = [], collections.Counter()
     for index in range(count):
         rng = random.Random(f"{set_name}:{seed}:{index}")
         dump_size = size or rng.choice(DUMP_MIB) * MIB
@@ -136,8 +144,21 @@ def make_set(out_dir, set_name, count, size, seed, pools):
             f.write(truth_json(name + ".bin", len(data), set_name, regions))
         with open(os.path.join(folder, name + ".map.json"), "w") as f:
             json.dump({"dump": name + ".bin", "segments": segments}, f)
-        total += len(data)
-    return total
+        sizes.append(len(data))
+        for _, region in regions:
+            counts[f"{region.kind}/{region.layout}"] += 1
+            counts.update(f"tag {tag}" for tag in set(region.tags))
+    return sizes, counts
+
+
+def composition(set_name, sizes, counts):
+    """One paragraph on what a set holds."""
+    kinds = ", ".join(f"{k} {n}" for k, n in sorted(counts.items()) if not k.startswith("tag "))
+    tags = ", ".join(f"{k[4:]} {n}" for k, n in sorted(counts.items()) if k.startswith("tag "))
+    regions = sum(n for k, n in counts.items() if not k.startswith("tag "))
+    mib = " ".join(f"{s / MIB:g}" for s in sizes)
+    return (f"{set_name}: {len(sizes)} dumps, {sum(sizes) / MIB:.1f} MiB (MiB each: {mib}); {regions} regions: "
+            f"{kinds}; tags: {tags}")
 
 
 def main():
@@ -155,8 +176,7 @@ def main():
     sets = ("train", "heldout") if args.set == "both" else (args.set,)
     for set_name in sets:
         seed = args.seed + (set_name == "heldout")
-        total = make_set(args.out_dir, set_name, args.count, args.size, seed, pools)
-        print(f"{set_name}: {args.count} dumps, {total / MIB:.1f} MiB")
+        print(composition(set_name, *make_set(args.out_dir, set_name, args.count, args.size, seed, pools)))
     print(f"made in {time.monotonic() - started:.1f} s")
 
 

@@ -15,25 +15,31 @@ def load_gray(path):
     return gray, rgba.getchannel("A")
 
 
-def one_bit(path, width, method, height=None):
-    """The picture scaled to `width` pixels (keeping its aspect unless `height` is given) and
-    made one-bit: 1 is a black pixel."""
+def mean_of_opaque(gray, alpha):
+    """The mean luminance of the picture's own pixels: pale pictures keep their shapes, and a
+    picture of one colour becomes its silhouette."""
+    shown = [g for g, a in zip(gray.tobytes(), alpha.tobytes()) if a >= 128]
+    return sum(shown) / len(shown) if shown else 128
+
+
+def one_bit(path, width, method):
+    """The picture scaled to `width` pixels, keeping its aspect, and made one-bit: 1 is black."""
     gray, alpha = load_gray(path)
-    if height is None:
-        height = max(1, round(gray.height * width / gray.width))
+    height = max(1, round(gray.height * width / gray.width))
     gray = gray.resize((width, height), Image.LANCZOS)
     alpha = alpha.resize((width, height), Image.LANCZOS)
+    solid = alpha.point(lambda v: 255 if v >= 128 else 0)
     if method == "threshold":
-        mono = gray.point(lambda v: 255 if v < 128 else 0)
+        level = mean_of_opaque(gray, alpha)
+        shades = gray.tobytes()
+        pixels = bytes(c and shades[i] <= level for i, c in enumerate(solid.tobytes()))
     elif method == "dither":
-        mono = ImageOps.invert(gray).convert("1")
+        pixels = ImageOps.invert(ImageOps.autocontrast(gray, cutoff=1)).convert("1").convert("L").tobytes()
     elif method == "silhouette":
-        mono = alpha.point(lambda v: 255 if v >= 128 else 0)
+        pixels = solid.tobytes()
     else:
-        edges = alpha.point(lambda v: 255 if v >= 128 else 0).filter(ImageFilter.FIND_EDGES)
-        mono = edges.point(lambda v: 255 if v >= 128 else 0)
-    pixels = mono.convert("L").tobytes()
-    return [[1 if pixels[y * width + x] else 0 for x in range(width)] for y in range(height)]
+        pixels = solid.filter(ImageFilter.FIND_EDGES).point(lambda v: 255 if v >= 128 else 0).tobytes()
+    return [[1 if v else 0 for v in pixels[y * width:(y + 1) * width]] for y in range(height)]
 
 
 def ink_share(bitmap):
