@@ -15,6 +15,7 @@ CONSOLE_FONTS = "/usr/share/consolefonts"
 ICON_THEME = "/usr/share/icons/Adwaita"
 SMALL_BYTES = 512  # a small logo is shorter than this
 BLANK_INK = 0.06
+INVERTED_SHARE = 0.1  # pictures made for displays whose set bit is a lit pixel
 
 # Faces, not files: the charset variants of one face share their glyphs, so a face belongs to one set.
 FACES = {
@@ -28,6 +29,7 @@ FACES = {
                 "GohaClassic16"),
 }
 
+DIGITS = (0x2B, 0x3B)  # "+,-./0123456789:", the large digits of a clock or a meter
 GLYPH_RANGES = ((0x20, 0x80), (0x20, 0x80), (0x20, 0x80), (0x30, 0x5B), (0x20, 0x100), (0x00, 0x100))
 
 
@@ -130,7 +132,7 @@ def tall_font(rng, library):
     width = rng.choice((face.width, right - left + 1))
     top, bottom, _, _ = fonts.ink_box(face, fonts.PRINTABLE)
     height = rng.choice((face.height, bottom - top + 1))
-    first, end = glyph_range(rng, face)
+    first, end = DIGITS if face.height >= 20 and rng.random() < 0.3 else glyph_range(rng, face)
     glyphs = fonts.cut(face, width, height)[first:end]
     return Region(lcd.encode_glyphs_byte(glyphs), "font", "byte", [width],
                   f"{face.name} cut to {width}x{height}, glyphs {first:#x}-{end - 1:#x}, band after band",
@@ -240,6 +242,9 @@ def picture(rng, library, layout="byte", width=None):
     else:
         width = width or rng.choice((96, 128, 160, 200, 240))
         bitmap, source = banner_picture(rng, library, width)
+    if rng.random() < INVERTED_SHARE:
+        bitmap = [[1 - v for v in row] for row in bitmap]
+        source += ", inverted"
     return image_region(bitmap, layout, source)
 
 

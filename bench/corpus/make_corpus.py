@@ -28,7 +28,7 @@ SEGMENT_BYTES = (512, 256 << 10)
 GRAPHICS_SHARE = 0.4
 GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 7), ("blank", 5),
                  ("back-to-back", 7), ("cluster", 6), ("small font", 7), ("tall font", 7),
-                 ("packed font", 5), ("tileset", 5))
+                 ("packed font", 7), ("tileset", 5))
 
 
 def header(rng, region):
