@@ -131,7 +131,8 @@ def tall_font(rng, library):
     _, _, left, right = fonts.ink_box(face, fonts.PRINTABLE)
     width = rng.choice((face.width, right - left + 1))
     top, bottom, _, _ = fonts.ink_box(face, fonts.PRINTABLE)
-    height = rng.choice((face.height, bottom - top + 1))
+    whole_bands = -(-caps_height(face) // 8) * 8
+    height = rng.choice((face.height, bottom - top + 1, min(face.height, whole_bands)))
     first, end = DIGITS if face.height >= 20 and rng.random() < 0.3 else glyph_range(rng, face)
     glyphs = fonts.cut(face, width, height)[first:end]
     return Region(lcd.encode_glyphs_byte(glyphs), "font", "byte", [width],

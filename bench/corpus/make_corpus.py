@@ -26,6 +26,7 @@ MIB = 1 << 20
 DUMP_MIB = (1, 1, 2, 2, 3, 4, 4, 6, 8)
 SEGMENT_BYTES = (512, 256 << 10)
 GRAPHICS_SHARE = 0.4
+RESOURCE_SHARE = 6  # most graphics lie together in a resource area of a sixth of the dump
 GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 7), ("blank", 5),
                  ("back-to-back", 7), ("cluster", 6), ("small font", 7), ("tall font", 7),
                  ("packed font", 7), ("tileset", 5))
@@ -85,7 +86,9 @@ def make_dump(rng, library, pools, size):
         if length + 256 <= budget:
             groups.append(pieces)
             budget -= length + 256
-    targets = sorted(rng.randrange(0, size) for _ in groups)
+    resources = rng.randrange(0, size - size // RESOURCE_SHARE)
+    targets = sorted(rng.randrange(resources, resources + size // RESOURCE_SHARE) if rng.random() < 0.6
+                     else rng.randrange(0, size) for _ in groups)
     out = bytearray()
     regions, segments = [], []
 

@@ -243,10 +243,13 @@ def main():
     except (CliError, OSError) as error:
         print(f"score: {error}", file=sys.stderr)
         return 1
-    if args.json:
-        print(json.dumps(result))
-    else:
-        print_table(result)
+    try:
+        if args.json:
+            print(json.dumps(result))
+        else:
+            print_table(result)
+    except BrokenPipeError:  # the reader (head, say) has what it wanted
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
     return 0
 
 
