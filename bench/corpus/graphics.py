@@ -54,15 +54,16 @@ def packed_multiples(pitch):
 
 
 def picture_set(name):
-    """Every picture (all sizes of one icon) goes to one set, by a hash of its name."""
-    return "heldout" if hashlib.sha1(name.encode()).digest()[0] % 2 else "train"
+    """Every picture goes to one set, by a hash of its name: all sizes of an icon, its mirrored
+    (-rtl) and its one-colour (-symbolic) drawings together."""
+    stem = name.split(".")[0].replace("-symbolic", "").replace("-rtl", "")
+    return "heldout" if hashlib.sha1(stem.encode()).digest()[0] % 2 else "train"
 
 
 class Library:
     """The source fonts and pictures of one set."""
 
     def __init__(self, set_name):
-        self.set_name = set_name
         self.face_files = {}
         for path in sorted(glob.glob(os.path.join(CONSOLE_FONTS, "*.psf.gz"))):
             face = os.path.basename(path)[:-len(".psf.gz")].split("-", 1)[-1]

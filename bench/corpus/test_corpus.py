@@ -129,7 +129,9 @@ class GeneratorTest(unittest.TestCase):
                 self.assertGreater(len(truth["regions"]), 5)
         train, heldout = graphics.Library("train"), graphics.Library("heldout")
         self.assertFalse(set(train.face_files) & set(heldout.face_files))
-        self.assertFalse(set(train.icons) & set(heldout.icons))
+        def drawings(library):  # an icon's sizes, mirrored and one-colour forms are one drawing
+            return {n.split(".")[0].replace("-symbolic", "").replace("-rtl", "") for n in library.icons}
+        self.assertFalse(drawings(train) & drawings(heldout))
 
 
 if __name__ == "__main__":
