@@ -4,8 +4,9 @@
     bench/corpus/make_corpus.py build/corpus                      # train and heldout, 12 dumps each
     bench/corpus/make_corpus.py build/corpus-speed --set train --count 1 --size 67108864
 
-Writes OUT_DIR/<set>/<set>-NN.bin, the truth NN.truth.json in the shared format and NN.map.json,
-the background segments (what lies between the graphics, for explaining misses).
+Writes OUT_DIR/<set>/<set>-NN.bin, beside it <set>-NN.truth.json (the truth, in the format of
+bench/corpus/README.md) and <set>-NN.map.json (the background segments, for explaining misses).
+The sets' sources are disjoint: train and heldout share no font face and no picture.
 """
 
 import argparse
@@ -167,7 +168,7 @@ def composition(set_name, sizes, counts):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir", metavar="OUT_DIR")
-    parser.add_argument("--set", choices=("train", "heldout", "both"), default="both")
+    parser.add_argument("--set", choices=("train", "heldout", "both"), default="both", help="default both")
     parser.add_argument("--count", type=int, default=12, help="dumps per set (default 12)")
     parser.add_argument("--size", type=int, help="bytes per dump (default: 1 to 8 MiB each)")
     parser.add_argument("--seed", type=int, default=1, help="the train set's seed; heldout uses seed + 1")
