@@ -251,7 +251,7 @@ def picture(rng, library, layout="byte", width=None):
 
 
 def small_logo(rng, library):
-    width = rng.choice((16, 20, 24, 32, 40, 48, 64))
+    width = rng.choice((32, 40, 48, 56, 64))
     name, path = library.icon(rng, width, symbolic=rng.random() < 0.5)
     method = rng.choice(("threshold", "silhouette", "outline"))
     bitmap = pictures.one_bit(path, width, method)
@@ -267,7 +267,7 @@ def blank_picture(rng, library):
 
 def tileset(rng, library):
     size = rng.choice((8, 16, 16))
-    count = rng.choice((8, 12, 16, 24, 32))
+    count = rng.choice((12, 16, 24, 32))
     method = rng.choice(("threshold", "silhouette"))
     tiles, names = bytearray(), []
     for _ in range(count):
