@@ -6,6 +6,8 @@ import hashlib
 import os
 from dataclasses import dataclass, field
 
+from PIL import Image
+
 import fonts
 import lcd
 import pictures
@@ -13,8 +15,12 @@ import pictures
 MAX_WIDTH = 616
 CONSOLE_FONTS = "/usr/share/consolefonts"
 ICON_THEME = "/usr/share/icons/Adwaita"
+ARTWORK_FOLDERS = ("/usr/share/plymouth/themes", "/usr/share/desktop-base")  # boot splashes, logos
+WALLPAPER_WIDTH = 600
 SMALL_BYTES = 512  # a small logo is shorter than this
 BLANK_INK = 0.06
+FAINT_INK = 0.02
+ARTWORK_TRIES = 10
 INVERTED_SHARE = 0.1  # pictures made for displays whose set bit is a lit pixel
 
 # Faces, not files: the charset variants of one face share their glyphs, so a face belongs to one set.
@@ -30,6 +36,10 @@ FACES = {
 }
 
 DIGITS = (0x2B, 0x3B)  # "+,-./0123456789:", the large digits of a clock or a meter
+# The desktop artwork's themes, split by hand: a hash leaves too few themes to be fair.
+THEMES = {"train": ("emerald", "homeworld", "moonlight", "spacefun"),
+          "heldout": ("joy", "lines", "softwaves", "futureprototype", "logo")}
+
 GLYPH_RANGES = ((0x20, 0x80), (0x20, 0x80), (0x20, 0x80), (0x30, 0x5B), (0x20, 0x100), (0x00, 0x100))
 
 
@@ -51,6 +61,16 @@ def multiples(pitch):
 
 def packed_multiples(pitch):
     return sorted({w for k in multiples(pitch) for w in (k - 1, k)})
+
+
+def artwork_theme(folder, path):
+    """The theme whose drawing a file of the desktop artwork shows; the distribution's logo, of
+    which every theme carries a copy, counts as a theme of its own."""
+    relative = os.path.relpath(path, folder)
+    if os.path.basename(path).startswith("debian") or relative.startswith("debian-logos"):
+        return "logo"
+    theme = relative.split(os.sep)[0].split("-")[0]
+    return "emerald" if theme == "debian" else theme  # the default theme is emerald's copy
 
 
 def picture_set(name):
@@ -77,7 +97,20 @@ class Library:
             if picture_set(name) == set_name and "x" in size:
                 self.icons.setdefault(name, {})[int(size.split("x")[0])] = path
         self.icon_names = sorted(self.icons)
-        if not self.face_files or not self.icon_names:
+        self.artwork, self.wallpapers = [], []
+        for folder in ARTWORK_FOLDERS:
+            found = glob.glob(os.path.join(folder, "**", "*.png"), recursive=True)
+            for path in sorted({os.path.realpath(p) for p in found}):
+                if artwork_theme(folder, path) not in THEMES[set_name]:
+                    continue
+                with Image.open(path) as image:
+                    width, height = image.size
+                    if width >= WALLPAPER_WIDTH:
+                        self.wallpapers.append(path)
+                    elif min(width, height) >= 16:
+                        opaque = image.convert("RGBA").getchannel("A").getextrema()[0] == 255
+                        self.artwork.append((path, opaque))
+        if not (self.face_files and self.icon_names and self.artwork and self.wallpapers):
             raise SystemExit(f"no source fonts or pictures for the {set_name} set: run tools/setup test")
 
     def face(self, rng, wanted=None):
@@ -191,6 +224,32 @@ def banner_picture(rng, library, width):
     return square[top:top + height], f"{name} at {width} px cut to {height} rows, {method}"
 
 
+def splash_picture(rng, library, width):
+    """A whole screen cut from a wallpaper or a boot splash."""
+    height = rng.choice((32, 64) if width <= 128 else (64, 80, 128))
+    path = rng.choice(library.wallpapers)
+    method = rng.choice(("dither", "dither", "threshold"))
+    return pictures.one_bit(path, width, method, height), f"{short(path)} as a {width}x{height} screen, {method}"
+
+
+def artwork_picture(rng, library, width):
+    """A logo or an element of a boot splash at its own aspect, at most 128 rows; glows and faint
+    stars that come out all but empty are drawn again."""
+    for _ in range(ARTWORK_TRIES):
+        path, opaque = rng.choice(library.artwork)
+        method = rng.choice(("threshold", "dither") if opaque else pictures.METHODS)
+        bitmap = pictures.one_bit(path, width, method)
+        top = max(0, (len(bitmap) - 128) // 2)
+        bitmap = bitmap[top:top + 128]
+        if pictures.ink_share(bitmap) >= FAINT_INK:
+            break
+    return bitmap, f"{short(path)} at {width} px, {method}"
+
+
+def short(path):
+    return "/".join(path.split("/")[-3:])
+
+
 def screen_picture(rng, library, width, sparse=False):
     """An LCD screen: an icon at the left and a few lines of text in a face of the set."""
     height = rng.choice((32, 48, 64) if width <= 128 else (64, 80, 96, 128))
@@ -233,9 +292,15 @@ def image_region(bitmap, layout, source, tags=()):
 
 def picture(rng, library, layout="byte", width=None):
     """A picture of one of the shapes firmware carries, at a width from about 16 to 240."""
-    shapes = ("icon", "screen", "banner") if width is None or width >= 84 else ("icon",)
-    shape = rng.choices(shapes, (5, 4, 2)[:len(shapes)])[0]
-    if shape == "icon":
+    shapes = ("icon", "artwork", "screen", "banner", "splash") if width is None or width >= 84 else ("icon", "artwork")
+    shape = rng.choices(shapes, (5, 3, 4, 2, 3)[:len(shapes)])[0]
+    if shape == "artwork":
+        width = width or rng.choice((32, 48, 64, 84, 96, 128, 160))
+        bitmap, source = artwork_picture(rng, library, width)
+    elif shape == "splash":
+        width = width or rng.choice((96, 128, 128, 160, 192, 240))
+        bitmap, source = splash_picture(rng, library, width)
+    elif shape == "icon":
         width = width or rng.choice((32, 40, 48, 56, 64, 72, 84, 96, 112, 128))
         bitmap, source = icon_picture(rng, library, width)
     elif shape == "screen":

@@ -22,12 +22,27 @@ def mean_of_opaque(gray, alpha):
     return sum(shown) / len(shown) if shown else 128
 
 
-def one_bit(path, width, method):
-    """The picture scaled to `width` pixels, keeping its aspect, and made one-bit: 1 is black."""
+def centre_box(size, aspect):
+    """The largest box of the given aspect (width / height) in the middle of a picture."""
+    width, height = size
+    if width > height * aspect:
+        cut = round(height * aspect)
+        return ((width - cut) // 2, 0, (width - cut) // 2 + cut, height)
+    cut = round(width / aspect)
+    return (0, (height - cut) // 2, width, (height - cut) // 2 + cut)
+
+
+def one_bit(path, width, method, height=None):
+    """The picture scaled to `width` pixels and made one-bit (1 is black): keeping its aspect,
+    or cut to fill `height` rows when that is given, as a splash screen is."""
     gray, alpha = load_gray(path)
-    height = max(1, round(gray.height * width / gray.width))
-    gray = gray.resize((width, height), Image.LANCZOS)
-    alpha = alpha.resize((width, height), Image.LANCZOS)
+    if height is None:
+        height = max(1, round(gray.height * width / gray.width))
+    else:
+        box = centre_box(gray.size, width / height)
+        gray, alpha = gray.crop(box), alpha.crop(box)
+    gray = gray.resize((width, height), Image.LANCZOS, reducing_gap=3)
+    alpha = alpha.resize((width, height), Image.LANCZOS, reducing_gap=3)
     solid = alpha.point(lambda v: 255 if v >= 128 else 0)
     if method == "threshold":
         level = mean_of_opaque(gray, alpha)
