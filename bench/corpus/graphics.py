@@ -209,16 +209,16 @@ def label(name):
     return name.split(".")[0].replace("-symbolic", "").replace("-", " ").upper()
 
 
-def icon_picture(rng, library, width, method=None):
+def icon_picture(rng, library, width):
     name, path = library.icon(rng, width)
-    method = method or rng.choice(pictures.METHODS)
+    method = pictures.choose_method(rng)
     return pictures.one_bit(path, width, method), f"{name} at {width} px, {method}"
 
 
 def banner_picture(rng, library, width):
     height = rng.choice((32, 40, 48, 64, 80))
     name, path = library.icon(rng, max(width, 256))
-    method = rng.choice(("dither", "threshold"))
+    method = pictures.choose_method(rng, opaque=True)
     square = pictures.one_bit(path, width, method)
     top = max(0, (len(square) - height) // 2)
     return square[top:top + height], f"{name} at {width} px cut to {height} rows, {method}"
@@ -228,7 +228,7 @@ def splash_picture(rng, library, width):
     """A whole screen cut from a wallpaper or a boot splash."""
     height = rng.choice((32, 64) if width <= 128 else (64, 80, 128))
     path = rng.choice(library.wallpapers)
-    method = rng.choice(("dither", "dither", "threshold"))
+    method = rng.choice(("dither", "threshold"))
     return pictures.one_bit(path, width, method, height), f"{short(path)} as a {width}x{height} screen, {method}"
 
 
@@ -237,7 +237,7 @@ def artwork_picture(rng, library, width):
     stars that come out all but empty are drawn again."""
     for _ in range(ARTWORK_TRIES):
         path, opaque = rng.choice(library.artwork)
-        method = rng.choice(("threshold", "dither") if opaque else pictures.METHODS)
+        method = pictures.choose_method(rng, opaque)
         bitmap = pictures.one_bit(path, width, method)
         top = max(0, (len(bitmap) - 128) // 2)
         bitmap = bitmap[top:top + 128]
@@ -257,7 +257,7 @@ def screen_picture(rng, library, width, sparse=False):
     face = library.face(rng, lambda f: f.height <= 16)
     icon_size = rng.choice((16, 24)) if sparse else min(height - 8, width // 3)
     name, path = library.icon(rng, icon_size)
-    method = "outline" if sparse else rng.choice(pictures.METHODS)
+    method = "outline" if sparse else pictures.choose_method(rng)
     paste(canvas, pictures.one_bit(path, icon_size, method), 4, (height - icon_size) // 2)
     text = label(name)
     lines = 1 if sparse else max(1, min(3, (height - 4) // (face.height + 2)))

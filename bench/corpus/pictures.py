@@ -2,7 +2,14 @@
 
 from PIL import Image, ImageFilter, ImageOps
 
-METHODS = ("threshold", "dither", "silhouette", "outline")
+# How often each conversion is used: most LCD art is drawn or thresholded, a photo now and then dithered.
+METHOD_WEIGHTS = {"threshold": 4, "dither": 1, "silhouette": 2, "outline": 2}
+
+
+def choose_method(rng, opaque=False):
+    """A conversion for a picture; silhouette and outline need a picture with transparency."""
+    methods = ("threshold", "dither") if opaque else tuple(METHOD_WEIGHTS)
+    return rng.choices(methods, [METHOD_WEIGHTS[m] for m in methods])[0]
 
 
 def load_gray(path):
