@@ -16,11 +16,11 @@ MAX_WIDTH = 616
 CONSOLE_FONTS = "/usr/share/consolefonts"
 ICON_THEME = "/usr/share/icons/Adwaita"
 ARTWORK_FOLDERS = ("/usr/share/plymouth/themes", "/usr/share/desktop-base")  # boot splashes, logos
-WALLPAPER_WIDTH = 600
+WALLPAPER_SIZE = (600, 400)
 SMALL_BYTES = 512  # a small logo is shorter than this
 BLANK_INK = 0.06
 FAINT_INK = 0.02
-ARTWORK_TRIES = 10
+DRAWING_TRIES = 10
 INVERTED_SHARE = 0.1  # pictures made for displays whose set bit is a lit pixel
 
 # Faces, not files: the charset variants of one face share their glyphs, so a face belongs to one set.
@@ -105,7 +105,7 @@ class Library:
                     continue
                 with Image.open(path) as image:
                     width, height = image.size
-                    if width >= WALLPAPER_WIDTH:
+                    if width >= WALLPAPER_SIZE[0] and height >= WALLPAPER_SIZE[1]:
                         self.wallpapers.append(path)
                     elif min(width, height) >= 16:
                         opaque = image.convert("RGBA").getchannel("A").getextrema()[0] == 255
@@ -233,17 +233,12 @@ def splash_picture(rng, library, width):
 
 
 def artwork_picture(rng, library, width):
-    """A logo or an element of a boot splash at its own aspect, at most 128 rows; glows and faint
-    stars that come out all but empty are drawn again."""
-    for _ in range(ARTWORK_TRIES):
-        path, opaque = rng.choice(library.artwork)
-        method = pictures.choose_method(rng, opaque)
-        bitmap = pictures.one_bit(path, width, method)
-        top = max(0, (len(bitmap) - 128) // 2)
-        bitmap = bitmap[top:top + 128]
-        if pictures.ink_share(bitmap) >= FAINT_INK:
-            break
-    return bitmap, f"{short(path)} at {width} px, {method}"
+    """A logo or an element of a boot splash at its own aspect, at most 128 rows."""
+    path, opaque = rng.choice(library.artwork)
+    method = pictures.choose_method(rng, opaque)
+    bitmap = pictures.one_bit(path, width, method)
+    top = max(0, (len(bitmap) - 128) // 2)
+    return bitmap[top:top + 128], f"{short(path)} at {width} px, {method}"
 
 
 def short(path):
@@ -290,38 +285,55 @@ def image_region(bitmap, layout, source, tags=()):
     return region
 
 
+def visible(make):
+    """What `make` draws, drawn again while it comes out all but empty (a faint glow, a
+    half-transparent icon, a cut that missed the drawing): nobody stores an empty picture."""
+    for _ in range(DRAWING_TRIES):
+        bitmap, source = make()
+        if pictures.ink_share(bitmap) >= FAINT_INK:
+            break
+    return bitmap, source
+
+
 def picture(rng, library, layout="byte", width=None):
-    """A picture of one of the shapes firmware carries, at a width from about 16 to 240."""
-    shapes = ("icon", "artwork", "screen", "banner", "splash") if width is None or width >= 84 else ("icon", "artwork")
-    shape = rng.choices(shapes, (5, 3, 4, 2, 3)[:len(shapes)])[0]
-    if shape == "artwork":
-        width = width or rng.choice((32, 48, 64, 84, 96, 128, 160))
-        bitmap, source = artwork_picture(rng, library, width)
-    elif shape == "splash":
-        width = width or rng.choice((96, 128, 128, 160, 192, 240))
-        bitmap, source = splash_picture(rng, library, width)
-    elif shape == "icon":
-        width = width or rng.choice((32, 40, 48, 56, 64, 72, 84, 96, 112, 128))
-        bitmap, source = icon_picture(rng, library, width)
-    elif shape == "screen":
-        width = width or rng.choice((84, 96, 102, 122, 128, 160, 192, 240))
-        bitmap, source = screen_picture(rng, library, width)
-    else:
-        width = width or rng.choice((96, 128, 160, 200, 240))
-        bitmap, source = banner_picture(rng, library, width)
+    """A picture of one of the shapes firmware carries, at a width from about 32 to 240."""
+    bitmap, source = visible(lambda: any_picture(rng, library, width))
     if rng.random() < INVERTED_SHARE:
         bitmap = [[1 - v for v in row] for row in bitmap]
         source += ", inverted"
     return image_region(bitmap, layout, source)
 
 
+def any_picture(rng, library, width):
+    shapes = ("icon", "artwork", "screen", "banner", "splash") if width is None or width >= 84 else ("icon", "artwork")
+    shape = rng.choices(shapes, (5, 3, 4, 2, 3)[:len(shapes)])[0]
+    if shape == "artwork":
+        width = width or rng.choice((32, 48, 64, 84, 96, 128, 160))
+        return artwork_picture(rng, library, width)
+    if shape == "splash":
+        width = width or rng.choice((96, 128, 128, 160, 192, 240))
+        return splash_picture(rng, library, width)
+    if shape == "icon":
+        width = width or rng.choice((32, 40, 48, 56, 64, 72, 84, 96, 112, 128))
+        return icon_picture(rng, library, width)
+    if shape == "screen":
+        width = width or rng.choice((84, 96, 102, 122, 128, 160, 192, 240))
+        return screen_picture(rng, library, width)
+    width = width or rng.choice((96, 128, 160, 200, 240))
+    return banner_picture(rng, library, width)
+
+
 def small_logo(rng, library):
     width = rng.choice((32, 40, 48, 56, 64))
-    name, path = library.icon(rng, width, symbolic=rng.random() < 0.5)
-    method = rng.choice(("threshold", "silhouette", "outline"))
-    bitmap = pictures.one_bit(path, width, method)
-    height = min(len(bitmap), 8 * max(1, (SMALL_BYTES - 1) // width))
-    return image_region(bitmap[:height], "byte", f"{name} at {width} px, {method}")
+
+    def draw():
+        name, path = library.icon(rng, width, symbolic=rng.random() < 0.5)
+        method = rng.choice(("threshold", "silhouette", "outline"))
+        bitmap = pictures.one_bit(path, width, method)
+        height = min(len(bitmap), 8 * max(1, (SMALL_BYTES - 1) // width))
+        return bitmap[:height], f"{name} at {width} px, {method}"
+    bitmap, source = visible(draw)
+    return image_region(bitmap, "byte", source)
 
 
 def blank_picture(rng, library):

@@ -22,10 +22,17 @@ def load_gray(path):
     return gray, rgba.getchannel("A")
 
 
-def mean_of_opaque(gray, alpha):
+def solid_part(alpha):
+    """Where the picture covers its background: at least half as opaque as its most opaque
+    pixel, so that a half-transparent drawing keeps its shape."""
+    half = max(1, (alpha.getextrema()[1] + 1) // 2)
+    return alpha.point(lambda v: 255 if v >= half else 0)
+
+
+def mean_of_solid(gray, solid):
     """The mean luminance of the picture's own pixels: pale pictures keep their shapes, and a
     picture of one colour becomes its silhouette."""
-    shown = [g for g, a in zip(gray.tobytes(), alpha.tobytes()) if a >= 128]
+    shown = [g for g, c in zip(gray.tobytes(), solid.tobytes()) if c]
     return sum(shown) / len(shown) if shown else 128
 
 
@@ -50,9 +57,9 @@ def one_bit(path, width, method, height=None):
         gray, alpha = gray.crop(box), alpha.crop(box)
     gray = gray.resize((width, height), Image.LANCZOS, reducing_gap=3)
     alpha = alpha.resize((width, height), Image.LANCZOS, reducing_gap=3)
-    solid = alpha.point(lambda v: 255 if v >= 128 else 0)
+    solid = solid_part(alpha)
     if method == "threshold":
-        level = mean_of_opaque(gray, alpha)
+        level = mean_of_solid(gray, solid)
         shades = gray.tobytes()
         pixels = bytes(c and shades[i] <= level for i, c in enumerate(solid.tobytes()))
     elif method == "dither":
