@@ -286,11 +286,12 @@ def image_region(bitmap, layout, source, tags=()):
 
 
 def visible(make):
-    """What `make` draws, drawn again while it comes out all but empty (a faint glow, a
-    half-transparent icon, a cut that missed the drawing): nobody stores an empty picture."""
+    """What `make` draws, drawn again while it comes out all but empty or all but black (a faint
+    glow, a cut that missed the drawing, the silhouette of a plain box): nobody stores a picture
+    that is nothing but padding."""
     for _ in range(DRAWING_TRIES):
         bitmap, source = make()
-        if pictures.ink_share(bitmap) >= FAINT_INK:
+        if FAINT_INK <= pictures.ink_share(bitmap) <= 1 - FAINT_INK:
             break
     return bitmap, source
 
