@@ -1,5 +1,6 @@
-"""The graphics placed in a dump: fonts cut from console fonts and pictures from icon themes,
-stored as LCD drivers store them, each with the widths at which the viewer shows it upright."""
+"""The graphics placed in a dump: fonts cut from console fonts, pictures from an icon theme and
+the desktop artwork, stored as LCD drivers store them, each with the widths at which the viewer
+shows it upright."""
 
 import glob
 import hashlib
@@ -51,7 +52,6 @@ class Region:
     widths: list
     source: str
     tags: list = field(default_factory=list)
-    ink: float = 1.0
     header: tuple = ()  # a font's first glyph, glyph count and (width, height) of its cell
 
 
@@ -268,19 +268,20 @@ def screen_picture(rng, library, width, sparse=False):
     return canvas, f"screen {width}x{height}: {name} ({method}) and {face.name} text"
 
 
-def image_region(bitmap, layout, source, tags=()):
+def image_region(bitmap, layout, source):
+    """A picture stored in a layout, with the tags its size and its ink call for."""
     width = len(bitmap[0])
     if layout == "packed":
         width += width % 2
         data, widths = lcd.encode_packed_layout(bitmap), [width - 1, width]
     else:
         data, widths = lcd.encode_byte_layout(bitmap), [width]
-    region = Region(data, "image", layout, widths, source, list(tags), pictures.ink_share(bitmap))
+    region = Region(data, "image", layout, widths, source)
     if layout == "packed":
         region.tags.append("packed")
     if len(data) < SMALL_BYTES:
         region.tags.append("small")
-    if region.ink < BLANK_INK:
+    if pictures.ink_share(bitmap) < BLANK_INK:
         region.tags.append("blank")
     return region
 
