@@ -35,45 +35,37 @@ GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 7), ("bl
 
 def header(rng, region):
     """The few bytes a resource table often puts before a graphic: a picture's width and height,
-    a font's first glyph, glyph count and cell."""
+    a font's first glyph, glyph count and cell; or nothing."""
     if region.kind == "font":
         first, count, cell = region.header
         return rng.choice((b"", struct.pack("<BBBB", first, count & 0xFF, *cell)))
     width = region.widths[-1]
-    rows = len(region.data) // max(1, width)
+    band_bytes, band_rows = (width, 8) if region.layout == "byte" else (3 * width // 2, 12)
+    rows = len(region.data) // band_bytes * band_rows
     return rng.choice((b"", struct.pack("<BB", width & 0xFF, rows & 0xFF), struct.pack("<HH", width, rows)))
+
+
+# Graphics that sit behind a header now and then, and those that sit alone.
+HEADED = {"picture": graphics.picture, "small logo": graphics.small_logo, "small font": graphics.small_font,
+          "tall font": graphics.tall_font, "packed font": graphics.packed_font}
+ALONE = {"packed picture": lambda rng, library: graphics.picture(rng, library, layout="packed"),
+         "blank": graphics.blank_picture, "tileset": graphics.tileset}
 
 
 def group(rng, library, kind):
     """A list of pieces: bytes (not a graphic) and graphics.Region, placed together in this order."""
-    if kind == "picture":
-        region = graphics.picture(rng, library)
+    if kind in HEADED:
+        region = HEADED[kind](rng, library)
         return [header(rng, region), region]
-    if kind == "packed picture":
-        return [graphics.picture(rng, library, layout="packed")]
-    if kind == "small logo":
-        region = graphics.small_logo(rng, library)
-        return [header(rng, region), region]
-    if kind == "blank":
-        return [graphics.blank_picture(rng, library)]
+    if kind in ALONE:
+        return [ALONE[kind](rng, library)]
     if kind == "back-to-back":
         return graphics.back_to_back(rng, library)
-    if kind == "cluster":
-        pieces = []
-        for _ in range(rng.randint(3, 6)):
-            region = graphics.small_logo(rng, library) if rng.random() < 0.3 else graphics.picture(rng, library)
-            pieces += [header(rng, region) or bytes(rng.choice((2, 4, 8))), region]
-        return pieces
-    if kind == "small font":
-        region = graphics.small_font(rng, library)
-        return [header(rng, region), region]
-    if kind == "tall font":
-        region = graphics.tall_font(rng, library)
-        return [header(rng, region), region]
-    if kind == "packed font":
-        region = graphics.packed_font(rng, library)
-        return [header(rng, region), region]
-    return [graphics.tileset(rng, library)]
+    pieces = []  # a cluster: pictures, each behind its header or a few zero bytes
+    for _ in range(rng.randint(3, 6)):
+        region = graphics.small_logo(rng, library) if rng.random() < 0.3 else graphics.picture(rng, library)
+        pieces += [header(rng, region) or bytes(rng.choice((2, 4, 8))), region]
+    return pieces
 
 
 def make_dump(rng, library, pools, size):
