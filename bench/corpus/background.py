@@ -2,16 +2,17 @@
 of this machine, padding, lookup tables and noise."""
 
 import gzip
+import hashlib
 import lzma
 import math
 import os
-import random
 import re
 import struct
 import zlib
 
 ELF_MAGIC = b"\x7fELF"
 BINARY_FOLDERS = ("/usr/bin", "/usr/lib/x86_64-linux-gnu", "/usr/lib/i386-linux-gnu")
+ARM_FOLDER = "/usr/arm-linux-gnueabihf/lib"  # Thumb-2 code, as most LCD devices run
 TEXT_FOLDERS = ("/usr/share/common-licenses", "/usr/share/perl5", "/usr/share/dict")
 BINARY_COUNT = 40
 POOL_CAP = 24 << 20
@@ -58,15 +59,33 @@ def elf_sections(path, wanted):
         return found
 
 
-def candidate_binaries():
+def candidate_binaries(folders):
+    """Files that may be ELF binaries, in an order that other packages on the machine hardly
+    change (by a hash of the path), so that the corpus stays much the same from machine to machine."""
     paths = []
-    for folder in BINARY_FOLDERS:
+    for folder in folders:
         if not os.path.isdir(folder):
             continue
-        for entry in sorted(os.scandir(folder), key=lambda e: e.name):
+        for entry in os.scandir(folder):
             if entry.is_file(follow_symlinks=False) and 64 << 10 <= entry.stat().st_size <= 32 << 20:
                 paths.append(entry.path)
-    return paths
+    return sorted(paths, key=lambda p: hashlib.sha1(p.encode()).digest())
+
+
+def read_binaries(paths, count):
+    """The code and the data sections of the first `count` ELF files among `paths`."""
+    code, data = bytearray(), bytearray()
+    for path in paths:
+        if count == 0 or len(code) > POOL_CAP:
+            break
+        sections = elf_sections(path, {".text", ".rodata", ".data", ".rela.dyn", ".dynsym"})
+        if ".text" not in sections:
+            continue
+        count -= 1
+        code += sections.pop(".text")
+        for part in sections.values():
+            data += part
+    return bytes(code), bytes(data)
 
 
 def text_files():
@@ -83,24 +102,12 @@ PRINTABLE_RUN = re.compile(rb"[\x20-\x7e]{5,}")
 class Pools:
     """Large buffers of real bytes, made once per run; segments are slices of them."""
 
-    def __init__(self, seed=0):
-        rng = random.Random(seed)
-        binaries = candidate_binaries()
-        rng.shuffle(binaries)
-        code, data = bytearray(), bytearray()
-        taken = 0
-        for path in binaries:
-            if taken == BINARY_COUNT or len(code) > POOL_CAP:
-                break
-            sections = elf_sections(path, {".text", ".rodata", ".data", ".rela.dyn", ".dynsym"})
-            if ".text" not in sections:
-                continue
-            taken += 1
-            code += sections.pop(".text")
-            for part in sections.values():
-                data += part
-        self.code = bytes(code)
-        self.data = bytes(data)
+    def __init__(self):
+        self.code, self.data = read_binaries(candidate_binaries(BINARY_FOLDERS), BINARY_COUNT)
+        self.arm_code, arm_data = read_binaries(candidate_binaries([ARM_FOLDER]), BINARY_COUNT)
+        if not self.arm_code:
+            raise SystemExit(f"no ARM binaries under {ARM_FOLDER}: run tools/setup test")
+        self.data += arm_data
         strings = PRINTABLE_RUN.findall(self.data)
         self.strings = b"\0".join(strings) + b"\0"
         prose = bytearray()
@@ -162,7 +169,7 @@ def lookup_table(rng):
     return kind, b"".join(struct.pack("<I", start + i * step) for i in range(n))
 
 
-SEGMENT_WEIGHTS = (("code", 34), ("data", 20), ("deflate", 6), ("gzip", 3), ("xz", 5), ("strings", 9),
+SEGMENT_WEIGHTS = (("code", 14), ("arm code", 20), ("data", 20), ("deflate", 6), ("gzip", 3), ("xz", 5), ("strings", 9),
                    ("text", 3), ("zeros", 8), ("ones", 6), ("table", 3), ("noise", 3))
 
 
@@ -172,6 +179,8 @@ def segment(rng, pools, length):
     kind = rng.choices(kinds, weights)[0]
     if kind == "code":
         return kind, pools.slice(rng, pools.code, length, 16)
+    if kind == "arm code":
+        return kind, pools.slice(rng, pools.arm_code, length, 4)
     if kind == "data":
         return kind, pools.slice(rng, pools.data, length, 8)
     if kind == "deflate":
@@ -185,9 +194,9 @@ def segment(rng, pools, length):
     if kind == "text":
         return kind, pools.slice(rng, pools.prose, length)
     if kind == "zeros":
-        return kind, bytes(min(length, rng.choice((256, 1024, 4096, 16384, 65536))))
+        return kind, bytes(length)
     if kind == "ones":
-        return kind, b"\xff" * min(length, rng.choice((256, 1024, 4096, 16384, 65536)))
+        return kind, b"\xff" * length
     if kind == "table":
         name, table = lookup_table(rng)
         return f"table {name}", table

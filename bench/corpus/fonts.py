@@ -57,8 +57,7 @@ def cut(face, width, height):
     cap_top, cap_bottom, _, _ = ink_box(face, CAPITALS)
     all_top, all_bottom, left, _ = ink_box(face, PRINTABLE)
     room = height - (cap_bottom - cap_top + 1)
-    top = max(all_top, cap_top - max(0, room) // 3) if room > 0 else cap_top
-    top = max(0, min(top, face.height - 1))
+    top = max(all_top, cap_top - room // 3) if room > 0 else cap_top
     left = max(0, min(left, face.width - width))
     glyphs = []
     for glyph in face.glyphs:

@@ -4,11 +4,13 @@
     bench/corpus/make_corpus.py build/corpus                      # train and heldout, 12 dumps each
     bench/corpus/make_corpus.py build/corpus-speed --set train --count 1 --size 67108864
 
-Writes OUT_DIR/<set>/<set>-NN.bin, the truth NN.truth.json in the shared format and NN.map.json,
-the background segments (what lies between the graphics, for explaining misses).
+Writes OUT_DIR/<set>/<set>-NN.bin, beside it <set>-NN.truth.json (the truth, in the format of
+bench/corpus/README.md) and <set>-NN.map.json (the background segments, for explaining misses).
+The sets' sources are disjoint: train and heldout share no font face and no picture.
 """
 
 import argparse
+import collections
 import json
 import os
 import random
@@ -25,45 +27,45 @@ MIB = 1 << 20
 DUMP_MIB = (1, 1, 2, 2, 3, 4, 4, 6, 8)
 SEGMENT_BYTES = (512, 256 << 10)
 GRAPHICS_SHARE = 0.4
-GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 10), ("blank", 5),
+RESOURCE_SHARE = 6  # most graphics lie together in a resource area of a sixth of the dump
+GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 7), ("blank", 5),
                  ("back-to-back", 7), ("cluster", 6), ("small font", 7), ("tall font", 7),
-                 ("packed font", 5), ("tileset", 5))
+                 ("packed font", 7), ("tileset", 5))
 
 
 def header(rng, region):
-    """The few bytes a resource table often puts before a picture: its width and height."""
-    width = region.widths[-1] if region.kind == "image" else 0
-    rows = len(region.data) // max(1, width)
+    """The few bytes a resource table often puts before a graphic: a picture's width and height,
+    a font's first glyph, glyph count and cell; or nothing."""
+    if region.kind == "font":
+        first, count, cell = region.header
+        return rng.choice((b"", struct.pack("<BBBB", first, count & 0xFF, *cell)))
+    width = region.widths[-1]
+    band_bytes, band_rows = (width, 8) if region.layout == "byte" else (3 * width // 2, 12)
+    rows = len(region.data) // band_bytes * band_rows
     return rng.choice((b"", struct.pack("<BB", width & 0xFF, rows & 0xFF), struct.pack("<HH", width, rows)))
+
+
+# Graphics that sit behind a header now and then, and those that sit alone.
+HEADED = {"picture": graphics.picture, "small logo": graphics.small_logo, "small font": graphics.small_font,
+          "tall font": graphics.tall_font, "packed font": graphics.packed_font}
+ALONE = {"packed picture": lambda rng, library: graphics.picture(rng, library, layout="packed"),
+         "blank": graphics.blank_picture, "tileset": graphics.tileset}
 
 
 def group(rng, library, kind):
     """A list of pieces: bytes (not a graphic) and graphics.Region, placed together in this order."""
-    if kind == "picture":
-        region = graphics.picture(rng, library)
+    if kind in HEADED:
+        region = HEADED[kind](rng, library)
         return [header(rng, region), region]
-    if kind == "packed picture":
-        return [graphics.picture(rng, library, layout="packed")]
-    if kind == "small logo":
-        region = graphics.small_logo(rng, library)
-        return [header(rng, region), region]
-    if kind == "blank":
-        return [graphics.blank_picture(rng, library)]
+    if kind in ALONE:
+        return [ALONE[kind](rng, library)]
     if kind == "back-to-back":
         return graphics.back_to_back(rng, library)
-    if kind == "cluster":
-        pieces = []
-        for _ in range(rng.randint(3, 6)):
-            region = graphics.small_logo(rng, library) if rng.random() < 0.4 else graphics.picture(rng, library)
-            pieces += [header(rng, region) or bytes(rng.choice((2, 4, 8))), region]
-        return pieces
-    if kind == "small font":
-        return [graphics.small_font(rng, library)]
-    if kind == "tall font":
-        return [graphics.tall_font(rng, library)]
-    if kind == "packed font":
-        return [graphics.packed_font(rng, library)]
-    return [graphics.tileset(rng, library)]
+    pieces = []  # a cluster: pictures, each behind its header or a few zero bytes
+    for _ in range(rng.randint(3, 6)):
+        region = graphics.small_logo(rng, library) if rng.random() < 0.3 else graphics.picture(rng, library)
+        pieces += [header(rng, region) or bytes(rng.choice((2, 4, 8))), region]
+    return pieces
 
 
 def make_dump(rng, library, pools, size):
@@ -77,7 +79,9 @@ def make_dump(rng, library, pools, size):
         if length + 256 <= budget:
             groups.append(pieces)
             budget -= length + 256
-    targets = sorted(rng.randrange(0, size) for _ in groups)
+    resources = rng.randrange(0, size - size // RESOURCE_SHARE)
+    targets = sorted(rng.randrange(resources, resources + size // RESOURCE_SHARE) if rng.random() < 0.6
+                     else rng.randrange(0, size) for _ in groups)
     out = bytearray()
     regions, segments = [], []
 
@@ -124,7 +128,7 @@ def make_set(out_dir, set_name, count, size, seed, pools):
         if entry.endswith((".bin", ".truth.json", ".map.json")):
             os.remove(os.path.join(folder, entry))
     library = graphics.Library(set_name)
-    total = 0
+    sizes, counts = [], collections.Counter()
     for index in range(count):
         rng = random.Random(f"{set_name}:{seed}:{index}")
         dump_size = size or rng.choice(DUMP_MIB) * MIB
@@ -136,14 +140,27 @@ def make_set(out_dir, set_name, count, size, seed, pools):
             f.write(truth_json(name + ".bin", len(data), set_name, regions))
         with open(os.path.join(folder, name + ".map.json"), "w") as f:
             json.dump({"dump": name + ".bin", "segments": segments}, f)
-        total += len(data)
-    return total
+        sizes.append(len(data))
+        for _, region in regions:
+            counts[f"{region.kind}/{region.layout}"] += 1
+            counts.update(f"tag {tag}" for tag in set(region.tags))
+    return sizes, counts
+
+
+def composition(set_name, sizes, counts):
+    """One paragraph on what a set holds."""
+    kinds = ", ".join(f"{k} {n}" for k, n in sorted(counts.items()) if not k.startswith("tag "))
+    tags = ", ".join(f"{k[4:]} {n}" for k, n in sorted(counts.items()) if k.startswith("tag "))
+    regions = sum(n for k, n in counts.items() if not k.startswith("tag "))
+    mib = " ".join(f"{s / MIB:g}" for s in sizes)
+    return (f"{set_name}: {len(sizes)} dumps, {sum(sizes) / MIB:.1f} MiB (MiB each: {mib}); {regions} regions: "
+            f"{kinds}; tags: {tags}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir", metavar="OUT_DIR")
-    parser.add_argument("--set", choices=("train", "heldout", "both"), default="both")
+    parser.add_argument("--set", choices=("train", "heldout", "both"), default="both", help="default both")
     parser.add_argument("--count", type=int, default=12, help="dumps per set (default 12)")
     parser.add_argument("--size", type=int, help="bytes per dump (default: 1 to 8 MiB each)")
     parser.add_argument("--seed", type=int, default=1, help="the train set's seed; heldout uses seed + 1")
@@ -155,8 +172,7 @@ def main():
     sets = ("train", "heldout") if args.set == "both" else (args.set,)
     for set_name in sets:
         seed = args.seed + (set_name == "heldout")
-        total = make_set(args.out_dir, set_name, args.count, args.size, seed, pools)
-        print(f"{set_name}: {args.count} dumps, {total / MIB:.1f} MiB")
+        print(composition(set_name, *make_set(args.out_dir, set_name, args.count, args.size, seed, pools)))
     print(f"made in {time.monotonic() - started:.1f} s")
 
 

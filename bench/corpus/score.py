@@ -115,12 +115,17 @@ def expected(region):
             "source": region["source"]}
 
 
-def segment_kinds(map_path, report):
-    """What background lies under a reported region, from the dump's map when there is one."""
+def background_segments(truth_path):
+    """The dump's background segments from its map, when there is one."""
+    map_path = truth_path[:-len(".truth.json")] + ".map.json"
     if not os.path.exists(map_path):
         return []
     with open(map_path) as f:
-        segments = json.load(f)["segments"]
+        return json.load(f)["segments"]
+
+
+def segment_kinds(segments, report):
+    """What background lies under a reported region, most bytes first."""
     kinds = {}
     for segment in segments:
         shared = overlap(segment, report)
@@ -179,7 +184,7 @@ def score_dump(cli, truth_path, tallies, misses):
             misses.append(dict(where, miss="find", reported=near))
         elif not kind_right:
             misses.append(dict(where, miss="kind", reported=[brief(report)]))
-    map_path = truth_path[:-len(".truth.json")] + ".map.json"
+    segments = background_segments(truth_path)
     for report, verdict in zip(reports, verdicts):
         touched = {name for t in regions if overlap(report, t) for name in groups_of(t)} | {"all"}
         for name in touched:
@@ -189,7 +194,7 @@ def score_dump(cli, truth_path, tallies, misses):
         if not isinstance(verdict, int):
             misses.append({"dump": truth["dump"], "miss": "imprecise", "why": verdict, "reported": [brief(report)],
                            "expected": [expected(t) for t in regions if overlap(report, t)],
-                           "background": segment_kinds(map_path, report)})
+                           "background": segment_kinds(segments, report)})
     return truth["size"], seconds
 
 
@@ -243,10 +248,13 @@ def main():
     except (CliError, OSError) as error:
         print(f"score: {error}", file=sys.stderr)
         return 1
-    if args.json:
-        print(json.dumps(result))
-    else:
-        print_table(result)
+    try:
+        if args.json:
+            print(json.dumps(result))
+        else:
+            print_table(result)
+    except BrokenPipeError:  # the reader (head, say) has what it wanted
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
     return 0
 
 

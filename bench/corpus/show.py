@@ -27,7 +27,11 @@ def bitmap_image(rows, scale=SCALE):
 
 
 def region_image(data, width, layout):
-    return bitmap_image(lcd.render(data, width, layout))
+    """The region as the viewer shows it: columns of up to 440 rows (444 packed), 4 pixels apart."""
+    rows = lcd.render(data, width, layout)
+    tall = 440 if layout == "byte" else 444
+    columns = [bitmap_image(rows[top:top + tall]) for top in range(0, len(rows), tall)]
+    return side_by_side(columns, gap=4 * SCALE)
 
 
 def side_by_side(images, gap=12):

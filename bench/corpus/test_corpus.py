@@ -15,6 +15,7 @@ sys.path.insert(0, HERE)
 import graphics  # noqa: E402
 import lcd  # noqa: E402
 import pictures  # noqa: E402
+import score  # noqa: E402
 
 SIZE = 65536
 REGIONS = [
@@ -82,6 +83,24 @@ class ScorerTest(unittest.TestCase):
         self.assertEqual(len(done.stderr.strip().splitlines()), 1, done.stderr)
 
 
+class PrecisionRuleTest(unittest.TestCase):
+    def test_a_region_is_imprecise_only_when_more_than_half_was_reported_before(self):
+        truth = [{"offset": 0, "length": 400}, {"offset": 1000, "length": 100}]
+        cases = [  # reported regions (offset, length) in output order, and the verdict of the last
+            ([(0, 100), (50, 100)], 0),  # half already reported: still judged by where it lies
+            ([(0, 100), (40, 100)], "repeats bytes reported before"),
+            ([(0, 10), (20, 10), (5, 20)], 0),  # two earlier pieces cover exactly half
+            ([(0, 10), (12, 10), (2, 18)], "repeats bytes reported before"),
+            ([(0, 10), (8, 4), (10, 10)], 0),  # merged earlier pieces are not counted twice
+            ([(950, 100)], 1),  # half inside the second region
+            ([(940, 100)], "not inside a true region"),
+        ]
+        for reports, verdict in cases:
+            with self.subTest(reports=reports):
+                regions = [{"offset": o, "length": n} for o, n in reports]
+                self.assertEqual(score.judge_reports(truth, regions)[-1], verdict)
+
+
 class LayoutTest(unittest.TestCase):
     def test_render_follows_the_viewer(self):
         byte = lcd.render(bytes((0x01, 0x80)), 2, "byte")
@@ -129,7 +148,9 @@ class GeneratorTest(unittest.TestCase):
                 self.assertGreater(len(truth["regions"]), 5)
         train, heldout = graphics.Library("train"), graphics.Library("heldout")
         self.assertFalse(set(train.face_files) & set(heldout.face_files))
-        self.assertFalse(set(train.icons) & set(heldout.icons))
+        def drawings(library):  # an icon's sizes, mirrored and one-colour forms are one drawing
+            return {n.split(".")[0].replace("-symbolic", "").replace("-rtl", "") for n in library.icons}
+        self.assertFalse(drawings(train) & drawings(heldout))
 
 
 if __name__ == "__main__":
