@@ -64,6 +64,55 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     return continuity;
 }
 
+namespace {
+
+// Rows of pixel columns, top to bottom, one plane per row over the cells of a run.
+using PixelRows = std::vector<BitPlane>;
+
+// Adds to match[shift + reach] how well the seam at `units` + shift cells per row slants as
+// neighbouring rows inside the rows' cells do.
+void AddSlantMatch(const PixelRows& rows, int32_t units, int32_t reach, double weight, std::vector<double>& match)
+{
+    const size_t items = rows.front().Size();
+    std::vector<double> inside(2 * static_cast<size_t>(reach) + 1);
+    for (int32_t slant = -reach; slant <= reach; ++slant) {
+        PairCounts counts;
+        const size_t lag = static_cast<size_t>(std::abs(slant));
+        for (size_t r = 0; r + 1 < rows.size() && lag < items; ++r) {
+            if (slant >= 0)
+                AddPairs(counts, rows[r], rows[r + 1], lag);
+            else
+                AddPairs(counts, rows[r + 1], rows[r], lag);
+        }
+        inside[slant + reach] = Correlation(counts);
+    }
+    for (int32_t shift = -reach; shift <= reach; ++shift) {
+        double dot = 0, seamNorm = 0, insideNorm = 0;
+        for (int32_t slant = -reach; slant <= reach; ++slant) {
+            const size_t lag = static_cast<size_t>(units + shift + slant);
+            double seam = 0;
+            if (lag >= 1 && lag < items) {
+                PairCounts counts;
+                AddPairs(counts, rows.back(), rows.front(), lag);
+                seam = Correlation(counts);
+            }
+            dot += seam * inside[slant + reach];
+            seamNorm += seam * seam;
+            insideNorm += inside[slant + reach] * inside[slant + reach];
+        }
+        if (seamNorm > 0 && insideNorm > 0)
+            match[shift + reach] += weight * dot / std::sqrt(seamNorm * insideNorm);
+    }
+}
+
+int32_t BestShift(const std::vector<double>& match, int32_t units, int32_t reach)
+{
+    const auto best = std::max_element(match.begin(), match.end());
+    return units + static_cast<int32_t>(best - match.begin()) - reach;
+}
+
+}
+
 int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t reach)
 {
     if (bytes.size() < 2 || width - reach < 1)
@@ -71,46 +120,32 @@ int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t r
     std::vector<uint8_t> changes(bytes.size());
     for (size_t i = 1; i < bytes.size(); ++i)
         changes[i] = bytes[i] ^ bytes[i - 1];
-    // Per kind of plane, the rows inside a band at each slant, and the seams at each lag.
     std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
     for (int kind = 0; kind < 2; ++kind) {
-        const std::span<const uint8_t> source = kind == 0 ? bytes : std::span<const uint8_t>(changes);
-        std::vector<BitPlane> planes;
+        PixelRows rows;
         for (int bit = 0; bit < 8; ++bit)
-            planes.emplace_back(source, 0, 1, bit);
-        std::vector<double> inside(2 * static_cast<size_t>(reach) + 1);
-        for (int32_t slant = -reach; slant <= reach; ++slant) {
-            PairCounts counts;
-            const size_t lag = static_cast<size_t>(std::abs(slant));
-            for (int bit = 0; bit < 7 && lag < bytes.size(); ++bit) {
-                if (slant >= 0)
-                    AddPairs(counts, planes[bit], planes[bit + 1], lag);
-                else
-                    AddPairs(counts, planes[bit + 1], planes[bit], lag);
-            }
-            inside[slant + reach] = Correlation(counts);
-        }
-        const double weight = kind == 0 ? PIXEL_WEIGHT : 1 - PIXEL_WEIGHT;
-        for (int32_t shift = -reach; shift <= reach; ++shift) {
-            double dot = 0, seamNorm = 0, insideNorm = 0;
-            for (int32_t slant = -reach; slant <= reach; ++slant) {
-                const size_t lag = static_cast<size_t>(width + shift + slant);
-                double seam = 0;
-                if (lag >= 1 && lag < bytes.size()) {
-                    PairCounts counts;
-                    AddPairs(counts, planes[7], planes[0], lag);
-                    seam = Correlation(counts);
-                }
-                dot += seam * inside[slant + reach];
-                seamNorm += seam * seam;
-                insideNorm += inside[slant + reach] * inside[slant + reach];
-            }
-            if (seamNorm > 0 && insideNorm > 0)
-                match[shift + reach] += weight * dot / std::sqrt(seamNorm * insideNorm);
-        }
+            rows.emplace_back(kind == 0 ? bytes : std::span<const uint8_t>(changes), 0, 1, bit);
+        AddSlantMatch(rows, width, reach, kind == 0 ? PIXEL_WEIGHT : 1 - PIXEL_WEIGHT, match);
     }
-    const auto best = std::max_element(match.begin(), match.end());
-    return width + static_cast<int32_t>(best - match.begin()) - reach;
+    return BestShift(match, width, reach);
+}
+
+int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int32_t reach)
+{
+    if (bytes.size() < 6 || cells - reach < 1)
+        return cells;
+    std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
+    // The left and the right pixel column of every cell: four rows in the first byte, eight in
+    // the second or third.
+    for (int column = 0; column < 2; ++column) {
+        PixelRows rows;
+        for (int bit = 0; bit < 4; ++bit)
+            rows.emplace_back(bytes, 0, 3, bit + 4 * column);
+        for (int bit = 0; bit < 8; ++bit)
+            rows.emplace_back(bytes, 1 + column, 3, bit);
+        AddSlantMatch(rows, cells, reach, 0.5, match);
+    }
+    return BestShift(match, cells, reach);
 }
 
 std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells)

@@ -26,6 +26,9 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
 // dither barely shows in the seam's correlation at that width alone.
 int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t reach);
 
+// Packed layout: the same for cells per row, from the cells' own rows.
+int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int32_t reach);
+
 // Packed layout: the same for each count of cells per row in [1, maxCells], cells of three bytes
 // from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of the
 // cell below (bits 0 and 4 of its first byte).

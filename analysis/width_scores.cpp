@@ -46,9 +46,11 @@ std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout
 void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores)
 {
     const int32_t best = BestWidth(scores);
-    if (layout != LAYOUT_BYTE || best == 0)
+    if (best == 0 || (layout != LAYOUT_BYTE && layout != LAYOUT_PACKED))
         return;
-    const int32_t aligned = MatchSeamSlants(bytes, best, SLANT_REACH);
+    const int32_t aligned = layout == LAYOUT_BYTE
+                                ? MatchSeamSlants(bytes, best, SLANT_REACH)
+                                : PACKED_CELL_PIXELS * MatchPackedSeamSlants(bytes, best / PACKED_CELL_PIXELS, SLANT_REACH);
     if (aligned != best && aligned < static_cast<int32_t>(scores.size()))
         std::swap(scores[best], scores[aligned]);
 }

@@ -12,8 +12,8 @@ constexpr int32_t MAX_SUGGESTED_WIDTH = 616;
 // widest whose two bands the bytes hold.
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout);
 
-// Byte layout: gives the best of the picture scores to the neighbouring width whose seams
-// between bands slant as the rows inside a band do (see MatchSeamSlants).
+// Gives the best of the picture scores to the neighbouring width whose seams between bands
+// slant as the rows inside a band do (see MatchSeamSlants).
 void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores);
 
 // Per viewer width, how well the bytes read as glyphs of that pitch stored one after another:
