@@ -1,6 +1,7 @@
 #include "png_writer.h"
 
 #include <spng.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -49,7 +50,8 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
     // zlib's fastest level keeps one-bit pages within 3 % of its default level's size in about 15 %
     // less time; scaled pages repeat every row and pixel, which only the default level finds.
     if (status == 0)
-        status = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, scale == 1 ? 1 : -1);
+        status = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL,
+                                 scale == 1 ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
     if (status == 0)
         status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;

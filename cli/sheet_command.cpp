@@ -122,9 +122,10 @@ void AddSheetCommand(CLI::App& app)
 {
     const auto options = std::make_shared<SheetOptions>();
     CLI::App* sheet = app.add_subcommand("sheet", "Write every page of a dump as PNG files, with an index.html");
-    sheet->footer("DIR must be new or empty. It receives page-<offset>.png for every page, the same pictures as "
-                  "quarrow-cli page writes, and index.html: the pages in a grid with their offsets, zoomable; "
-                  "a click shows one page large.\n\n"
+    sheet->footer("Pages follow each other as Page Down steps; at widths of 617 and more, where Page Down would "
+                  "not move, by one column. DIR must be new or empty. It receives page-<offset>.png for every page, "
+                  "the same pictures as quarrow-cli page writes, and index.html: the pages in a grid with their "
+                  "offsets, zoomable; a click shows one page large.\n\n"
                   "Examples:\n"
                   "  quarrow-cli sheet samples/demo.fls -o demo-sheet\n"
                   "  quarrow-cli sheet dump.bin --width 96 --from 10000 --to 20000 --scale 2 -o logo-pages");

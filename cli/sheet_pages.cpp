@@ -23,18 +23,20 @@ constexpr auto PROGRESS_DELAY = std::chrono::seconds(1);
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
 
 // Ctrl+C or a termination request ends the sheet as a failure, so that its folder is removed.
-volatile std::sig_atomic_t interrupted = 0;
+// A lock-free atomic serves both the signal handler and the worker threads.
+std::atomic<bool> interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void NoteInterruption(int)
 {
-    interrupted = 1;
+    interrupted = true;
 }
 
 class InterruptionWatch {
 public:
     InterruptionWatch()
     {
-        interrupted = 0;
+        interrupted = false;
         previousInterrupt = std::signal(SIGINT, NoteInterruption);
         previousTerminate = std::signal(SIGTERM, NoteInterruption);
     }
@@ -67,7 +69,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     ViewState view = plan.view;
     std::string error;
     bool written = true;
-    for (size_t page; written && interrupted == 0 && (page = nextPage++) < plan.offsets.size();) {
+    for (size_t page; written && !interrupted && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
         PaintPicture(view, dump, picture);
         written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
@@ -129,7 +131,7 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
         ShowProgress(progress.pagesDone, plan.offsets.size());
         std::cerr << '\n';
     }
-    if (interrupted != 0 && !progress.failed) {
+    if (interrupted && !progress.failed) {
         progress.failed = true;
         progress.error = "interrupted; nothing was kept";
     }

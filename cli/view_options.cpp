@@ -64,7 +64,7 @@ CLI::Option* AddWidthOption(CLI::App& command, int32_t& width)
 {
     return AddConvertedOption(command, "--width", width, ConvertWidth,
                               "is not a decimal width of 1 or more, so the viewer's Width would ignore it",
-                              "cells per row as the viewer's Width takes it (default 64)")
+                              "the width of a row in pixels, decimal as the viewer's Width takes it (default 64)")
         ->type_name("N");
 }
 
