@@ -94,6 +94,18 @@ TEST_F(AnalysisCommands, FindListsThePictureAtAnOffsetGoToTakes)
     EXPECT_EQ(longer.out, "");
 }
 
+TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
+{
+    const CliRun run = RunCli({"sheet", "dump.bin", "-o", "sheet"}, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string index = ReadText(folder / "sheet" / "index.html");
+    const CliRun found = RunCli({"find", "dump.bin"}, folder);
+    const std::string offset = Lines(found.out).at(1).substr(0, Lines(found.out).at(1).find('h') + 1);
+    EXPECT_NE(index.find("<li><a href=\"#page-00000000\">" + offset + "</a> image, "), std::string::npos) << index;
+    EXPECT_NE(index.find(" bytes, width 84 byte</li>"), std::string::npos);
+    EXPECT_NE(index.find("<figure id=\"page-00000000\">"), std::string::npos);
+}
+
 struct AnalysisFailure {
     const char* name;
     std::vector<std::string> args;
