@@ -38,6 +38,7 @@ constexpr double MIN_PACKED_PICTURE_SCORE = 0.2;
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 // A window read in the packed layout with cells starting elsewhere, or holding no packed
 // picture, has about four of the eight bits of a cell's columns differ.
+constexpr double PACKED_MARGIN = 0.2;
 constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
 constexpr double MAX_ISOLATED_INK = 0.06;
@@ -157,11 +158,14 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
 // The most likely way to read these bytes as a picture, in either layout.
 Reading ReadBytes(std::span<const uint8_t> bytes)
 {
-    Reading best = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    Reading packed;
     for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
         if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
-            best = BestOf(best, ReadPictures(bytes, LAYOUT_PACKED, phase));
-    return best;
+            packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
+    // A picture of the byte layout read in cells of three bytes still continues at about the
+    // same bytes per row: the packed reading must do clearly better.
+    return packed.found && packed.score >= byte.score + PACKED_MARGIN ? packed : byte;
 }
 
 // The joined seam inside a window that shows the most, as the offset of the band under it;
