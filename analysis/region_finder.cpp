@@ -32,8 +32,8 @@ constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.14;
-constexpr double MIN_PACKED_PICTURE_SCORE = 0.2;
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // Found on the training corpus, where drawings stay well inside them and code does not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 // A window read in the packed layout with cells starting elsewhere, or holding no packed
@@ -130,12 +130,14 @@ Reading BestOf(Reading best, const Reading& other)
 
 // A picture continues its bands at one width only; plain data with records of some length
 // continues at every multiple of it. So the evidence is how far the best width stands out from
-// the best one not next to it.
+// the best one not next to it, nor next to its double or its half, where the long straight
+// edges of a drawing carry on too.
 double BestAwayFrom(const std::vector<double>& scores, int32_t width)
 {
+    auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= NEIGHBOUR_WIDTHS; };
     double best = 0;
     for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
-        if (std::abs(w - width) > NEIGHBOUR_WIDTHS)
+        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
             best = std::max(best, scores[w]);
     return best;
 }
