@@ -176,8 +176,8 @@ TEST(FindRegions, TallFontNextToPadding)
     EXPECT_EQ(regions[0].kind, RegionKind::Font);
     EXPECT_EQ(regions[0].width, 8);
     EXPECT_GT(Covered(regions[0], int32_t(dump.size() - 4096 - font.size()), int32_t(font.size())), 0.7);
-    // Empty bands at the end may be taken as the font's margin, up to half of the font.
-    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 2));
+    // Empty bands at the end may be taken as the font's margin, a quarter of the font at most.
+    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 4));
 }
 
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
