@@ -48,7 +48,7 @@ constexpr int32_t MIN_DISTINCT_BYTES = 6;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
-constexpr double SEED_SHARE = 0.5;
+constexpr double SEED_SHARE = 0.7;
 
 struct ByteRange {
     size_t begin;
