@@ -34,12 +34,13 @@ constexpr int32_t BAND_ROWS = 8;
 // the records of plain data, so no pitch score of theirs tells them apart.
 constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
-// Found on the training corpus, where drawings stay well inside them and code does not.
-constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+// How far a packed reading must beat the byte reading of the same window.
+constexpr double PACKED_MARGIN = 0.2;
 // A window read in the packed layout with cells starting elsewhere, or holding no packed
 // picture, has about four of the eight bits of a cell's columns differ.
-constexpr double PACKED_MARGIN = 0.2;
 constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
+// Found on the training corpus, where drawings stay well inside them and code and data do not.
+constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
 constexpr double MAX_ISOLATED_INK = 0.06;
 constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
@@ -59,7 +60,6 @@ struct Reading {
     bool found = false;
     int32_t layout = LAYOUT_BYTE;
     int32_t width = 0;
-    RegionKind kind = RegionKind::Other;
     double score = 0;
     size_t phase = 0;
 };
@@ -150,10 +150,9 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width);
     reading.layout = layout;
     reading.phase = phase;
-    reading.kind = reading.width < MAX_STACKED_GLYPH_WIDTH ? RegionKind::Font : RegionKind::Image;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
     reading.found = reading.width > 0 && reading.score >= SEED_SHARE * MinPictureScore(layout) &&
-                    (layout == LAYOUT_BYTE || reading.kind == RegionKind::Image);
+                    (layout == LAYOUT_BYTE || reading.width >= MAX_STACKED_GLYPH_WIDTH);
     return reading;
 }
 
@@ -217,6 +216,7 @@ ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t du
         free.begin = std::prev(after)->second;
     return free;
 }
+
 // A narrow picture is a column of items stacked one under another, each a few bands tall: the
 // items repeat best at their own height. Square items are tiles of a picture; glyphs are taller
 // than they are wide.
@@ -241,7 +241,8 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 {
     const BlockStatistics s = MeasureBlock(bytes);
     if (layout == LAYOUT_PACKED)
-        return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES && PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES &&
+        return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
+               PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES &&
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
            IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
@@ -319,7 +320,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         if (run.end - run.begin < minLength)
             continue;
         // Read again as a whole; its slants may move the width by a cell or two.
-        const std::span<const uint8_t> grown = dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
+        const std::span<const uint8_t> grown =
+            dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
         std::vector<double> scores = PictureScores(grown, reading.layout);
         AlignToSlants(grown, reading.layout, scores);
         if (static_cast<size_t>(reading.width) >= scores.size())
@@ -330,7 +332,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             if (scores[w] > scores[width])
                 width = w;
         const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
-        if (score < MinPictureScore(reading.layout) || !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
+        if (score < MinPictureScore(reading.layout) ||
+            !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
             continue;
         taken[run.begin] = run.end;
         regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,

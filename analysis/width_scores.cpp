@@ -48,9 +48,9 @@ void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<d
     const int32_t best = BestWidth(scores);
     if (best == 0 || (layout != LAYOUT_BYTE && layout != LAYOUT_PACKED))
         return;
-    const int32_t aligned = layout == LAYOUT_BYTE
-                                ? MatchSeamSlants(bytes, best, SLANT_REACH)
-                                : PACKED_CELL_PIXELS * MatchPackedSeamSlants(bytes, best / PACKED_CELL_PIXELS, SLANT_REACH);
+    const int32_t aligned = layout == LAYOUT_BYTE ? MatchSeamSlants(bytes, best, SLANT_REACH)
+                                                  : PACKED_CELL_PIXELS * MatchPackedSeamSlants(
+                                                                             bytes, best / PACKED_CELL_PIXELS, SLANT_REACH);
     if (aligned != best && aligned < static_cast<int32_t>(scores.size()))
         std::swap(scores[best], scores[aligned]);
 }

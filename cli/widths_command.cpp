@@ -49,12 +49,12 @@ int PrintWidths(const WidthsOptions& options)
     const std::span<const uint8_t> bytes(dump.data.get() + offset,
                                          std::min<uint32_t>(static_cast<uint32_t>(options.length), dump.size - offset));
     for (const WidthCandidate& candidate : SuggestWidths(bytes, options.layout, static_cast<size_t>(options.top))) {
-        if (options.json)
-            std::printf("%s\n", nlohmann::ordered_json{{"width", candidate.width}, {"score", RoundScore(candidate.score)}}
-                                    .dump()
-                                    .c_str());
-        else
+        if (options.json) {
+            const nlohmann::ordered_json line = {{"width", candidate.width}, {"score", RoundScore(candidate.score)}};
+            std::printf("%s\n", line.dump().c_str());
+        } else {
             std::printf("%5d  %.2f\n", candidate.width, candidate.score);
+        }
     }
     return EXIT_DONE;
 }

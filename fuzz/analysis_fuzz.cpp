@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<FoundRegion> regions = FindRegions(bytes, FindOptions{minLength, threads});
     int64_t end = 0;
     for (const FoundRegion& region : regions) {
-        if (region.offset < end || region.length < std::max(minLength, 1) || region.width < 1 ||
-            int64_t{region.offset} + region.length > int64_t(bytes.size()) || !(region.score >= 0 && region.score <= 1) ||
-            (region.layout != LAYOUT_BYTE && region.layout != LAYOUT_PACKED))
+        const bool inside = region.offset >= end && int64_t{region.offset} + region.length <= int64_t(bytes.size());
+        const bool layout = region.layout == LAYOUT_BYTE || region.layout == LAYOUT_PACKED;
+        if (!inside || !layout || region.length < std::max(minLength, 1) || region.width < 1 ||
+            !(region.score >= 0 && region.score <= 1))
             Fail();
         end = int64_t{region.offset} + region.length;
     }

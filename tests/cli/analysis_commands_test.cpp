@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "--offset: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
                         " (see quarrow-cli --help)"},
         AnalysisFailure{"OffsetAtEnd", {"widths", "in.bin", "--offset", "3E8"}, 1,
-                        "--offset 0003E8h is at or past the end of in.bin (1000 bytes), where the viewer draws nothing"},
+                        "--offset 0003E8h is at or past the end of in.bin (1000 bytes), where the viewer draws "
+                        "nothing"},
         AnalysisFailure{"NegativeOffset", {"widths", "in.bin", "--offset", "-1"}, 1,
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
