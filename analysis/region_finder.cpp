@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -28,6 +29,7 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
+constexpr size_t JOINED_GAP_BANDS = 4;
 constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
@@ -248,8 +250,34 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
            IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
 }
 
+// A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
+// may move the width by a cell or two), when it is long enough, stands out and looks drawn.
+std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
+                                       const ByteRange& free, size_t minLength)
+{
+    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
+    if (run.end - run.begin < minLength)
+        return std::nullopt;
+    const std::span<const uint8_t> grown = dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
+    std::vector<double> scores = PictureScores(grown, reading.layout);
+    AlignToSlants(grown, reading.layout, scores);
+    if (static_cast<size_t>(reading.width) >= scores.size())
+        return std::nullopt;
+    int32_t width = reading.width;
+    for (int32_t w = std::max(MIN_PICTURE_WIDTH, reading.width - NEIGHBOUR_WIDTHS);
+         w <= reading.width + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
+        if (scores[w] > scores[width])
+            width = w;
+    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
+    if (score < MinPictureScore(reading.layout) ||
+        !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
+        return std::nullopt;
+    return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
+                       reading.layout, KindOfPicture(grown, reading.layout, width), score};
+}
+
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch
-// or leave less than a band between them: they become one region.
+// or leave a few bands between them: they become one region.
 std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
 {
     std::vector<FoundRegion> joined;
@@ -258,7 +286,7 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
             FoundRegion& last = joined.back();
             const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
             if (last.layout == region.layout && last.width == region.width && last.kind == region.kind &&
-                gap <= static_cast<int64_t>(BandBytes(region.layout, region.width))) {
+                gap <= static_cast<int64_t>(JOINED_GAP_BANDS * BandBytes(region.layout, region.width))) {
                 const double total = static_cast<double>(last.length) + region.length;
                 last.score = (last.score * last.length + region.score * region.length) / total;
                 last.length = region.offset + region.length - last.offset;
@@ -298,46 +326,37 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     });
 
     // The clearest pictures first: each grows band by band from its strongest seam, and what it
-    // takes is not read again.
+    // takes is not grown into again.
     std::vector<size_t> seeds;
     for (size_t w = 0; w < windows.size(); ++w)
         if (readings[w].found)
             seeds.push_back(w);
     std::stable_sort(seeds.begin(), seeds.end(),
                      [&](size_t a, size_t b) { return readings[a].score > readings[b].score; });
+    // Every seed grows at once as if it were alone; where it grew into a picture taken by a
+    // clearer seed, it grows again inside what is left.
+    std::vector<size_t> seams(seeds.size());
+    std::vector<std::optional<FoundRegion>> alone(seeds.size());
+    RunParallel(seeds.size(), options.threads, [&](size_t i) {
+        seams[i] = StrongestSeam(dump, windows[seeds[i]], readings[seeds[i]]);
+        if (seams[i] != 0)
+            alone[i] = GrowPicture(dump, seams[i], readings[seeds[i]], {0, dump.size()}, minLength);
+    });
     std::map<size_t, size_t> taken;
     std::vector<FoundRegion> regions;
-    for (const size_t w : seeds) {
-        const Reading& reading = readings[w];
-        const size_t seam = StrongestSeam(dump, windows[w], reading);
-        if (seam == 0)
-            continue;
-        const ByteRange free = FreeAround(taken, seam, dump.size());
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        const Reading& reading = readings[seeds[i]];
+        const ByteRange free = FreeAround(taken, seams[i], dump.size());
         const size_t band = BandBytes(reading.layout, reading.width);
-        if (seam < free.begin + band || seam + band > free.end)
+        if (seams[i] == 0 || seams[i] < free.begin + band || seams[i] + band > free.end)
             continue;
-        const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
-        if (run.end - run.begin < minLength)
+        const bool fits = !alone[i] || (static_cast<size_t>(alone[i]->offset) >= free.begin &&
+                                        static_cast<size_t>(alone[i]->offset + alone[i]->length) <= free.end);
+        const std::optional<FoundRegion> region = fits ? alone[i] : GrowPicture(dump, seams[i], reading, free, minLength);
+        if (!region)
             continue;
-        // Read again as a whole; its slants may move the width by a cell or two.
-        const std::span<const uint8_t> grown =
-            dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
-        std::vector<double> scores = PictureScores(grown, reading.layout);
-        AlignToSlants(grown, reading.layout, scores);
-        if (static_cast<size_t>(reading.width) >= scores.size())
-            continue;
-        int32_t width = reading.width;
-        for (int32_t w = std::max(MIN_PICTURE_WIDTH, reading.width - NEIGHBOUR_WIDTHS);
-             w <= reading.width + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
-            if (scores[w] > scores[width])
-                width = w;
-        const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
-        if (score < MinPictureScore(reading.layout) ||
-            !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
-            continue;
-        taken[run.begin] = run.end;
-        regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
-                           reading.layout, KindOfPicture(grown, reading.layout, width), score});
+        taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+        regions.push_back(*region);
     }
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
