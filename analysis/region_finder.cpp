@@ -52,6 +52,10 @@ constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
 constexpr double SEED_SHARE = 0.7;
+// Seeds grown at once, per thread: more keep the threads busy, fewer waste less work on seeds
+// that a clearer one of the same batch makes needless.
+constexpr size_t SEEDS_PER_THREAD = 4;
+constexpr size_t MIN_SEED_BATCH = 16;
 
 struct ByteRange {
     size_t begin;
@@ -219,6 +223,14 @@ ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t du
     return free;
 }
 
+// Whether a seed's strongest seam lies with a band either side in bytes no picture took yet.
+bool Growable(const std::map<size_t, size_t>& taken, size_t seam, const Reading& reading, size_t dumpSize)
+{
+    const ByteRange free = FreeAround(taken, seam, dumpSize);
+    const size_t band = BandBytes(reading.layout, reading.width);
+    return seam != 0 && seam >= free.begin + band && seam + band <= free.end;
+}
+
 // A narrow picture is a column of items stacked one under another, each a few bands tall: the
 // items repeat best at their own height. Square items are tiles of a picture; glyphs are taller
 // than they are wide.
@@ -333,30 +345,39 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             seeds.push_back(w);
     std::stable_sort(seeds.begin(), seeds.end(),
                      [&](size_t a, size_t b) { return readings[a].score > readings[b].score; });
-    // Every seed grows at once as if it were alone; where it grew into a picture taken by a
-    // clearer seed, it grows again inside what is left.
-    std::vector<size_t> seams(seeds.size());
-    std::vector<std::optional<FoundRegion>> alone(seeds.size());
-    RunParallel(seeds.size(), options.threads, [&](size_t i) {
-        seams[i] = StrongestSeam(dump, windows[seeds[i]], readings[seeds[i]]);
-        if (seams[i] != 0)
-            alone[i] = GrowPicture(dump, seams[i], readings[seeds[i]], {0, dump.size()}, minLength);
-    });
+    // Seeds grow a batch at a time on all threads, inside what the clearer seeds before the
+    // batch left; one that grew into a picture taken inside its own batch grows again.
     std::map<size_t, size_t> taken;
     std::vector<FoundRegion> regions;
-    for (size_t i = 0; i < seeds.size(); ++i) {
-        const Reading& reading = readings[seeds[i]];
-        const ByteRange free = FreeAround(taken, seams[i], dump.size());
-        const size_t band = BandBytes(reading.layout, reading.width);
-        if (seams[i] == 0 || seams[i] < free.begin + band || seams[i] + band > free.end)
-            continue;
-        const bool fits = !alone[i] || (static_cast<size_t>(alone[i]->offset) >= free.begin &&
-                                        static_cast<size_t>(alone[i]->offset + alone[i]->length) <= free.end);
-        const std::optional<FoundRegion> region = fits ? alone[i] : GrowPicture(dump, seams[i], reading, free, minLength);
-        if (!region)
-            continue;
-        taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
-        regions.push_back(*region);
+    const size_t batch = std::max<size_t>(MIN_SEED_BATCH, SEEDS_PER_THREAD * static_cast<size_t>(options.threads));
+    for (size_t first = 0; first < seeds.size(); first += batch) {
+        const size_t count = std::min(batch, seeds.size() - first);
+        std::vector<size_t> seams(count, 0);
+        std::vector<std::optional<FoundRegion>> grown(count);
+        RunParallel(count, options.threads, [&](size_t i) {
+            const Reading& reading = readings[seeds[first + i]];
+            const size_t seam = StrongestSeam(dump, windows[seeds[first + i]], reading);
+            if (!Growable(taken, seam, reading, dump.size()))
+                return;
+            seams[i] = seam;
+            grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+        });
+        const std::map<size_t, size_t> before = taken;
+        for (size_t i = 0; i < count; ++i) {
+            const Reading& reading = readings[seeds[first + i]];
+            if (seams[i] == 0 || !Growable(taken, seams[i], reading, dump.size()))
+                continue;
+            const ByteRange free = FreeAround(taken, seams[i], dump.size());
+            const ByteRange freeBefore = FreeAround(before, seams[i], dump.size());
+            const std::optional<FoundRegion> region =
+                free.begin == freeBefore.begin && free.end == freeBefore.end
+                    ? grown[i]
+                    : GrowPicture(dump, seams[i], reading, free, minLength);
+            if (!region)
+                continue;
+            taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+            regions.push_back(*region);
+        }
     }
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
