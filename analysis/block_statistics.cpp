@@ -24,7 +24,7 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
     BlockStatistics s{};
     if (block.empty())
         return s;
-    std::array<bool, 256> seen{};
+    std::array<uint64_t, 4> seen{};
     uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0, mixed = 0;
     uint8_t before = block[0];
     for (const uint8_t b : block) {
@@ -33,12 +33,11 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
         columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
         ink += static_cast<uint32_t>(std::popcount(b));
         mixed += b != 0x00 && b != 0xFF;
-        if (!seen[b]) {
-            seen[b] = true;
-            ++s.distinctBytes;
-        }
+        seen[b / 64] |= uint64_t{1} << (b % 64);
         before = b;
     }
+    for (const uint64_t word : seen)
+        s.distinctBytes += std::popcount(word);
     const double n = static_cast<double>(block.size());
     s.asciiShare = text / n;
     s.rowChanges = rowChanges / n;
