@@ -1,6 +1,8 @@
 #include "exit_status.h"
+#include "find_command.h"
 #include "page_command.h"
 #include "sheet_command.h"
+#include "widths_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -21,5 +23,7 @@ int main(int argc, char** argv)
                "Run quarrow-cli COMMAND --help for the options of a command.");
     AddPageCommand(app);
     AddSheetCommand(app);
+    AddWidthsCommand(app);
+    AddFindCommand(app);
     return RunApp(app, argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "dump_input.h"
 #include "exit_status.h"
+#include "region_finder.h"
 #include "sheet_index.h"
 #include "sheet_pages.h"
 #include "sheet_plan.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -72,12 +74,12 @@ bool CheckOutputFree(const fs::path& output, std::string& error)
     return error.empty();
 }
 
-bool WriteIndex(const SheetPlan& plan, const SheetOptions& options, uint32_t dumpSize, const fs::path& folder,
-                std::string& error)
+bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const SheetOptions& options,
+                uint32_t dumpSize, const fs::path& folder, std::string& error)
 {
     const fs::path path = folder / "index.html";
     std::ofstream out(path, std::ios::binary);
-    WriteSheetIndex(plan, fs::path(options.file).filename().string(), dumpSize, options.scale, out);
+    WriteSheetIndex(plan, regions, fs::path(options.file).filename().string(), dumpSize, options.scale, out);
     out.close();
     if (!out)
         error = path.string() + ": cannot be written";
@@ -107,7 +109,9 @@ int WriteSheet(const SheetOptions& options)
     if (!fs::create_directory(folder.path, code))
         return ReportFailure(output.string() + ": " + (code ? code.message() : "cannot be made"));
     if (!WriteSheetPages(plan, dump, options.scale, options.jobs, folder.path.string(), error) ||
-        !WriteIndex(plan, options, dumpSize, folder.path, error))
+        !WriteIndex(plan,
+                    FindRegions(std::span<const uint8_t>(dump.data.get(), dumpSize), FindOptions{.threads = options.jobs}),
+                    options, dumpSize, folder.path, error))
         return ReportFailure(error);
     fs::rename(folder.path, output, code);
     if (code)

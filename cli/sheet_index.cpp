@@ -5,6 +5,7 @@
 #include "sheet_pages.h"
 #include "view_options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -108,6 +109,28 @@ void WriteHeader(const SheetPlan& plan, const std::string& dumpName, uint32_t du
     out << "</select></label></header>\n";
 }
 
+// Each region that starts on one of the sheet's pages, as a link to that page.
+void WriteRegionList(const SheetPlan& plan, const std::vector<FoundRegion>& regions, std::ostream& out)
+{
+    std::vector<std::string> items;
+    for (const FoundRegion& region : regions) {
+        const uint32_t start = static_cast<uint32_t>(region.offset);
+        const auto after = std::upper_bound(plan.offsets.begin(), plan.offsets.end(), start);
+        if (after == plan.offsets.begin() || start - *std::prev(after) >= std::max<uint64_t>(plan.step, 1))
+            continue;
+        items.push_back("<li><a href=\"#" + PageAnchor(*std::prev(after)) + "\">" + OffsetText(start) + "</a> " +
+                        RegionKindName(region.kind) + ", " + std::to_string(region.length) + " bytes, width " +
+                        std::to_string(region.width) + " " + LayoutName(region.layout) + "</li>\n");
+    }
+    if (items.empty())
+        return;
+    out << "<nav id=\"regions\"><h2>" << items.size()
+        << " pictures and fonts found (go to the offset, set the width)</h2><ol>\n";
+    for (const std::string& item : items)
+        out << item;
+    out << "</ol></nav>\n";
+}
+
 }
 
 std::string PageAnchor(uint32_t offset)
@@ -116,13 +139,12 @@ std::string PageAnchor(uint32_t offset)
     return name.substr(0, name.find('.'));
 }
 
-void WriteSheetIndex(const SheetPlan& plan, const std::string& dumpName, uint32_t dumpSize, int32_t scale,
-                     std::ostream& out)
+void WriteSheetIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const std::string& dumpName,
+                     uint32_t dumpSize, int32_t scale, std::ostream& out)
 {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><meta charset=\"utf-8\">\n";
     WriteHeader(plan, dumpName, dumpSize, out);
-    // The list of found regions, each a link to PageAnchor of its page, goes between the header
-    // and the grid.
+    WriteRegionList(plan, regions, out);
     const int32_t width = PICTURE_WIDTH * scale, height = PICTURE_HEIGHT * scale;
     out << "<main id=\"pages\" data-width=\"" << width << "\" data-height=\"" << height << "\" style=\"--w:" << width
         << "px;--h:" << height << "px\">\n";

@@ -1,0 +1,142 @@
+#include "band_seams.h"
+
+#include "block_statistics.h"
+#include "lag_signals.h"
+#include "view_state.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+constexpr size_t PACKED_CELL_BYTES = 3;
+// Set pixels on a seam below which it says nothing.
+constexpr uint32_t MIN_SEAM_INK = 3;
+// A seam joins when its bottom and top rows correlate at least this much; unrelated bands
+// give about 0.
+constexpr double MIN_SEAM_CORRELATION = 0.08;
+// Empty rows of a drawing: blank seams in a row still belong to it, this many, or as many as
+// make up this many bytes of narrow bands.
+constexpr size_t MAX_BLANK_SEAMS = 3;
+constexpr size_t MAX_BLANK_BYTES = 128;
+
+void CountPair(PairCounts& counts, uint32_t bottom, uint32_t top)
+{
+    ++counts.pairs;
+    counts.firstOnes += bottom;
+    counts.secondOnes += top;
+    counts.bothOnes += bottom & top;
+}
+
+// Statistics of fewer bytes than this say little, and seams of fewer pixels too.
+constexpr size_t MIN_MEASURED_BYTES = 64;
+constexpr size_t MIN_POOLED_BYTES = 128;
+
+}
+
+size_t BandBytes(int32_t layout, int32_t width)
+{
+    const size_t cells = static_cast<size_t>(width);
+    return layout == LAYOUT_PACKED ? (cells + 1) / 2 * PACKED_CELL_BYTES : cells;
+}
+
+namespace {
+
+PairCounts CountSeam(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout)
+{
+    PairCounts counts;
+    if (layout == LAYOUT_PACKED) {
+        for (size_t c = 0; c + PACKED_CELL_BYTES <= upper.size() && c + PACKED_CELL_BYTES <= lower.size();
+             c += PACKED_CELL_BYTES) {
+            CountPair(counts, upper[c + 1] >> 7, lower[c] & 1u);
+            CountPair(counts, upper[c + 2] >> 7, (lower[c] >> 4) & 1u);
+        }
+    } else {
+        for (size_t i = 0; i < upper.size() && i < lower.size(); ++i)
+            CountPair(counts, upper[i] >> 7, lower[i] & 1u);
+    }
+    return counts;
+}
+
+Seam Judge(const PairCounts& counts)
+{
+    if (counts.firstOnes + counts.secondOnes < MIN_SEAM_INK)
+        return Seam::Blank;
+    return Correlation(counts) >= MIN_SEAM_CORRELATION ? Seam::Joined : Seam::Broken;
+}
+
+}
+
+Seam ClassifySeam(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout)
+{
+    return Judge(CountSeam(upper, lower, layout));
+}
+
+uint32_t JoinedSeamInk(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout)
+{
+    const PairCounts counts = CountSeam(upper, lower, layout);
+    return Judge(counts) == Seam::Joined ? static_cast<uint32_t>(counts.firstOnes + counts.secondOnes) : 0;
+}
+
+BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, int32_t width, size_t low, size_t high)
+{
+    const size_t band = BandBytes(layout, width);
+    const size_t pooled = std::max<size_t>(1, MIN_POOLED_BYTES / band);
+    const size_t maxBlank = std::max(MAX_BLANK_SEAMS, MAX_BLANK_BYTES / band);
+    auto at = [&](size_t begin) { return dump.subspan(begin, band); };
+    auto looksGraphic = [&](size_t begin) {
+        const size_t measured = std::max(band, MIN_MEASURED_BYTES);
+        const size_t end = std::min(high, begin + measured);
+        const size_t start = end - std::min(end - low, measured);
+        return ClassifyBlock(MeasureBlock(dump.subspan(start, end - start))) != BlockClass::Other;
+    };
+    // Steps from `edge` (the first byte past the run, or the run's first byte) in `direction`, a
+    // few seams at a time: one seam of a narrow band holds too few pixels to judge, and a shape
+    // that starts or ends on a seam breaks that seam alone.
+    auto grow = [&](size_t edge, bool forward) {
+        size_t joined = edge;
+        size_t blank = 0;
+        for (;;) {
+            PairCounts counts;
+            size_t taken = 0;
+            for (; taken < pooled; ++taken) {
+                const size_t next = forward ? edge + taken * band : edge - (taken + 1) * band;
+                if ((forward && next + band > high) || (!forward && (edge < low + (taken + 1) * band)) ||
+                    !looksGraphic(next))
+                    break;
+                const PairCounts one = forward ? CountSeam(at(next - band), at(next), layout)
+                                               : CountSeam(at(next), at(next + band), layout);
+                counts.pairs += one.pairs;
+                counts.firstOnes += one.firstOnes;
+                counts.secondOnes += one.secondOnes;
+                counts.bothOnes += one.bothOnes;
+            }
+            if (taken == 0)
+                break;
+            const Seam seams = Judge(counts);
+            if (seams == Seam::Broken || (seams == Seam::Blank && (blank += taken) > maxBlank))
+                break;
+            edge = forward ? edge + taken * band : edge - taken * band;
+            if (seams == Seam::Joined) {
+                blank = 0;
+                joined = edge;
+            }
+            if (taken < pooled)
+                break;
+        }
+        return joined;
+    };
+    BandRun run{grow(seam - band, false), grow(seam + band, true)};
+    // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
+    // when its drawing is small: take empty bands at either end, a quarter of the drawing at most.
+    auto empty = [&](size_t begin) {
+        const std::span<const uint8_t> b = at(begin);
+        return (b[0] == 0x00 || b[0] == 0xFF) && std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == b[0]; });
+    };
+    const size_t margin = (run.end - run.begin) / 4;
+    for (size_t added = 0; added + band <= margin && run.end + band <= high && empty(run.end); added += band)
+        run.end += band;
+    for (size_t added = 0; added + band <= margin && run.begin >= low + band && empty(run.begin - band); added += band)
+        run.begin -= band;
+    return run;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Byte statistics of a short block that tell a stored picture from machine code, text,
+// compressed data and padding.
+struct BlockStatistics {
+    double asciiShare;          // printable characters, tabs and line ends
+    double rowChanges;          // bits that differ from the byte before, per byte
+    double columnChanges;       // neighbouring bits inside a byte that differ, per byte
+    double ink;                 // set bits per byte
+    double mixedShare;          // bytes other than 0x00 and 0xFF
+    int32_t distinctBytes;
+};
+
+BlockStatistics MeasureBlock(std::span<const uint8_t> block);
+
+// How a block is seen before any width is tried.
+enum class BlockClass { Blank, Graphic, Other };
+
+BlockClass ClassifyBlock(const BlockStatistics& statistics);
+
+
+// Packed layout: bits that differ between the two pixel columns of a cell (its second and third
+// byte), per cell. In a picture neighbouring columns mostly agree; in plain data about half of
+// the bits differ.
+double PackedColumnChanges(std::span<const uint8_t> cells);
+
+// The share of set bits with no set neighbour above, below, left or right in the byte layout:
+// strokes and areas of a drawing hang together, the bits of machine code mostly do not.
+double IsolatedInkShare(std::span<const uint8_t> bytes);

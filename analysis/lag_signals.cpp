@@ -1,0 +1,191 @@
+#include "lag_signals.h"
+
+#include "bit_plane.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The count of varying bits at which the evidence counts half.
+constexpr double EVIDENCE_HALF = 8;
+// Outlines tell widths apart better than filled areas do.
+constexpr double PIXEL_WEIGHT = 0.4;
+
+}
+
+double Correlation(const PairCounts& c)
+{
+    const double n = static_cast<double>(c.pairs);
+    const double a = static_cast<double>(c.firstOnes);
+    const double b = static_cast<double>(c.secondOnes);
+    const double spread = a * (n - a) * b * (n - b);
+    if (spread <= 0)
+        return 0;
+    // A handful of set bits can line up by chance: the rarer side's count weighs the evidence.
+    const double rarer = std::min({a, n - a, b, n - b});
+    return (n * static_cast<double>(c.bothOnes) - a * b) / std::sqrt(spread) * rarer / (rarer + EVIDENCE_HALF);
+}
+
+namespace {
+
+// Pairs (first[i], second[i + lag]) for every i inside both.
+void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second, size_t lag)
+{
+    const size_t n = std::min(first.Size(), second.Size() - lag);
+    counts.pairs += n;
+    counts.firstOnes += first.CountOnes(0, n);
+    counts.secondOnes += second.CountOnes(lag, n);
+    counts.bothOnes += first.CountCommon(0, second, lag, n);
+}
+
+}
+
+std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
+{
+    std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
+    const BitPlane bottom(bytes, 0, 1, 7);
+    const BitPlane top(bytes, 0, 1, 0);
+    // Where a row changes from one cell to the next: an outline carries on into the band below
+    // only at the right width, while a filled area matches at nearby widths too.
+    std::vector<uint8_t> changes(bytes.size());
+    for (size_t i = 1; i < bytes.size(); ++i)
+        changes[i] = bytes[i] ^ bytes[i - 1];
+    const BitPlane bottomChanges(changes, 0, 1, 7);
+    const BitPlane topChanges(changes, 0, 1, 0);
+    for (size_t w = 1; w < continuity.size() && w < bytes.size(); ++w) {
+        PairCounts pixels;
+        AddPairs(pixels, bottom, top, w);
+        PairCounts outlines;
+        AddPairs(outlines, bottomChanges, topChanges, w);
+        continuity[w] = PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines);
+    }
+    return continuity;
+}
+
+namespace {
+
+// Rows of pixel columns, top to bottom, one plane per row over the cells of a run.
+using PixelRows = std::vector<BitPlane>;
+
+// Adds to match[shift + reach] how well the seam at `units` + shift cells per row slants as
+// neighbouring rows inside the rows' cells do.
+void AddSlantMatch(const PixelRows& rows, int32_t units, int32_t reach, double weight, std::vector<double>& match)
+{
+    const size_t items = rows.front().Size();
+    std::vector<double> inside(2 * static_cast<size_t>(reach) + 1);
+    for (int32_t slant = -reach; slant <= reach; ++slant) {
+        PairCounts counts;
+        const size_t lag = static_cast<size_t>(std::abs(slant));
+        for (size_t r = 0; r + 1 < rows.size() && lag < items; ++r) {
+            if (slant >= 0)
+                AddPairs(counts, rows[r], rows[r + 1], lag);
+            else
+                AddPairs(counts, rows[r + 1], rows[r], lag);
+        }
+        inside[slant + reach] = Correlation(counts);
+    }
+    for (int32_t shift = -reach; shift <= reach; ++shift) {
+        double dot = 0, seamNorm = 0, insideNorm = 0;
+        for (int32_t slant = -reach; slant <= reach; ++slant) {
+            const size_t lag = static_cast<size_t>(units + shift + slant);
+            double seam = 0;
+            if (lag >= 1 && lag < items) {
+                PairCounts counts;
+                AddPairs(counts, rows.back(), rows.front(), lag);
+                seam = Correlation(counts);
+            }
+            dot += seam * inside[slant + reach];
+            seamNorm += seam * seam;
+            insideNorm += inside[slant + reach] * inside[slant + reach];
+        }
+        if (seamNorm > 0 && insideNorm > 0)
+            match[shift + reach] += weight * dot / std::sqrt(seamNorm * insideNorm);
+    }
+}
+
+int32_t BestShift(const std::vector<double>& match, int32_t units, int32_t reach)
+{
+    const auto best = std::max_element(match.begin(), match.end());
+    return units + static_cast<int32_t>(best - match.begin()) - reach;
+}
+
+}
+
+int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t reach)
+{
+    if (bytes.size() < 2 || width - reach < 1)
+        return width;
+    std::vector<uint8_t> changes(bytes.size());
+    for (size_t i = 1; i < bytes.size(); ++i)
+        changes[i] = bytes[i] ^ bytes[i - 1];
+    std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
+    for (int kind = 0; kind < 2; ++kind) {
+        PixelRows rows;
+        for (int bit = 0; bit < 8; ++bit)
+            rows.emplace_back(kind == 0 ? bytes : std::span<const uint8_t>(changes), 0, 1, bit);
+        AddSlantMatch(rows, width, reach, kind == 0 ? PIXEL_WEIGHT : 1 - PIXEL_WEIGHT, match);
+    }
+    return BestShift(match, width, reach);
+}
+
+int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int32_t reach)
+{
+    if (bytes.size() < 6 || cells - reach < 1)
+        return cells;
+    std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
+    // The left and the right pixel column of every cell: four rows in the first byte, eight in
+    // the second or third.
+    for (int column = 0; column < 2; ++column) {
+        PixelRows rows;
+        for (int bit = 0; bit < 4; ++bit)
+            rows.emplace_back(bytes, 0, 3, bit + 4 * column);
+        for (int bit = 0; bit < 8; ++bit)
+            rows.emplace_back(bytes, 1 + column, 3, bit);
+        AddSlantMatch(rows, cells, reach, 0.5, match);
+    }
+    return BestShift(match, cells, reach);
+}
+
+std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells)
+{
+    std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
+    if (phase + 3 > bytes.size())
+        return continuity;
+    const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / 3 * 3);
+    const BitPlane leftBottom(cells, 1, 3, 7);
+    const BitPlane rightBottom(cells, 2, 3, 7);
+    const BitPlane leftTop(cells, 0, 3, 0);
+    const BitPlane rightTop(cells, 0, 3, 4);
+    for (size_t c = 1; c < continuity.size() && c < leftTop.Size(); ++c) {
+        PairCounts counts;
+        AddPairs(counts, leftBottom, leftTop, c);
+        AddPairs(counts, rightBottom, rightTop, c);
+        continuity[c] = Correlation(counts);
+    }
+    return continuity;
+}
+
+std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag)
+{
+    std::vector<double> similarity(static_cast<size_t>(std::max(maxLag, 0)) + 1, 0.0);
+    std::array<BitPlane, 8> planes = {BitPlane(bytes, 0, 1, 0), BitPlane(bytes, 0, 1, 1), BitPlane(bytes, 0, 1, 2),
+                                      BitPlane(bytes, 0, 1, 3), BitPlane(bytes, 0, 1, 4), BitPlane(bytes, 0, 1, 5),
+                                      BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 7)};
+    for (size_t lag = 1; lag < similarity.size() && lag < bytes.size(); ++lag) {
+        const double n = static_cast<double>(bytes.size() - lag);
+        double covariance = 0;
+        double spread = 0;
+        for (const BitPlane& plane : planes) {
+            PairCounts counts;
+            AddPairs(counts, plane, plane, lag);
+            const double a = static_cast<double>(counts.firstOnes) / n;
+            const double b = static_cast<double>(counts.secondOnes) / n;
+            covariance += static_cast<double>(counts.bothOnes) / n - a * b;
+            spread += std::sqrt(a * (1 - a) * b * (1 - b));
+        }
+        similarity[lag] = spread > 0 ? covariance / spread : 0;
+    }
+    return similarity;
+}

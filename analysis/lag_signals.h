@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// How much more alike two bits at a fixed distance are than two bits drawn at random with the
+// same densities: the correlation of their 2 x 2 table, in [-1, 1], 0 when one bit never varies,
+// shrunk towards 0 when only a few bits vary.
+struct PairCounts {
+    uint64_t pairs = 0;
+    uint64_t firstOnes = 0;
+    uint64_t secondOnes = 0;
+    uint64_t bothOnes = 0;
+};
+double Correlation(const PairCounts& counts);
+
+// Byte layout: for each width w in [1, maxWidth] (index w), the correlation of the bottom row
+// (bit 7) of every cell with the top row (bit 0) of the cell w bytes on, right under it when the
+// rows are w cells wide. Index 0 stays 0.
+std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth);
+
+// Byte layout: of the widths within `reach` of `width`, the one at which the seams between bands
+// slant as neighbouring rows inside a band do. The seam of the right width looks like any two
+// neighbouring rows; one a cell off shifts every slant by a cell, which a filled area or a
+// dither barely shows in the seam's correlation at that width alone.
+int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t reach);
+
+// Packed layout: the same for cells per row, from the cells' own rows.
+int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int32_t reach);
+
+// Packed layout: the same for each count of cells per row in [1, maxCells], cells of three bytes
+// from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of the
+// cell below (bits 0 and 4 of its first byte).
+std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells);
+
+// For each lag in [1, maxLag] (index lag), the correlation of every bit of a byte with the same
+// bit of the byte `lag` on, pooled over the eight bits: high at the pitch of repeated columns.
+std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag);

@@ -1,0 +1,385 @@
+#include "region_finder.h"
+
+#include "band_seams.h"
+#include "block_statistics.h"
+#include "lag_signals.h"
+#include "view_state.h"
+#include "width_scores.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr size_t BLOCK_BYTES = 64;
+// Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
+constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
+constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
+// Windows below this size overlap by half, so that a small picture lies whole in one of them.
+constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
+// A grown picture is scored again as a whole, from its start, over at most this many bytes.
+constexpr size_t MAX_REREAD_BYTES = 16384;
+constexpr int32_t MIN_PICTURE_WIDTH = 8;
+// Widths this close to the best one share its outlines' slants.
+constexpr int32_t NEIGHBOUR_WIDTHS = 3;
+// Narrower "pictures" are glyphs taller than a band stacked down one column.
+constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
+constexpr int32_t MAX_ITEM_BANDS = 5;
+constexpr size_t JOINED_GAP_BANDS = 4;
+constexpr int32_t BAND_ROWS = 8;
+// Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
+// stored one after another are left to `widths`: their repeating columns are matched as well by
+// the records of plain data, so no pitch score of theirs tells them apart.
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
+// How far a packed reading must beat the byte reading of the same window.
+constexpr double PACKED_MARGIN = 0.2;
+// A window read in the packed layout with cells starting elsewhere, or holding no packed
+// picture, has about four of the eight bits of a cell's columns differ.
+constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
+// Found on the training corpus, where drawings stay well inside them and code and data do not.
+constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
+constexpr double MAX_ISOLATED_INK = 0.06;
+constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
+constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
+constexpr int32_t MIN_DISTINCT_BYTES = 6;
+constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
+// A window that holds a picture among other bytes scores lower than the picture alone: windows
+// seed pictures from this share of the limit on, and the grown picture must reach the limit.
+constexpr double SEED_SHARE = 0.7;
+// Seeds grown at once, per thread: more keep the threads busy, fewer waste less work on seeds
+// that a clearer one of the same batch makes needless.
+constexpr size_t SEEDS_PER_THREAD = 4;
+constexpr size_t MIN_SEED_BATCH = 16;
+
+struct ByteRange {
+    size_t begin;
+    size_t end;
+};
+
+struct Reading {
+    bool found = false;
+    int32_t layout = LAYOUT_BYTE;
+    int32_t width = 0;
+    double score = 0;
+    size_t phase = 0;
+};
+
+// Runs work(i) for every i below count on up to `threads` threads.
+template <typename Work>
+void RunParallel(size_t count, int32_t threads, const Work& work)
+{
+    std::atomic<size_t> next = 0;
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::jthread> helpers;
+    for (int32_t t = 1; t < threads && static_cast<size_t>(t) < count; ++t)
+        helpers.emplace_back(run);
+    run();
+}
+
+std::vector<BlockClass> ClassifyBlocks(std::span<const uint8_t> dump, int32_t threads)
+{
+    std::vector<BlockClass> classes((dump.size() + BLOCK_BYTES - 1) / BLOCK_BYTES);
+    constexpr size_t BLOCKS_PER_TASK = 4096;
+    RunParallel((classes.size() + BLOCKS_PER_TASK - 1) / BLOCKS_PER_TASK, threads, [&](size_t task) {
+        const size_t last = std::min(classes.size(), (task + 1) * BLOCKS_PER_TASK);
+        for (size_t b = task * BLOCKS_PER_TASK; b < last; ++b) {
+            const size_t begin = b * BLOCK_BYTES;
+            classes[b] = ClassifyBlock(MeasureBlock(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin))));
+        }
+    });
+    return classes;
+}
+
+// Runs of graphic blocks, bridging short runs of blank blocks between them, with a block more
+// at either end.
+std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, size_t dumpSize)
+{
+    std::vector<ByteRange> ranges;
+    size_t b = 0;
+    while (b < classes.size()) {
+        if (classes[b] != BlockClass::Graphic) {
+            ++b;
+            continue;
+        }
+        size_t end = b + 1;
+        for (size_t probe = end; probe < classes.size() && probe <= end + MAX_BLANK_BLOCKS_INSIDE; ++probe) {
+            if (classes[probe] == BlockClass::Other)
+                break;
+            if (classes[probe] == BlockClass::Graphic)
+                end = probe + 1;
+        }
+        // The blocks at either end hold the picture's first and last bytes mixed with others.
+        ranges.push_back({(b - std::min<size_t>(b, 1)) * BLOCK_BYTES, std::min((end + 1) * BLOCK_BYTES, dumpSize)});
+        b = end;
+    }
+    return ranges;
+}
+
+double MinPictureScore(int32_t layout)
+{
+    return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
+}
+
+Reading BestOf(Reading best, const Reading& other)
+{
+    return other.found && (!best.found || other.score > best.score) ? other : best;
+}
+
+// A picture continues its bands at one width only; plain data with records of some length
+// continues at every multiple of it. So the evidence is how far the best width stands out from
+// the best one not next to it, nor next to its double or its half, where the long straight
+// edges of a drawing carry on too.
+double BestAwayFrom(const std::vector<double>& scores, int32_t width)
+{
+    auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= NEIGHBOUR_WIDTHS; };
+    double best = 0;
+    for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
+        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
+            best = std::max(best, scores[w]);
+    return best;
+}
+
+Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+{
+    const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
+    Reading reading;
+    reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
+    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width);
+    reading.layout = layout;
+    reading.phase = phase;
+    // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
+    reading.found = reading.width > 0 && reading.score >= SEED_SHARE * MinPictureScore(layout) &&
+                    (layout == LAYOUT_BYTE || reading.width >= MAX_STACKED_GLYPH_WIDTH);
+    return reading;
+}
+
+// The most likely way to read these bytes as a picture, in either layout.
+Reading ReadBytes(std::span<const uint8_t> bytes)
+{
+    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    Reading packed;
+    for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
+        if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
+            packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
+    // A picture of the byte layout read in cells of three bytes still continues at about the
+    // same bytes per row: the packed reading must do clearly better.
+    return packed.found && packed.score >= byte.score + PACKED_MARGIN ? packed : byte;
+}
+
+// The joined seam inside a window that shows the most, as the offset of the band under it;
+// 0 when no seam joins.
+size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, const Reading& reading)
+{
+    const size_t band = BandBytes(reading.layout, reading.width);
+    size_t strongest = 0;
+    uint32_t most = 0;
+    for (size_t seam = window.begin + reading.phase + band; seam + band <= window.end; seam += band) {
+        const uint32_t ink =
+            JoinedSeamInk(dump.subspan(seam - band, band), dump.subspan(seam, band), reading.layout);
+        if (ink > most) {
+            most = ink;
+            strongest = seam;
+        }
+    }
+    return strongest;
+}
+
+// Windows over a range at a few sizes, half overlapping: small ones find small pictures, large
+// ones hold two bands of wide pictures.
+void AddWindows(const ByteRange& range, std::vector<ByteRange>& windows)
+{
+    for (const size_t size : WINDOW_BYTES) {
+        if (range.end - range.begin <= size) {
+            windows.push_back(range);
+            return;
+        }
+        for (size_t begin = range.begin;; begin += size < LARGEST_OVERLAPPING_WINDOW ? size / 2 : size) {
+            const size_t end = std::min(begin + size, range.end);
+            windows.push_back({end - size, end});
+            if (end == range.end)
+                break;
+        }
+    }
+}
+
+// Where a picture growing around `at` must stop: the regions already taken.
+ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t dumpSize)
+{
+    ByteRange free{0, dumpSize};
+    const auto after = taken.upper_bound(at);
+    if (after != taken.end())
+        free.end = after->first;
+    if (after != taken.begin())
+        free.begin = std::prev(after)->second;
+    return free;
+}
+
+// Whether a seed's strongest seam lies with a band either side in bytes no picture took yet.
+bool Growable(const std::map<size_t, size_t>& taken, size_t seam, const Reading& reading, size_t dumpSize)
+{
+    const ByteRange free = FreeAround(taken, seam, dumpSize);
+    const size_t band = BandBytes(reading.layout, reading.width);
+    return seam != 0 && seam >= free.begin + band && seam + band <= free.end;
+}
+
+// A narrow picture is a column of items stacked one under another, each a few bands tall: the
+// items repeat best at their own height. Square items are tiles of a picture; glyphs are taller
+// than they are wide.
+RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
+{
+    if (width >= MAX_STACKED_GLYPH_WIDTH)
+        return RegionKind::Image;
+    if (layout != LAYOUT_BYTE)
+        return RegionKind::Font;
+    const std::vector<double> similarity = ColumnSimilarity(bytes, MAX_ITEM_BANDS * width);
+    int32_t bands = 0;
+    for (int32_t b = 2; b <= MAX_ITEM_BANDS && b * width < static_cast<int32_t>(similarity.size()); ++b)
+        if (bands == 0 || similarity[b * width] > similarity[bands * width])
+            bands = b;
+    return bands * BAND_ROWS == width ? RegionKind::Image : RegionKind::Font;
+}
+
+// Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
+// agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
+// changes it changes in runs, not in every byte that holds a number.
+bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
+{
+    const BlockStatistics s = MeasureBlock(bytes);
+    if (layout == LAYOUT_PACKED)
+        return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
+               PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES &&
+               IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
+    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
+           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
+}
+
+// A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
+// may move the width by a cell or two), when it is long enough, stands out and looks drawn.
+std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
+                                       const ByteRange& free, size_t minLength)
+{
+    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
+    if (run.end - run.begin < minLength)
+        return std::nullopt;
+    const std::span<const uint8_t> grown = dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
+    std::vector<double> scores = PictureScores(grown, reading.layout);
+    AlignToSlants(grown, reading.layout, scores);
+    if (static_cast<size_t>(reading.width) >= scores.size())
+        return std::nullopt;
+    int32_t width = reading.width;
+    for (int32_t w = std::max(MIN_PICTURE_WIDTH, reading.width - NEIGHBOUR_WIDTHS);
+         w <= reading.width + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
+        if (scores[w] > scores[width])
+            width = w;
+    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
+    if (score < MinPictureScore(reading.layout) ||
+        !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
+        return std::nullopt;
+    return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
+                       reading.layout, KindOfPicture(grown, reading.layout, width), score};
+}
+
+// Pieces of one picture that grew from different seeds, where a seam broke between them, touch
+// or leave a few bands between them: they become one region.
+std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
+{
+    std::vector<FoundRegion> joined;
+    for (const FoundRegion& region : regions) {
+        if (!joined.empty()) {
+            FoundRegion& last = joined.back();
+            const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
+            if (last.layout == region.layout && last.width == region.width && last.kind == region.kind &&
+                gap <= static_cast<int64_t>(JOINED_GAP_BANDS * BandBytes(region.layout, region.width))) {
+                const double total = static_cast<double>(last.length) + region.length;
+                last.score = (last.score * last.length + region.score * region.length) / total;
+                last.length = region.offset + region.length - last.offset;
+                continue;
+            }
+        }
+        joined.push_back(region);
+    }
+    return joined;
+}
+
+}
+
+const char* RegionKindName(RegionKind kind)
+{
+    switch (kind) {
+    case RegionKind::Image:
+        return "image";
+    case RegionKind::Font:
+        return "font";
+    case RegionKind::Other:
+        break;
+    }
+    return "other";
+}
+
+std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
+{
+    const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
+    std::vector<ByteRange> windows;
+    for (const ByteRange& range : GraphicRanges(ClassifyBlocks(dump, options.threads), dump.size()))
+        if (range.end - range.begin >= minLength)
+            AddWindows(range, windows);
+    std::vector<Reading> readings(windows.size());
+    RunParallel(windows.size(), options.threads, [&](size_t w) {
+        readings[w] = ReadBytes(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin));
+    });
+
+    // The clearest pictures first: each grows band by band from its strongest seam, and what it
+    // takes is not grown into again.
+    std::vector<size_t> seeds;
+    for (size_t w = 0; w < windows.size(); ++w)
+        if (readings[w].found)
+            seeds.push_back(w);
+    std::stable_sort(seeds.begin(), seeds.end(),
+                     [&](size_t a, size_t b) { return readings[a].score > readings[b].score; });
+    // Seeds grow a batch at a time on all threads, inside what the clearer seeds before the
+    // batch left; one that grew into a picture taken inside its own batch grows again.
+    std::map<size_t, size_t> taken;
+    std::vector<FoundRegion> regions;
+    const size_t batch = std::max<size_t>(MIN_SEED_BATCH, SEEDS_PER_THREAD * static_cast<size_t>(options.threads));
+    for (size_t first = 0; first < seeds.size(); first += batch) {
+        const size_t count = std::min(batch, seeds.size() - first);
+        std::vector<size_t> seams(count, 0);
+        std::vector<std::optional<FoundRegion>> grown(count);
+        RunParallel(count, options.threads, [&](size_t i) {
+            const Reading& reading = readings[seeds[first + i]];
+            const size_t seam = StrongestSeam(dump, windows[seeds[first + i]], reading);
+            if (!Growable(taken, seam, reading, dump.size()))
+                return;
+            seams[i] = seam;
+            grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+        });
+        const std::map<size_t, size_t> before = taken;
+        for (size_t i = 0; i < count; ++i) {
+            const Reading& reading = readings[seeds[first + i]];
+            if (seams[i] == 0 || !Growable(taken, seams[i], reading, dump.size()))
+                continue;
+            const ByteRange free = FreeAround(taken, seams[i], dump.size());
+            const ByteRange freeBefore = FreeAround(before, seams[i], dump.size());
+            const std::optional<FoundRegion> region =
+                free.begin == freeBefore.begin && free.end == freeBefore.end
+                    ? grown[i]
+                    : GrowPicture(dump, seams[i], reading, free, minLength);
+            if (!region)
+                continue;
+            taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+            regions.push_back(*region);
+        }
+    }
+    std::sort(regions.begin(), regions.end(),
+              [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
+    return JoinNeighbours(regions);
+}

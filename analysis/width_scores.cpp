@@ -1,0 +1,92 @@
+#include "width_scores.h"
+
+#include "lag_signals.h"
+#include "view_state.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t PACKED_CELL_BYTES = 3;
+constexpr int32_t PACKED_CELL_PIXELS = 2;
+// Glyphs narrower than this are too rare to tell from the repetition of plain data.
+constexpr int32_t MIN_GLYPH_PITCH = 5;
+constexpr int32_t MAX_GLYPH_PITCH = 48;
+// Widths either side of the best one that the seams' slants choose among.
+constexpr int32_t SLANT_REACH = 3;
+// Multiples of a pitch that must repeat as well.
+constexpr int32_t PITCH_HARMONICS = 3;
+
+// A picture needs two bands at least for one to continue the other; `pixels` counts the
+// pixel columns of the bytes laid out in one row.
+int32_t MaxUnits(size_t pixels)
+{
+    return static_cast<int32_t>(std::min<size_t>(pixels / 2, MAX_SUGGESTED_WIDTH));
+}
+
+}
+
+std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout)
+{
+    std::vector<double> scores;
+    if (layout == LAYOUT_BYTE) {
+        scores = ByteBandContinuity(bytes, MaxUnits(bytes.size()));
+    } else if (layout == LAYOUT_PACKED) {
+        const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
+        const std::vector<double> continuity = PackedBandContinuity(bytes, 0, maxCells);
+        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
+        for (size_t c = 1; c < continuity.size(); ++c)
+            scores[c * PACKED_CELL_PIXELS] = continuity[c];
+    }
+    for (double& score : scores)
+        score = std::clamp(score, 0.0, 1.0);
+    return scores;
+}
+
+void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores)
+{
+    const int32_t best = BestWidth(scores);
+    if (best == 0 || (layout != LAYOUT_BYTE && layout != LAYOUT_PACKED))
+        return;
+    const int32_t aligned = layout == LAYOUT_BYTE ? MatchSeamSlants(bytes, best, SLANT_REACH)
+                                                  : PACKED_CELL_PIXELS * MatchPackedSeamSlants(
+                                                                             bytes, best / PACKED_CELL_PIXELS, SLANT_REACH);
+    if (aligned != best && aligned < static_cast<int32_t>(scores.size()))
+        std::swap(scores[best], scores[aligned]);
+}
+
+std::vector<double> GlyphPitchScores(std::span<const uint8_t> bytes, int32_t layout)
+{
+    std::vector<double> scores(MAX_SUGGESTED_WIDTH + 1, 0.0);
+    const int32_t step = layout == LAYOUT_PACKED ? PACKED_CELL_BYTES : 1;
+    const int32_t pixelsPerStep = layout == LAYOUT_PACKED ? PACKED_CELL_PIXELS : 1;
+    if (layout != LAYOUT_BYTE && layout != LAYOUT_PACKED)
+        return scores;
+    const int32_t maxSteps =
+        std::min<int32_t>(static_cast<int32_t>(bytes.size() / 4 / step), MAX_GLYPH_PITCH * PITCH_HARMONICS + 1);
+    if (maxSteps < 3)
+        return scores;
+    const std::vector<double> similarity = ColumnSimilarity(bytes, maxSteps * step);
+    auto peak = [&](int32_t s) {
+        return similarity[s * step] - 0.5 * (similarity[(s - 1) * step] + similarity[(s + 1) * step]);
+    };
+    for (int32_t pitch = std::max(MIN_GLYPH_PITCH / pixelsPerStep, 2); pitch * 2 <= maxSteps; ++pitch) {
+        double sum = 0;
+        int32_t harmonics = 0;
+        for (int32_t k = 1; k <= PITCH_HARMONICS && k * pitch < maxSteps; ++k, ++harmonics)
+            sum += peak(k * pitch);
+        const int32_t width = pitch * pixelsPerStep;
+        if (width <= MAX_SUGGESTED_WIDTH)
+            scores[width] = std::clamp(sum / harmonics, 0.0, 1.0);
+    }
+    return scores;
+}
+
+int32_t BestWidth(const std::vector<double>& scores, int32_t first)
+{
+    int32_t best = 0;
+    for (int32_t w = first; w < static_cast<int32_t>(scores.size()); ++w)
+        if (scores[w] > 0 && (best == 0 || scores[w] > scores[best]))
+            best = w;
+    return best;
+}

@@ -1,0 +1,213 @@
+#include "drawing.h"
+#include "machine_code.h"
+#include "dump_fixture.h"
+#include "region_finder.h"
+#include "view_state.h"
+#include "width_suggestion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Seven segments of a digit cell, one bit each from the top clockwise, then the middle.
+constexpr uint8_t SEGMENTS[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
+                                0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
+
+// A digit of seven segments in a cell of `width` x `height` pixels, the last column blank.
+void DrawDigit(Drawing& d, int32_t left, int32_t width, int32_t height, uint8_t segments)
+{
+    const int32_t right = left + width - 2, middle = (height - 1) / 2, bottom = height - 1;
+    const int32_t ends[7][4] = {{left, 0, right, 0},          {right, 0, right, middle},
+                                {right, middle, right, bottom}, {left, bottom, right, bottom},
+                                {left, middle, left, bottom},   {left, 0, left, middle},
+                                {left, middle, right, middle}};
+    for (int s = 0; s < 7; ++s)
+        if (segments & (1u << s))
+            d.Line(ends[s][0], ends[s][1], ends[s][2], ends[s][3]);
+}
+
+// Glyphs stored one after another, each `width` columns of one band.
+std::vector<uint8_t> ShortFont(int32_t width)
+{
+    std::vector<uint8_t> bytes;
+    for (int round = 0; round < 4; ++round)
+        for (const uint8_t segments : SEGMENTS) {
+            Drawing glyph(width, 8);
+            DrawDigit(glyph, 0, width, 7, static_cast<uint8_t>(segments ^ (round << 4)));
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            bytes.insert(bytes.end(), cell.begin(), cell.end());
+        }
+    return bytes;
+}
+
+// Glyphs 16 pixels tall stored band after band: 8 bytes of the top band, then 8 of the lower.
+// Every glyph differs, as in a real font.
+std::vector<uint8_t> TallFont()
+{
+    std::vector<uint8_t> bytes;
+    for (int round = 0; round < 3; ++round)
+        for (const uint8_t segments : SEGMENTS) {
+            Drawing glyph(8, 16);
+            const uint8_t varied = static_cast<uint8_t>(segments ^ (0x25 * round & 0x7F));
+            DrawDigit(glyph, 1, 7, 14 - round, varied);
+            DrawDigit(glyph, 2, 6, 14 - round, varied);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            bytes.insert(bytes.end(), cell.begin(), cell.end());
+        }
+    return bytes;
+}
+
+std::vector<uint8_t> Code()
+{
+    return MachineCode(16384, 11);
+}
+
+std::vector<uint8_t> Text()
+{
+    std::string text;
+    while (text.size() < 8192)
+        text += "Press Ctrl+G and type an offset; the page shows the bytes from there on, row by row.\n";
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+std::vector<FoundRegion> Find(const std::vector<uint8_t>& dump)
+{
+    const std::vector<FoundRegion> regions = FindRegions(dump, FindOptions{});
+    for (const FoundRegion& region : regions) {
+        EXPECT_GE(region.offset, 0);
+        EXPECT_LE(int64_t{region.offset} + region.length, int64_t(dump.size()));
+        EXPECT_GE(region.score, 0.0);
+        EXPECT_LE(region.score, 1.0);
+    }
+    return regions;
+}
+
+// The share of [begin, begin + length) that a region covers.
+double Covered(const FoundRegion& region, int32_t begin, int32_t length)
+{
+    const int32_t overlap = std::min(region.offset + region.length, begin + length) - std::max(region.offset, begin);
+    return std::max(overlap, 0) / double(length);
+}
+
+TEST(SuggestWidths, PictureReadsUprightOnlyAtItsWidth)
+{
+    const std::vector<uint8_t> picture = Screen(84, 48, 0).ByteLayout();
+    const std::vector<WidthCandidate> widths = SuggestWidths(picture, LAYOUT_BYTE, 5);
+    ASSERT_EQ(widths.size(), 5u);
+    EXPECT_EQ(widths[0].width, 84);
+    for (size_t i = 1; i < widths.size(); ++i)
+        EXPECT_LE(widths[i].score, widths[i - 1].score);
+    EXPECT_GT(widths[0].score, 0.5);
+    EXPECT_LE(widths[0].score, 1.0);
+}
+
+TEST(SuggestWidths, PackedPictureCountsPixels)
+{
+    const std::vector<uint8_t> picture = Screen(96, 48, 1).PackedLayout();
+    const std::vector<WidthCandidate> widths = SuggestWidths(picture, LAYOUT_PACKED, 3);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0].width, 96);
+}
+
+TEST(SuggestWidths, ShortFontReadsAtMultiplesOfItsPitch)
+{
+    const std::vector<WidthCandidate> widths = SuggestWidths(ShortFont(6), LAYOUT_BYTE, 3);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0].width % 6, 0) << widths[0].width;
+}
+
+TEST(SuggestWidths, TallFontReadsAtItsGlyphWidth)
+{
+    const std::vector<WidthCandidate> widths = SuggestWidths(TallFont(), LAYOUT_BYTE, 3);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0].width, 8);
+}
+
+TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
+{
+    EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), 2, 5).empty());
+    EXPECT_TRUE(SuggestWidths({}, LAYOUT_BYTE, 5).empty());
+    EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(4096, 0), LAYOUT_BYTE, 5).empty());
+}
+
+TEST(FindRegions, PictureAmongCode)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> picture = Screen(84, 48, 0).ByteLayout();
+    const std::vector<uint8_t> dump = Joined({code, picture, code});
+    const std::vector<FoundRegion> regions = Find(dump);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, 84);
+    EXPECT_EQ(regions[0].layout, LAYOUT_BYTE);
+    EXPECT_EQ(regions[0].kind, RegionKind::Image);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.8);
+    EXPECT_LT(regions[0].length, int32_t(picture.size()) * 5 / 4);
+}
+
+TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> first = Screen(64, 40, 0).ByteLayout();
+    const std::vector<uint8_t> second = Screen(128, 48, 2).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, first, second, code}));
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].width, 64);
+    EXPECT_EQ(regions[1].width, 128);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(first.size())), 0.7);
+    EXPECT_GT(Covered(regions[1], int32_t(code.size() + first.size()), int32_t(second.size())), 0.7);
+}
+
+TEST(FindRegions, TallFontNextToPadding)
+{
+    const std::vector<uint8_t> font = TallFont();
+    const std::vector<uint8_t> dump = Joined({Code(), font, std::vector<uint8_t>(4096, 0x00)});
+    const std::vector<FoundRegion> regions = Find(dump);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width, 8);
+    EXPECT_GT(Covered(regions[0], int32_t(dump.size() - 4096 - font.size()), int32_t(font.size())), 0.7);
+    // Empty bands at the end may be taken as the font's margin, a quarter of the font at most.
+    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 4));
+}
+
+TEST(FindRegions, PackedPictureIsFoundInItsLayout)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> picture = Screen(128, 48, 1).PackedLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
+    EXPECT_EQ(regions[0].width, 128);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+}
+
+struct Background {
+    const char* name;
+    std::vector<uint8_t> (*bytes)();
+};
+
+class NoPictureIn : public testing::TestWithParam<Background> {};
+
+TEST_P(NoPictureIn, Background)
+{
+    EXPECT_TRUE(Find(GetParam().bytes()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
+                         testing::Values(Background{"MachineCode", Code}, Background{"Text", Text},
+                                         Background{"Noise", [] { return RandomBytes(65536, 7); }},
+                                         Background{"Padding", [] { return std::vector<uint8_t>(65536, 0xFF); }},
+                                         Background{"Nothing", [] { return std::vector<uint8_t>(); }}),
+                         [](const testing::TestParamInfo<Background>& info) { return info.param.name; });
+
+}
