@@ -1,6 +1,37 @@
 #include "bit_plane.h"
 
 #include <bit>
+#include <cstring>
+
+namespace {
+
+// Bit `bit` of eight bytes, gathered into one byte by a multiply.
+uint64_t GatherBits(uint64_t eight, int bit)
+{
+    return (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+}
+
+// Eight bytes from `at` as one word, the first in the lowest byte.
+uint64_t EightBytes(const uint8_t* at)
+{
+    uint64_t eight = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&eight, at, sizeof eight);
+    } else {
+        for (int b = 0; b < 8; ++b)
+            eight |= uint64_t{at[b]} << (8 * b);
+    }
+    return eight;
+}
+
+// The 64 items from bit `shift` of words[0] on: the branch-free double shift reads nothing of
+// words[1] when the shift is 0.
+uint64_t Unaligned(const uint64_t* words, unsigned shift)
+{
+    return (words[0] >> shift) | ((words[1] << 1) << (63 - shift));
+}
+
+}
 
 BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit)
     : size_(first < bytes.size() ? (bytes.size() - first + stride - 1) / stride : 0),
@@ -8,30 +39,26 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
       onesBefore_(words_.size() + 1, 0)
 {
     size_t i = 0;
+    const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
     if (stride == 1) {
-        // Eight bytes at a time: the chosen bit of each, gathered into one byte by a multiply.
-        for (; i + 8 <= size_; i += 8) {
-            uint64_t eight = 0;
-            for (int b = 0; b < 8; ++b)
-                eight |= uint64_t{bytes[first + i + b]} << (8 * b);
-            const uint64_t gathered = (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
-            words_[i / 64] |= gathered << (i % 64);
+        for (; i + 64 <= size_; i += 64) {
+            uint64_t word = 0;
+            for (int part = 0; part < 8; ++part)
+                word |= GatherBits(EightBytes(items + i + 8 * part), bit) << (8 * part);
+            words_[i / 64] = word;
         }
     }
+    // Eight items at a time, their bytes gathered into one word first.
+    for (; i + 8 <= size_; i += 8) {
+        uint64_t eight = 0;
+        for (int b = 0; b < 8; ++b)
+            eight |= uint64_t{items[(i + b) * stride]} << (8 * b);
+        words_[i / 64] |= GatherBits(eight, bit) << (i % 64);
+    }
     for (; i < size_; ++i)
-        words_[i / 64] |= uint64_t{(bytes[first + i * stride] >> bit) & 1u} << (i % 64);
+        words_[i / 64] |= uint64_t{(items[i * stride] >> bit) & 1u} << (i % 64);
     for (size_t w = 0; w < words_.size(); ++w)
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
-}
-
-// The 64 items from `bit` on; items past the end read as 0.
-uint64_t BitPlane::WordAt(size_t bit) const
-{
-    const size_t w = bit / 64;
-    const unsigned shift = bit % 64;
-    if (shift == 0)
-        return words_[w];
-    return (words_[w] >> shift) | (words_[w + 1] << (64 - shift));
 }
 
 uint32_t BitPlane::CountOnes(size_t start, size_t count) const
@@ -45,13 +72,24 @@ uint32_t BitPlane::CountOnes(size_t start, size_t count) const
 
 uint32_t BitPlane::CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const
 {
+    const uint64_t* a = words_.data() + aStart / 64;
+    const uint64_t* b = other.words_.data() + bStart / 64;
+    const unsigned aShift = aStart % 64;
+    const unsigned bShift = bStart % 64;
+    const size_t whole = count / 64;
     uint32_t common = 0;
-    size_t done = 0;
-    for (; done + 64 <= count; done += 64)
-        common += static_cast<uint32_t>(std::popcount(WordAt(aStart + done) & other.WordAt(bStart + done)));
-    if (done < count) {
-        const uint64_t mask = (uint64_t{1} << (count - done)) - 1;
-        common += static_cast<uint32_t>(std::popcount(WordAt(aStart + done) & other.WordAt(bStart + done) & mask));
+    // The lag signals compare from the start of this plane, whose words then need no shift.
+    if (aShift == 0) {
+        for (size_t k = 0; k < whole; ++k)
+            common += static_cast<uint32_t>(std::popcount(a[k] & Unaligned(b + k, bShift)));
+    } else {
+        for (size_t k = 0; k < whole; ++k)
+            common += static_cast<uint32_t>(std::popcount(Unaligned(a + k, aShift) & Unaligned(b + k, bShift)));
+    }
+    if (const size_t rest = count % 64) {
+        const uint64_t mask = (uint64_t{1} << rest) - 1;
+        common += static_cast<uint32_t>(
+            std::popcount(Unaligned(a + whole, aShift) & Unaligned(b + whole, bShift) & mask));
     }
     return common;
 }
