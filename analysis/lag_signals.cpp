@@ -54,13 +54,16 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
         changes[i] = bytes[i] ^ bytes[i - 1];
     const BitPlane bottomChanges(changes, 0, 1, 7);
     const BitPlane topChanges(changes, 0, 1, 0);
-    for (size_t w = 1; w < continuity.size() && w < bytes.size(); ++w) {
-        PairCounts pixels;
-        AddPairs(pixels, bottom, top, w);
-        PairCounts outlines;
-        AddPairs(outlines, bottomChanges, topChanges, w);
-        continuity[w] = PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines);
+    const size_t widths = std::min(continuity.size(), bytes.size());
+    std::vector<PairCounts> pixels(widths);
+    std::vector<PairCounts> outlines(widths);
+    for (size_t w = 1; w < widths; ++w) {
+        AddPairs(pixels[w], bottom, top, w);
+        AddPairs(outlines[w], bottomChanges, topChanges, w);
     }
+    // The correlations apart from the counting, so that their divisions overlap.
+    for (size_t w = 1; w < widths; ++w)
+        continuity[w] = PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]);
     return continuity;
 }
 
@@ -158,12 +161,14 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightBottom(cells, 2, 3, 7);
     const BitPlane leftTop(cells, 0, 3, 0);
     const BitPlane rightTop(cells, 0, 3, 4);
-    for (size_t c = 1; c < continuity.size() && c < leftTop.Size(); ++c) {
-        PairCounts counts;
-        AddPairs(counts, leftBottom, leftTop, c);
-        AddPairs(counts, rightBottom, rightTop, c);
-        continuity[c] = Correlation(counts);
+    const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
+    std::vector<PairCounts> counts(cellCounts);
+    for (size_t c = 1; c < cellCounts; ++c) {
+        AddPairs(counts[c], leftBottom, leftTop, c);
+        AddPairs(counts[c], rightBottom, rightTop, c);
     }
+    for (size_t c = 1; c < cellCounts; ++c)
+        continuity[c] = Correlation(counts[c]);
     return continuity;
 }
 
