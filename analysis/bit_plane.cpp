@@ -61,15 +61,6 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
 }
 
-uint32_t BitPlane::CountOnes(size_t start, size_t count) const
-{
-    auto before = [this](size_t end) {
-        const uint64_t partial = end % 64 ? words_[end / 64] & ((uint64_t{1} << (end % 64)) - 1) : 0;
-        return onesBefore_[end / 64] + static_cast<uint32_t>(std::popcount(partial));
-    };
-    return before(start + count) - before(start);
-}
-
 uint32_t BitPlane::CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const
 {
     const uint64_t* a = words_.data() + aStart / 64;
