@@ -1,7 +1,8 @@
 #include "bit_plane.h"
 
+#include "byte_words.h"
+
 #include <bit>
-#include <cstring>
 
 namespace {
 
@@ -9,19 +10,6 @@ namespace {
 uint64_t GatherBits(uint64_t eight, int bit)
 {
     return (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
-}
-
-// Eight bytes from `at` as one word, the first in the lowest byte.
-uint64_t EightBytes(const uint8_t* at)
-{
-    uint64_t eight = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&eight, at, sizeof eight);
-    } else {
-        for (int b = 0; b < 8; ++b)
-            eight |= uint64_t{at[b]} << (8 * b);
-    }
-    return eight;
 }
 
 // The 64 items from bit `shift` of words[0] on: the branch-free double shift reads nothing of
