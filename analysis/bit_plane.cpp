@@ -12,12 +12,6 @@ uint64_t GatherBits(uint64_t eight, int bit)
     return (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
 }
 
-// The 64 items from bit `shift` of words[0] on: the branch-free double shift reads nothing of
-// words[1] when the shift is 0.
-uint64_t Unaligned(const uint64_t* words, unsigned shift)
-{
-    return (words[0] >> shift) | ((words[1] << 1) << (63 - shift));
-}
 
 }
 
@@ -47,28 +41,4 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
         words_[i / 64] |= uint64_t{(items[i * stride] >> bit) & 1u} << (i % 64);
     for (size_t w = 0; w < words_.size(); ++w)
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
-}
-
-uint32_t BitPlane::CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const
-{
-    const uint64_t* a = words_.data() + aStart / 64;
-    const uint64_t* b = other.words_.data() + bStart / 64;
-    const unsigned aShift = aStart % 64;
-    const unsigned bShift = bStart % 64;
-    const size_t whole = count / 64;
-    uint32_t common = 0;
-    // The lag signals compare from the start of this plane, whose words then need no shift.
-    if (aShift == 0) {
-        for (size_t k = 0; k < whole; ++k)
-            common += static_cast<uint32_t>(std::popcount(a[k] & Unaligned(b + k, bShift)));
-    } else {
-        for (size_t k = 0; k < whole; ++k)
-            common += static_cast<uint32_t>(std::popcount(Unaligned(a + k, aShift) & Unaligned(b + k, bShift)));
-    }
-    if (const size_t rest = count % 64) {
-        const uint64_t mask = (uint64_t{1} << rest) - 1;
-        common += static_cast<uint32_t>(
-            std::popcount(Unaligned(a + whole, aShift) & Unaligned(b + whole, bShift) & mask));
-    }
-    return common;
 }
