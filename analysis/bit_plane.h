@@ -13,6 +13,7 @@ public:
     BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit);
 
     size_t Size() const { return size_; }
+    uint32_t At(size_t item) const { return static_cast<uint32_t>(words_[item / 64] >> (item % 64)) & 1u; }
     // Set bits among items [start, start + count).
     uint32_t CountOnes(size_t start, size_t count) const { return OnesBefore(start + count) - OnesBefore(start); }
     // Items i in [0, count) set in this plane at aStart + i and in `other` at bStart + i. Inline, as

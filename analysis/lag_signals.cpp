@@ -40,6 +40,25 @@ void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second,
     counts.bothOnes += first.CountCommon(0, second, lag, n);
 }
 
+// AddPairs for every lag in [1, counts.size()) and below the planes' size, to planes of one
+// size: each lag pairs one item fewer, so the ones on either side are counted once and then
+// updated lag by lag.
+void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, const BitPlane& second)
+{
+    const size_t size = first.Size();
+    uint64_t firstOnes = first.CountOnes(0, size);
+    uint64_t secondOnes = second.CountOnes(0, size);
+    for (size_t lag = 1; lag < counts.size() && lag < size; ++lag) {
+        const size_t n = size - lag;
+        firstOnes -= first.At(n);
+        secondOnes -= second.At(lag - 1);
+        counts[lag].pairs += n;
+        counts[lag].firstOnes += firstOnes;
+        counts[lag].secondOnes += secondOnes;
+        counts[lag].bothOnes += first.CountCommon(0, second, lag, n);
+    }
+}
+
 }
 
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
@@ -57,10 +76,8 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     const size_t widths = std::min(continuity.size(), bytes.size());
     std::vector<PairCounts> pixels(widths);
     std::vector<PairCounts> outlines(widths);
-    for (size_t w = 1; w < widths; ++w) {
-        AddPairs(pixels[w], bottom, top, w);
-        AddPairs(outlines[w], bottomChanges, topChanges, w);
-    }
+    AddPairsAtLags(pixels, bottom, top);
+    AddPairsAtLags(outlines, bottomChanges, topChanges);
     // The correlations apart from the counting, so that their divisions overlap.
     for (size_t w = 1; w < widths; ++w)
         continuity[w] = PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]);
@@ -163,10 +180,8 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightTop(cells, 0, 3, 4);
     const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
     std::vector<PairCounts> counts(cellCounts);
-    for (size_t c = 1; c < cellCounts; ++c) {
-        AddPairs(counts[c], leftBottom, leftTop, c);
-        AddPairs(counts[c], rightBottom, rightTop, c);
-    }
+    AddPairsAtLags(counts, leftBottom, leftTop);
+    AddPairsAtLags(counts, rightBottom, rightTop);
     for (size_t c = 1; c < cellCounts; ++c)
         continuity[c] = Correlation(counts[c]);
     return continuity;
