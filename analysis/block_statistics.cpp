@@ -19,10 +19,6 @@ constexpr bool IsText(uint8_t b)
     return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
 }
 
-}
-
-namespace {
-
 constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
 
 // The top bit of each byte of `eight` that is not 0.
@@ -38,54 +34,84 @@ constexpr std::array<uint8_t, 256> TEXT_BYTES = [] {
     return text;
 }();
 
-}
-
-BlockStatistics MeasureBlock(std::span<const uint8_t> block)
-{
-    BlockStatistics s{};
-    if (block.empty())
-        return s;
-    std::array<uint8_t, 256> seen{};
+struct ByteCounts {
     uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0, mixed = 0;
+    bool oneValue = true;
+};
+
+// Counts of a block of one byte at least, eight bytes a word: each against the byte before it and
+// its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs.
+template <bool MARK_SEEN>
+ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& seen)
+{
+    ByteCounts c;
     uint8_t before = block[0];
+    const uint64_t firstEverywhere = block[0] * 0x0101010101010101u;
+    uint64_t differences = 0;
     size_t i = 0;
-    // Eight bytes a word: each against the byte before it and its own bits shifted by one.
     for (; i + 8 <= block.size(); i += 8) {
         const uint64_t eight = EightBytes(block.data() + i);
-        rowChanges += static_cast<uint32_t>(std::popcount(eight ^ ((eight << 8) | before)));
-        columnChanges += static_cast<uint32_t>(std::popcount((eight ^ (eight >> 1)) & LOW_SEVEN_BITS));
-        ink += static_cast<uint32_t>(std::popcount(eight));
-        mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
+        c.rowChanges += static_cast<uint32_t>(std::popcount(eight ^ ((eight << 8) | before)));
+        c.columnChanges += static_cast<uint32_t>(std::popcount((eight ^ (eight >> 1)) & LOW_SEVEN_BITS));
+        c.ink += static_cast<uint32_t>(std::popcount(eight));
+        c.mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
+        differences |= eight ^ firstEverywhere;
         for (size_t b = i; b < i + 8; ++b) {
-            text += TEXT_BYTES[block[b]];
-            seen[block[b]] = 1;
+            c.text += TEXT_BYTES[block[b]];
+            if constexpr (MARK_SEEN)
+                seen[block[b]] = 1;
         }
         before = block[i + 7];
     }
     for (; i < block.size(); ++i) {
         const uint8_t b = block[i];
-        text += TEXT_BYTES[b];
-        rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
-        columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
-        ink += static_cast<uint32_t>(std::popcount(b));
-        mixed += b != 0x00 && b != 0xFF;
-        seen[b] = 1;
+        c.text += TEXT_BYTES[b];
+        c.rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
+        c.columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
+        c.ink += static_cast<uint32_t>(std::popcount(b));
+        c.mixed += b != 0x00 && b != 0xFF;
+        differences |= b ^ block[0];
+        if constexpr (MARK_SEEN)
+            seen[b] = 1;
         before = b;
     }
-    for (const uint8_t value : seen)
-        s.distinctBytes += value;
-    const double n = static_cast<double>(block.size());
-    s.asciiShare = text / n;
-    s.rowChanges = rowChanges / n;
-    s.columnChanges = columnChanges / n;
-    s.ink = ink / n;
-    s.mixedShare = mixed / n;
+    c.oneValue = differences == 0;
+    return c;
+}
+
+BlockStatistics Shares(const ByteCounts& c, size_t size)
+{
+    BlockStatistics s{};
+    const double n = static_cast<double>(size);
+    s.asciiShare = c.text / n;
+    s.rowChanges = c.rowChanges / n;
+    s.columnChanges = c.columnChanges / n;
+    s.ink = c.ink / n;
+    s.mixedShare = c.mixed / n;
     return s;
 }
 
-BlockClass ClassifyBlock(const BlockStatistics& s)
+}
+
+BlockStatistics MeasureBlock(std::span<const uint8_t> block)
 {
-    if (s.distinctBytes <= 1)
+    if (block.empty())
+        return BlockStatistics{};
+    std::array<uint8_t, 256> seen{};
+    BlockStatistics s = Shares(CountBytes<true>(block, seen), block.size());
+    for (const uint8_t value : seen)
+        s.distinctBytes += value;
+    return s;
+}
+
+BlockClass ClassifyBlock(std::span<const uint8_t> block)
+{
+    // Blocks are classified by the million: which values occur is not needed, only whether
+    // more than one does.
+    std::array<uint8_t, 256> unused;
+    const ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false>(block, unused);
+    const BlockStatistics s = Shares(counts, block.size());
+    if (counts.oneValue)
         return BlockClass::Blank;
     if (s.asciiShare <= MAX_ASCII_SHARE && s.rowChanges <= MAX_ROW_CHANGES && s.columnChanges <= MAX_COLUMN_CHANGES)
         return BlockClass::Graphic;
