@@ -12,7 +12,6 @@ uint64_t GatherBits(uint64_t eight, int bit)
     return (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
 }
 
-
 }
 
 BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit)
@@ -39,6 +38,28 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
     }
     for (; i < size_; ++i)
         words_[i / 64] |= uint64_t{(items[i * stride] >> bit) & 1u} << (i % 64);
+    CountPrefixes();
+}
+
+BitPlane BitPlane::Changes() const
+{
+    BitPlane changes = *this;
+    uint64_t carry = 0;
+    for (size_t w = 0; w < words_.size(); ++w) {
+        changes.words_[w] = words_[w] ^ ((words_[w] << 1) | carry);
+        carry = words_[w] >> 63;
+    }
+    changes.words_[0] &= ~uint64_t{1};
+    // Items past the end read as 0.
+    changes.words_[size_ / 64] &= (uint64_t{1} << (size_ % 64)) - 1;
+    for (size_t w = size_ / 64 + 1; w < words_.size(); ++w)
+        changes.words_[w] = 0;
+    changes.CountPrefixes();
+    return changes;
+}
+
+void BitPlane::CountPrefixes()
+{
     for (size_t w = 0; w < words_.size(); ++w)
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
 }

@@ -12,6 +12,9 @@ public:
     // Bit `bit` of bytes[first], bytes[first + stride], ... while inside bytes.
     BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit);
 
+    // Whether each item differs from the one before it; the first item reads as 0.
+    BitPlane Changes() const;
+
     size_t Size() const { return size_; }
     uint32_t At(size_t item) const { return static_cast<uint32_t>(words_[item / 64] >> (item % 64)) & 1u; }
     // Set bits among items [start, start + count).
@@ -43,6 +46,8 @@ public:
     }
 
 private:
+    void CountPrefixes();
+
     // The 64 items from bit `shift` of words[0] on: the branch-free double shift reads nothing of
     // words[1] when the shift is 0.
     static uint64_t Unaligned(const uint64_t* words, unsigned shift)

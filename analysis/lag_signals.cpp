@@ -68,11 +68,8 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     const BitPlane top(bytes, 0, 1, 0);
     // Where a row changes from one cell to the next: an outline carries on into the band below
     // only at the right width, while a filled area matches at nearby widths too.
-    std::vector<uint8_t> changes(bytes.size());
-    for (size_t i = 1; i < bytes.size(); ++i)
-        changes[i] = bytes[i] ^ bytes[i - 1];
-    const BitPlane bottomChanges(changes, 0, 1, 7);
-    const BitPlane topChanges(changes, 0, 1, 0);
+    const BitPlane bottomChanges = bottom.Changes();
+    const BitPlane topChanges = top.Changes();
     const size_t widths = std::min(continuity.size(), bytes.size());
     std::vector<PairCounts> pixels(widths);
     std::vector<PairCounts> outlines(widths);
@@ -137,16 +134,15 @@ int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t r
 {
     if (bytes.size() < 2 || width - reach < 1)
         return width;
-    std::vector<uint8_t> changes(bytes.size());
-    for (size_t i = 1; i < bytes.size(); ++i)
-        changes[i] = bytes[i] ^ bytes[i - 1];
     std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
-    for (int kind = 0; kind < 2; ++kind) {
-        PixelRows rows;
-        for (int bit = 0; bit < 8; ++bit)
-            rows.emplace_back(kind == 0 ? bytes : std::span<const uint8_t>(changes), 0, 1, bit);
-        AddSlantMatch(rows, width, reach, kind == 0 ? PIXEL_WEIGHT : 1 - PIXEL_WEIGHT, match);
-    }
+    PixelRows pixels;
+    for (int bit = 0; bit < 8; ++bit)
+        pixels.emplace_back(bytes, 0, 1, bit);
+    AddSlantMatch(pixels, width, reach, PIXEL_WEIGHT, match);
+    PixelRows outlines;
+    for (const BitPlane& row : pixels)
+        outlines.push_back(row.Changes());
+    AddSlantMatch(outlines, width, reach, 1 - PIXEL_WEIGHT, match);
     return BestShift(match, width, reach);
 }
 
