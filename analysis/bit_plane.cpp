@@ -2,6 +2,7 @@
 
 #include "byte_words.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -62,4 +63,36 @@ void BitPlane::CountPrefixes()
 {
     for (size_t w = 0; w < words_.size(); ++w)
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
+}
+
+std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t lags) const
+{
+    const size_t last = std::min(lags, size_);
+    std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
+    // Few lags share a shift inside a word: shifting each lag's words on the way costs less.
+    constexpr size_t MIN_SHARED_LAGS = 128;
+    if (last < MIN_SHARED_LAGS) {
+        for (size_t lag = 1; lag < last; ++lag)
+            common[lag] = CountCommon(0, other, lag, size_ - lag);
+        return common;
+    }
+    // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
+    // 64 lags.
+    std::vector<uint64_t> shifted(other.words_.size() - 1);
+    for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
+        for (size_t m = 0; m < shifted.size(); ++m)
+            shifted[m] = Unaligned(other.words_.data() + m, shift);
+        for (size_t lag = shift ? shift : 64; lag < last; lag += 64) {
+            const uint64_t* b = shifted.data() + lag / 64;
+            const size_t n = size_ - lag;
+            const size_t whole = n / 64;
+            uint32_t count = 0;
+            for (size_t k = 0; k < whole; ++k)
+                count += static_cast<uint32_t>(std::popcount(words_[k] & b[k]));
+            if (const size_t rest = n % 64)
+                count += static_cast<uint32_t>(std::popcount(words_[whole] & b[whole] & ((uint64_t{1} << rest) - 1)));
+            common[lag] = count;
+        }
+    }
+    return common;
 }

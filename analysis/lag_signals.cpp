@@ -48,6 +48,7 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, cons
     const size_t size = first.Size();
     uint64_t firstOnes = first.CountOnes(0, size);
     uint64_t secondOnes = second.CountOnes(0, size);
+    const std::vector<uint32_t> common = first.CountCommonAtLags(second, counts.size());
     for (size_t lag = 1; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
         firstOnes -= first.At(n);
@@ -55,7 +56,7 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, cons
         counts[lag].pairs += n;
         counts[lag].firstOnes += firstOnes;
         counts[lag].secondOnes += secondOnes;
-        counts[lag].bothOnes += first.CountCommon(0, second, lag, n);
+        counts[lag].bothOnes += common[lag];
     }
 }
 
