@@ -212,10 +212,11 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
                          [](const testing::TestParamInfo<Background>& info) { return info.param.name; });
 
 // The word-at-a-time bit work against the bytes it stands for: runs that end inside a word, on a
-// word's edge and past it, compared at lags with and without a shift inside a word.
+// word's edge and past it, compared at lags with and without a shift inside a word, one lag at a
+// time and many at once.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 200u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
@@ -224,7 +225,14 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
             const BitPlane plane(bytes, 0, 1, bit);
             const BitPlane changed = plane.Changes();
             const BitPlane everyThird(bytes, 1, 3, bit);
+            const std::vector<uint32_t> atLags = plane.CountCommonAtLags(changed, size);
             ASSERT_EQ(changed.Size(), size);
+            for (size_t lag = 1; lag < size; ++lag) {
+                uint32_t common = 0;
+                for (size_t i = 0; i + lag < size; ++i)
+                    common += (bytes[i] >> bit) & (changes[lag + i] >> bit) & 1u;
+                EXPECT_EQ(atLags[lag], common) << size << " " << lag;
+            }
             for (size_t lag = 0; lag < size; lag += lag < 3 ? 1 : 31) {
                 const size_t n = size - lag;
                 uint32_t ones = 0, common = 0, changedOnes = 0, changedCommon = 0, thirds = 0;
