@@ -16,6 +16,8 @@ constexpr const char* SHEET_STYLE = R"(<style>
 body{margin:0;font:14px sans-serif;background:#ddd;--zoom:1}
 header{padding:8px 12px;background:#fff}
 h1{font-size:16px;margin:0 0 4px}
+#regions{padding:4px 12px 0}
+#regions h2{font-size:15px;margin:8px 0 4px}
 main{display:flex;flex-wrap:wrap;gap:12px;padding:12px}
 figure{margin:0;background:#fff;content-visibility:auto;contain-intrinsic-size:auto calc(var(--w)*var(--zoom)) calc(var(--h)*var(--zoom) + 20px)}
 img{display:block;width:calc(var(--w)*var(--zoom));height:calc(var(--h)*var(--zoom));image-rendering:pixelated;cursor:zoom-in}
