@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "block_statistics.h"
+#include "glyph_tables.h"
 #include "lag_signals.h"
 #include "view_state.h"
 #include "width_scores.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <thread>
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 constexpr size_t BLOCK_BYTES = 64;
 // Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
 constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
+// A font's graphic blocks lie at most this many blocks apart.
+constexpr size_t FONT_REACH_BLOCKS = 4;
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
@@ -56,6 +60,8 @@ constexpr double SEED_SHARE = 0.7;
 // that a clearer one of the same batch makes needless.
 constexpr size_t SEEDS_PER_THREAD = 4;
 constexpr size_t MIN_SEED_BATCH = 16;
+// A font table is reported at this many glyphs a row.
+constexpr int32_t GLYPHS_PER_ROW = 16;
 
 struct ByteRange {
     size_t begin;
@@ -122,6 +128,24 @@ std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, siz
         b = end;
     }
     return ranges;
+}
+
+// Where fonts stored glyph after glyph may lie: around graphic blocks, as the blank separator
+// columns and the strokes of glyphs make some of their blocks look like other data.
+std::vector<ByteRange> FontSpans(const std::vector<BlockClass>& classes, size_t dumpSize)
+{
+    std::vector<ByteRange> spans;
+    for (size_t b = 0; b < classes.size(); ++b) {
+        if (classes[b] != BlockClass::Graphic)
+            continue;
+        const size_t begin = (b - std::min(b, FONT_REACH_BLOCKS)) * BLOCK_BYTES;
+        const size_t end = std::min((b + 1 + FONT_REACH_BLOCKS) * BLOCK_BYTES, dumpSize);
+        if (!spans.empty() && begin <= spans.back().end)
+            spans.back().end = end;
+        else
+            spans.push_back({begin, end});
+    }
+    return spans;
 }
 
 double MinPictureScore(int32_t layout)
@@ -329,7 +353,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<ByteRange> windows;
-    for (const ByteRange& range : GraphicRanges(ClassifyBlocks(dump, options.threads), dump.size()))
+    const std::vector<BlockClass> classes = ClassifyBlocks(dump, options.threads);
+    for (const ByteRange& range : GraphicRanges(classes, dump.size()))
         if (range.end - range.begin >= minLength)
             AddWindows(range, windows);
     std::vector<Reading> readings(windows.size());
@@ -378,6 +403,24 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
             regions.push_back(*region);
         }
+    }
+    // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
+    // in the bytes no picture took.
+    const std::vector<ByteRange> spans = FontSpans(classes, dump.size());
+    std::vector<std::vector<GlyphTable>> tables(spans.size());
+    RunParallel(spans.size(), options.threads, [&](size_t s) {
+        tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
+        for (GlyphTable& table : tables[s]) {
+            table.begin += spans[s].begin;
+            table.end += spans[s].begin;
+        }
+    });
+    for (const GlyphTable& table : std::views::join(tables)) {
+        const ByteRange free = FreeAround(taken, table.begin, dump.size());
+        if (table.begin < free.begin || table.end > free.end || table.end - table.begin < minLength)
+            continue;
+        regions.push_back(FoundRegion{static_cast<int32_t>(table.begin), static_cast<int32_t>(table.end - table.begin),
+                                      GLYPHS_PER_ROW * table.pitch, table.layout, RegionKind::Font, table.score});
     }
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
