@@ -88,7 +88,7 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         const size_t measured = std::max(band, MIN_MEASURED_BYTES);
         const size_t end = std::min(high, begin + measured);
         const size_t start = end - std::min(end - low, measured);
-        return ClassifyBlock(MeasureBlock(dump.subspan(start, end - start))) != BlockClass::Other;
+        return ClassifyBlock(dump.subspan(start, end - start)) != BlockClass::Other;
     };
     // Steps from `edge` (the first byte past the run, or the run's first byte) in `direction`, a
     // few seams at a time: one seam of a narrow band holds too few pixels to judge, and a shape

@@ -1,6 +1,19 @@
 #include "bit_plane.h"
 
+#include "byte_words.h"
+
+#include <algorithm>
 #include <bit>
+
+namespace {
+
+// Bit `bit` of eight bytes, gathered into one byte by a multiply.
+uint64_t GatherBits(uint64_t eight, int bit)
+{
+    return (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+}
+
+}
 
 BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit)
     : size_(first < bytes.size() ? (bytes.size() - first + stride - 1) / stride : 0),
@@ -8,50 +21,78 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
       onesBefore_(words_.size() + 1, 0)
 {
     size_t i = 0;
+    const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
     if (stride == 1) {
-        // Eight bytes at a time: the chosen bit of each, gathered into one byte by a multiply.
-        for (; i + 8 <= size_; i += 8) {
-            uint64_t eight = 0;
-            for (int b = 0; b < 8; ++b)
-                eight |= uint64_t{bytes[first + i + b]} << (8 * b);
-            const uint64_t gathered = (((eight >> bit) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
-            words_[i / 64] |= gathered << (i % 64);
+        for (; i + 64 <= size_; i += 64) {
+            uint64_t word = 0;
+            for (int part = 0; part < 8; ++part)
+                word |= GatherBits(EightBytes(items + i + 8 * part), bit) << (8 * part);
+            words_[i / 64] = word;
         }
     }
+    // Eight items at a time, their bytes gathered into one word first.
+    for (; i + 8 <= size_; i += 8) {
+        uint64_t eight = 0;
+        for (int b = 0; b < 8; ++b)
+            eight |= uint64_t{items[(i + b) * stride]} << (8 * b);
+        words_[i / 64] |= GatherBits(eight, bit) << (i % 64);
+    }
     for (; i < size_; ++i)
-        words_[i / 64] |= uint64_t{(bytes[first + i * stride] >> bit) & 1u} << (i % 64);
+        words_[i / 64] |= uint64_t{(items[i * stride] >> bit) & 1u} << (i % 64);
+    CountPrefixes();
+}
+
+BitPlane BitPlane::Changes() const
+{
+    BitPlane changes = *this;
+    uint64_t carry = 0;
+    for (size_t w = 0; w < words_.size(); ++w) {
+        changes.words_[w] = words_[w] ^ ((words_[w] << 1) | carry);
+        carry = words_[w] >> 63;
+    }
+    changes.words_[0] &= ~uint64_t{1};
+    // Items past the end read as 0.
+    changes.words_[size_ / 64] &= (uint64_t{1} << (size_ % 64)) - 1;
+    for (size_t w = size_ / 64 + 1; w < words_.size(); ++w)
+        changes.words_[w] = 0;
+    changes.CountPrefixes();
+    return changes;
+}
+
+void BitPlane::CountPrefixes()
+{
     for (size_t w = 0; w < words_.size(); ++w)
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
 }
 
-// The 64 items from `bit` on; items past the end read as 0.
-uint64_t BitPlane::WordAt(size_t bit) const
+std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t lags) const
 {
-    const size_t w = bit / 64;
-    const unsigned shift = bit % 64;
-    if (shift == 0)
-        return words_[w];
-    return (words_[w] >> shift) | (words_[w + 1] << (64 - shift));
-}
-
-uint32_t BitPlane::CountOnes(size_t start, size_t count) const
-{
-    auto before = [this](size_t end) {
-        const uint64_t partial = end % 64 ? words_[end / 64] & ((uint64_t{1} << (end % 64)) - 1) : 0;
-        return onesBefore_[end / 64] + static_cast<uint32_t>(std::popcount(partial));
-    };
-    return before(start + count) - before(start);
-}
-
-uint32_t BitPlane::CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const
-{
-    uint32_t common = 0;
-    size_t done = 0;
-    for (; done + 64 <= count; done += 64)
-        common += static_cast<uint32_t>(std::popcount(WordAt(aStart + done) & other.WordAt(bStart + done)));
-    if (done < count) {
-        const uint64_t mask = (uint64_t{1} << (count - done)) - 1;
-        common += static_cast<uint32_t>(std::popcount(WordAt(aStart + done) & other.WordAt(bStart + done) & mask));
+    const size_t last = std::min(lags, size_);
+    std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
+    // Few lags share a shift inside a word: shifting each lag's words on the way costs less.
+    constexpr size_t MIN_SHARED_LAGS = 128;
+    if (last < MIN_SHARED_LAGS) {
+        for (size_t lag = 1; lag < last; ++lag)
+            common[lag] = CountCommon(0, other, lag, size_ - lag);
+        return common;
+    }
+    // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
+    // 64 lags.
+    std::vector<uint64_t> shifted(other.words_.size() - 1);
+    for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
+        for (size_t m = 0; m < shifted.size(); ++m)
+            shifted[m] = Unaligned(other.words_.data() + m, shift);
+        for (size_t lag = shift ? shift : 64; lag < last; lag += 64) {
+            const uint64_t* b = shifted.data() + lag / 64;
+            const size_t n = size_ - lag;
+            const size_t whole = n / 64;
+            uint32_t count = 0;
+            for (size_t k = 0; k < whole; ++k)
+                count += static_cast<uint32_t>(std::popcount(words_[k] & b[k]));
+            if (const size_t rest = n % 64)
+                count += static_cast<uint32_t>(std::popcount(words_[whole] & b[whole] & ((uint64_t{1} << rest) - 1)));
+            common[lag] = count;
+        }
     }
     return common;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,14 +12,58 @@ public:
     // Bit `bit` of bytes[first], bytes[first + stride], ... while inside bytes.
     BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit);
 
+    // Whether each item differs from the one before it; the first item reads as 0.
+    BitPlane Changes() const;
+
     size_t Size() const { return size_; }
+    uint32_t At(size_t item) const { return static_cast<uint32_t>(words_[item / 64] >> (item % 64)) & 1u; }
     // Set bits among items [start, start + count).
-    uint32_t CountOnes(size_t start, size_t count) const;
-    // Items i in [0, count) set in this plane at aStart + i and in `other` at bStart + i.
-    uint32_t CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const;
+    uint32_t CountOnes(size_t start, size_t count) const { return OnesBefore(start + count) - OnesBefore(start); }
+    // Items i in [0, count) set in this plane at aStart + i and in `other` at bStart + i. Inline, as
+    // the lag signals call it once per lag over short runs.
+    uint32_t CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const
+    {
+        const uint64_t* a = words_.data() + aStart / 64;
+        const uint64_t* b = other.words_.data() + bStart / 64;
+        const unsigned aShift = aStart % 64;
+        const unsigned bShift = bStart % 64;
+        const size_t whole = count / 64;
+        uint32_t common = 0;
+        // The lag signals compare from the start of this plane, whose words then need no shift.
+        if (aShift == 0) {
+            for (size_t k = 0; k < whole; ++k)
+                common += static_cast<uint32_t>(std::popcount(a[k] & Unaligned(b + k, bShift)));
+        } else {
+            for (size_t k = 0; k < whole; ++k)
+                common += static_cast<uint32_t>(std::popcount(Unaligned(a + k, aShift) & Unaligned(b + k, bShift)));
+        }
+        if (const size_t rest = count % 64) {
+            const uint64_t mask = (uint64_t{1} << rest) - 1;
+            common += static_cast<uint32_t>(
+                std::popcount(Unaligned(a + whole, aShift) & Unaligned(b + whole, bShift) & mask));
+        }
+        return common;
+    }
+
+    // CountCommon(0, other, lag, Size() - lag) for every lag in [1, lags) below Size() (index lag,
+    // index 0 unused), for a plane `other` of this one's size.
+    std::vector<uint32_t> CountCommonAtLags(const BitPlane& other, size_t lags) const;
 
 private:
-    uint64_t WordAt(size_t bit) const;
+    void CountPrefixes();
+
+    // The 64 items from bit `shift` of words[0] on: the branch-free double shift reads nothing of
+    // words[1] when the shift is 0.
+    static uint64_t Unaligned(const uint64_t* words, unsigned shift)
+    {
+        return (words[0] >> shift) | ((words[1] << 1) << (63 - shift));
+    }
+
+    uint32_t OnesBefore(size_t end) const
+    {
+        const uint64_t partial = end % 64 ? words_[end / 64] & ((uint64_t{1} << (end % 64)) - 1) : 0;
+        return onesBefore_[end / 64] + static_cast<uint32_t>(std::popcount(partial));
+    }
 
     size_t size_;
     std::vector<uint64_t> words_;

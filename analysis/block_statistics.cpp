@@ -1,5 +1,7 @@
 #include "block_statistics.h"
 
+#include "byte_words.h"
+
 #include <array>
 #include <bit>
 
@@ -12,44 +14,104 @@ constexpr double MAX_ROW_CHANGES = 2.6;
 constexpr double MAX_COLUMN_CHANGES = 2.4;
 constexpr double MAX_ASCII_SHARE = 0.85;
 
-bool IsText(uint8_t b)
+constexpr bool IsText(uint8_t b)
 {
     return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+}
+
+constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
+
+// The top bit of each byte of `eight` that is not 0.
+uint64_t NonZeroBytes(uint64_t eight)
+{
+    return (((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
+}
+
+constexpr std::array<uint8_t, 256> TEXT_BYTES = [] {
+    std::array<uint8_t, 256> text{};
+    for (int b = 0; b < 256; ++b)
+        text[b] = IsText(static_cast<uint8_t>(b));
+    return text;
+}();
+
+struct ByteCounts {
+    uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0, mixed = 0;
+    bool oneValue = true;
+};
+
+// Counts of a block of one byte at least, eight bytes a word: each against the byte before it and
+// its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs.
+template <bool MARK_SEEN>
+ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& seen)
+{
+    ByteCounts c;
+    uint8_t before = block[0];
+    const uint64_t firstEverywhere = block[0] * 0x0101010101010101u;
+    uint64_t differences = 0;
+    size_t i = 0;
+    for (; i + 8 <= block.size(); i += 8) {
+        const uint64_t eight = EightBytes(block.data() + i);
+        c.rowChanges += static_cast<uint32_t>(std::popcount(eight ^ ((eight << 8) | before)));
+        c.columnChanges += static_cast<uint32_t>(std::popcount((eight ^ (eight >> 1)) & LOW_SEVEN_BITS));
+        c.ink += static_cast<uint32_t>(std::popcount(eight));
+        c.mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
+        differences |= eight ^ firstEverywhere;
+        for (size_t b = i; b < i + 8; ++b) {
+            c.text += TEXT_BYTES[block[b]];
+            if constexpr (MARK_SEEN)
+                seen[block[b]] = 1;
+        }
+        before = block[i + 7];
+    }
+    for (; i < block.size(); ++i) {
+        const uint8_t b = block[i];
+        c.text += TEXT_BYTES[b];
+        c.rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
+        c.columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
+        c.ink += static_cast<uint32_t>(std::popcount(b));
+        c.mixed += b != 0x00 && b != 0xFF;
+        differences |= b ^ block[0];
+        if constexpr (MARK_SEEN)
+            seen[b] = 1;
+        before = b;
+    }
+    c.oneValue = differences == 0;
+    return c;
+}
+
+BlockStatistics Shares(const ByteCounts& c, size_t size)
+{
+    BlockStatistics s{};
+    const double n = static_cast<double>(size);
+    s.asciiShare = c.text / n;
+    s.rowChanges = c.rowChanges / n;
+    s.columnChanges = c.columnChanges / n;
+    s.ink = c.ink / n;
+    s.mixedShare = c.mixed / n;
+    return s;
 }
 
 }
 
 BlockStatistics MeasureBlock(std::span<const uint8_t> block)
 {
-    BlockStatistics s{};
     if (block.empty())
-        return s;
-    std::array<uint64_t, 4> seen{};
-    uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0, mixed = 0;
-    uint8_t before = block[0];
-    for (const uint8_t b : block) {
-        text += IsText(b);
-        rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
-        columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
-        ink += static_cast<uint32_t>(std::popcount(b));
-        mixed += b != 0x00 && b != 0xFF;
-        seen[b / 64] |= uint64_t{1} << (b % 64);
-        before = b;
-    }
-    for (const uint64_t word : seen)
-        s.distinctBytes += std::popcount(word);
-    const double n = static_cast<double>(block.size());
-    s.asciiShare = text / n;
-    s.rowChanges = rowChanges / n;
-    s.columnChanges = columnChanges / n;
-    s.ink = ink / n;
-    s.mixedShare = mixed / n;
+        return BlockStatistics{};
+    std::array<uint8_t, 256> seen{};
+    BlockStatistics s = Shares(CountBytes<true>(block, seen), block.size());
+    for (const uint8_t value : seen)
+        s.distinctBytes += value;
     return s;
 }
 
-BlockClass ClassifyBlock(const BlockStatistics& s)
+BlockClass ClassifyBlock(std::span<const uint8_t> block)
 {
-    if (s.distinctBytes <= 1)
+    // Blocks are classified by the million: which values occur is not needed, only whether
+    // more than one does.
+    std::array<uint8_t, 256> unused;
+    const ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false>(block, unused);
+    const BlockStatistics s = Shares(counts, block.size());
+    if (counts.oneValue)
         return BlockClass::Blank;
     if (s.asciiShare <= MAX_ASCII_SHARE && s.rowChanges <= MAX_ROW_CHANGES && s.columnChanges <= MAX_COLUMN_CHANGES)
         return BlockClass::Graphic;

@@ -19,7 +19,7 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block);
 // How a block is seen before any width is tried.
 enum class BlockClass { Blank, Graphic, Other };
 
-BlockClass ClassifyBlock(const BlockStatistics& statistics);
+BlockClass ClassifyBlock(std::span<const uint8_t> block);
 
 
 // Packed layout: bits that differ between the two pixel columns of a cell (its second and third

@@ -40,6 +40,26 @@ void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second,
     counts.bothOnes += first.CountCommon(0, second, lag, n);
 }
 
+// AddPairs for every lag in [1, counts.size()) and below the planes' size, to planes of one
+// size: each lag pairs one item fewer, so the ones on either side are counted once and then
+// updated lag by lag.
+void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, const BitPlane& second)
+{
+    const size_t size = first.Size();
+    uint64_t firstOnes = first.CountOnes(0, size);
+    uint64_t secondOnes = second.CountOnes(0, size);
+    const std::vector<uint32_t> common = first.CountCommonAtLags(second, counts.size());
+    for (size_t lag = 1; lag < counts.size() && lag < size; ++lag) {
+        const size_t n = size - lag;
+        firstOnes -= first.At(n);
+        secondOnes -= second.At(lag - 1);
+        counts[lag].pairs += n;
+        counts[lag].firstOnes += firstOnes;
+        counts[lag].secondOnes += secondOnes;
+        counts[lag].bothOnes += common[lag];
+    }
+}
+
 }
 
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
@@ -49,18 +69,16 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     const BitPlane top(bytes, 0, 1, 0);
     // Where a row changes from one cell to the next: an outline carries on into the band below
     // only at the right width, while a filled area matches at nearby widths too.
-    std::vector<uint8_t> changes(bytes.size());
-    for (size_t i = 1; i < bytes.size(); ++i)
-        changes[i] = bytes[i] ^ bytes[i - 1];
-    const BitPlane bottomChanges(changes, 0, 1, 7);
-    const BitPlane topChanges(changes, 0, 1, 0);
-    for (size_t w = 1; w < continuity.size() && w < bytes.size(); ++w) {
-        PairCounts pixels;
-        AddPairs(pixels, bottom, top, w);
-        PairCounts outlines;
-        AddPairs(outlines, bottomChanges, topChanges, w);
-        continuity[w] = PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines);
-    }
+    const BitPlane bottomChanges = bottom.Changes();
+    const BitPlane topChanges = top.Changes();
+    const size_t widths = std::min(continuity.size(), bytes.size());
+    std::vector<PairCounts> pixels(widths);
+    std::vector<PairCounts> outlines(widths);
+    AddPairsAtLags(pixels, bottom, top);
+    AddPairsAtLags(outlines, bottomChanges, topChanges);
+    // The correlations apart from the counting, so that their divisions overlap.
+    for (size_t w = 1; w < widths; ++w)
+        continuity[w] = PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]);
     return continuity;
 }
 
@@ -117,16 +135,15 @@ int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t r
 {
     if (bytes.size() < 2 || width - reach < 1)
         return width;
-    std::vector<uint8_t> changes(bytes.size());
-    for (size_t i = 1; i < bytes.size(); ++i)
-        changes[i] = bytes[i] ^ bytes[i - 1];
     std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
-    for (int kind = 0; kind < 2; ++kind) {
-        PixelRows rows;
-        for (int bit = 0; bit < 8; ++bit)
-            rows.emplace_back(kind == 0 ? bytes : std::span<const uint8_t>(changes), 0, 1, bit);
-        AddSlantMatch(rows, width, reach, kind == 0 ? PIXEL_WEIGHT : 1 - PIXEL_WEIGHT, match);
-    }
+    PixelRows pixels;
+    for (int bit = 0; bit < 8; ++bit)
+        pixels.emplace_back(bytes, 0, 1, bit);
+    AddSlantMatch(pixels, width, reach, PIXEL_WEIGHT, match);
+    PixelRows outlines;
+    for (const BitPlane& row : pixels)
+        outlines.push_back(row.Changes());
+    AddSlantMatch(outlines, width, reach, 1 - PIXEL_WEIGHT, match);
     return BestShift(match, width, reach);
 }
 
@@ -158,12 +175,12 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightBottom(cells, 2, 3, 7);
     const BitPlane leftTop(cells, 0, 3, 0);
     const BitPlane rightTop(cells, 0, 3, 4);
-    for (size_t c = 1; c < continuity.size() && c < leftTop.Size(); ++c) {
-        PairCounts counts;
-        AddPairs(counts, leftBottom, leftTop, c);
-        AddPairs(counts, rightBottom, rightTop, c);
-        continuity[c] = Correlation(counts);
-    }
+    const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
+    std::vector<PairCounts> counts(cellCounts);
+    AddPairsAtLags(counts, leftBottom, leftTop);
+    AddPairsAtLags(counts, rightBottom, rightTop);
+    for (size_t c = 1; c < cellCounts; ++c)
+        continuity[c] = Correlation(counts[c]);
     return continuity;
 }
 

@@ -1,3 +1,4 @@
+#include "bit_plane.h"
 #include "drawing.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
@@ -209,5 +210,50 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
                                          Background{"Padding", [] { return std::vector<uint8_t>(65536, 0xFF); }},
                                          Background{"Nothing", [] { return std::vector<uint8_t>(); }}),
                          [](const testing::TestParamInfo<Background>& info) { return info.param.name; });
+
+// The word-at-a-time bit work against the bytes it stands for: runs that end inside a word, on a
+// word's edge and past it, compared at lags with and without a shift inside a word, one lag at a
+// time and many at once.
+TEST(BitPlane, CountsAgreeWithTheBytes)
+{
+    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u}) {
+        const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
+        std::vector<uint8_t> changes(size, 0);
+        for (size_t i = 1; i < size; ++i)
+            changes[i] = bytes[i] ^ bytes[i - 1];
+        for (const int bit : {0, 7}) {
+            const BitPlane plane(bytes, 0, 1, bit);
+            const BitPlane changed = plane.Changes();
+            const BitPlane everyThird(bytes, 1, 3, bit);
+            const std::vector<uint32_t> atLags = plane.CountCommonAtLags(changed, size);
+            ASSERT_EQ(changed.Size(), size);
+            for (size_t lag = 1; lag < size; ++lag) {
+                uint32_t common = 0;
+                for (size_t i = 0; i + lag < size; ++i)
+                    common += (bytes[i] >> bit) & (changes[lag + i] >> bit) & 1u;
+                EXPECT_EQ(atLags[lag], common) << size << " " << lag;
+            }
+            for (size_t lag = 0; lag < size; lag += lag < 3 ? 1 : 31) {
+                const size_t n = size - lag;
+                uint32_t ones = 0, common = 0, changedOnes = 0, changedCommon = 0, thirds = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    ones += (bytes[lag + i] >> bit) & 1u;
+                    common += (bytes[i] >> bit) & (bytes[lag + i] >> bit) & 1u;
+                    changedOnes += (changes[lag + i] >> bit) & 1u;
+                    changedCommon += (changes[i] >> bit) & (bytes[lag + i] >> bit) & 1u;
+                }
+                for (size_t i = 1 + 3 * lag; i < size; i += 3)
+                    thirds += (bytes[i] >> bit) & 1u;
+                EXPECT_EQ(plane.CountOnes(lag, n), ones) << size << " " << lag;
+                EXPECT_EQ(plane.CountCommon(0, plane, lag, n), common) << size << " " << lag;
+                EXPECT_EQ(changed.CountOnes(lag, n), changedOnes) << size << " " << lag;
+                EXPECT_EQ(changed.CountCommon(0, plane, lag, n), changedCommon) << size << " " << lag;
+                if (lag <= everyThird.Size()) {
+                    EXPECT_EQ(everyThird.CountOnes(lag, everyThird.Size() - lag), thirds) << size << " " << lag;
+                }
+            }
+        }
+    }
+}
 
 }
