@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -28,7 +26,7 @@ constexpr double MIN_SEPARATED_SHARE = 0.8;
 // across to the next, and few of them are blank or the same as in the glyph before, while the
 // records of plain data with a zero field at their pitch have unrelated bits, many zero bytes
 // and repeated fields. The evidence adds the two agreements and takes off the two shares.
-constexpr double MIN_EVIDENCE = 0.2;
+constexpr double MIN_EVIDENCE = 0.15;
 constexpr double MAX_BLANK_COLUMNS = 0.45;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
@@ -125,18 +123,23 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
 {
     const size_t p = static_cast<size_t>(pitch);
     for (size_t start = 0; start < p; ++start) {
-        size_t first = 0, good = 0, broken = 0, lastGood = 0;
+        // The run ends where the glyphs after it are no longer mostly good: other data after a
+        // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
+        // many good ones as make the share of good ones MIN_SEPARATED_SHARE.
+        constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
+        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
+        double lead = 0, bestLead = 0;
         uint32_t history = 0;
         bool open = false;
         auto close = [&] {
-            const size_t glyphs = (lastGood - first) / p + 1;
-            const size_t inked = inkedBefore[lastGood + p] - inkedBefore[first];
+            const size_t glyphs = (end - first) / p;
+            const size_t inked = inkedBefore[end] - inkedBefore[first];
             // Mostly blank runs are padding or zero fields: no need to weigh them.
-            if (open && good >= MIN_GLYPHS && good >= MIN_SEPARATED_SHARE * double(good + broken) &&
-                double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1)))
+            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1)))
                 runs.push_back({first, glyphs, pitch});
             open = false;
-            good = broken = 0;
+            good = broken = endGood = 0;
+            lead = bestLead = 0;
             history = 0;
         };
         for (size_t at = start; at + p <= columns.size(); at += p) {
@@ -146,16 +149,23 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             if (!open) {
                 if (blankSeparator && inked) {
                     open = true;
-                    first = lastGood = at;
-                    good = 1;
+                    first = at;
+                    end = at + p;
+                    good = endGood = 1;
+                    lead = bestLead = 1;
                 }
             } else if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
                 close();
             } else if (!blankSeparator) {
                 ++broken;
+                lead -= BROKEN_WEIGHT;
             } else if (inked) {
                 ++good;
-                lastGood = at;
+                if (++lead > bestLead) {
+                    bestLead = lead;
+                    end = at + p;
+                    endGood = good;
+                }
             }
         }
         close();
@@ -175,7 +185,6 @@ double Score(const Evidence& e)
 std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
 {
     std::vector<GlyphTable> tables;
-    static const bool debug = std::getenv("QUARROW_GLYPH_DEBUG") != nullptr;
     for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED}) {
         const bool packed = layout == LAYOUT_PACKED;
         for (size_t phase = 0; phase < (packed ? PACKED_CELL_BYTES : 1); ++phase) {
@@ -194,10 +203,6 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 };
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
-                if (debug)
-                    std::fprintf(stderr, "GT %zu %zu %d %d %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", begin, end - begin,
-                                 layout, run.pitch, e.horizontal, e.vertical, e.repeated, e.blank, e.full, e.baseline,
-                                 e.capline);
                 const double score = Score(e);
                 if (score >= MIN_EVIDENCE)
                     tables.push_back({begin, end, run.pitch, layout, score});
