@@ -34,6 +34,8 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
 constexpr size_t JOINED_GAP_BANDS = 4;
+// Parts of one font are apart by a few glyphs that read otherwise (box drawings, wide letters).
+constexpr size_t JOINED_FONT_GAP_BYTES = 256;
 constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
@@ -62,6 +64,9 @@ constexpr size_t SEEDS_PER_THREAD = 4;
 constexpr size_t MIN_SEED_BATCH = 16;
 // A font table is reported at this many glyphs a row.
 constexpr int32_t GLYPHS_PER_ROW = 16;
+// Glyphs taller than a band stored band after band read as a table of half glyphs, each band
+// continuing the one before it: those are read at the pitch, stacked down one column.
+constexpr double MIN_STACKED_CONTINUITY = 0.1;
 
 struct ByteRange {
     size_t begin;
@@ -321,8 +326,10 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
         if (!joined.empty()) {
             FoundRegion& last = joined.back();
             const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
+            const size_t reach = std::max(JOINED_GAP_BANDS * BandBytes(region.layout, region.width),
+                                          region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0);
             if (last.layout == region.layout && last.width == region.width && last.kind == region.kind &&
-                gap <= static_cast<int64_t>(JOINED_GAP_BANDS * BandBytes(region.layout, region.width))) {
+                gap <= static_cast<int64_t>(reach)) {
                 const double total = static_cast<double>(last.length) + region.length;
                 last.score = (last.score * last.length + region.score * region.length) / total;
                 last.length = region.offset + region.length - last.offset;
@@ -419,8 +426,12 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         const ByteRange free = FreeAround(taken, table.begin, dump.size());
         if (table.begin < free.begin || table.end > free.end || table.end - table.begin < minLength)
             continue;
+        const std::span<const uint8_t> bytes = dump.subspan(table.begin, table.end - table.begin);
+        const bool stacked =
+            table.layout == LAYOUT_BYTE && ByteBandContinuity(bytes, table.pitch)[table.pitch] >= MIN_STACKED_CONTINUITY;
         regions.push_back(FoundRegion{static_cast<int32_t>(table.begin), static_cast<int32_t>(table.end - table.begin),
-                                      GLYPHS_PER_ROW * table.pitch, table.layout, RegionKind::Font, table.score});
+                                      stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
+                                      RegionKind::Font, table.score});
     }
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
