@@ -26,7 +26,7 @@ constexpr double MIN_SEPARATED_SHARE = 0.8;
 // across to the next, and few of them are blank or the same as in the glyph before, while the
 // records of plain data with a zero field at their pitch have unrelated bits, many zero bytes
 // and repeated fields. The evidence adds the two agreements and takes off the two shares.
-constexpr double MIN_EVIDENCE = 0.15;
+constexpr double MIN_EVIDENCE = 0.25;
 constexpr double MAX_BLANK_COLUMNS = 0.45;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
@@ -59,7 +59,7 @@ struct Evidence {
     double horizontal;  // neighbouring columns of a glyph share their rows' ink
     double vertical;    // neighbouring rows of a column share their ink
     double repeated;    // a column equal to the same column of the glyph before
-    double blank;       // blank columns besides the separator
+    double blank;       // blank columns between a glyph's inked ones
     double full;        // columns inked from top to bottom
     double baseline;    // glyphs whose ink ends on the row where most glyphs' ink ends
     double capline;     // glyphs whose ink starts on the row where most glyphs' ink starts
@@ -75,8 +75,23 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
     for (size_t g = 0; g < run.glyphs; ++g) {
         const size_t at = run.first + g * p;
         uint32_t ink = 0;
-        for (size_t j = 0; j + 1 < p; ++j)
+        size_t left = p, right = 0;
+        for (size_t j = 0; j + 1 < p; ++j) {
             ink |= columns[at + j];
+            if (columns[at + j] != 0) {
+                left = std::min(left, j);
+                right = j;
+            }
+        }
+        // Blank columns inside a glyph's ink, where a record's zero fields lie too; margins
+        // beside narrow letters say nothing.
+        if (left < right) {
+            total += static_cast<uint32_t>(right - left + 1);
+            blank += static_cast<uint32_t>(right - left + 1) -
+                     static_cast<uint32_t>(std::count_if(columns.begin() + static_cast<ptrdiff_t>(at + left),
+                                                         columns.begin() + static_cast<ptrdiff_t>(at + right + 1),
+                                                         [](uint16_t c) { return c != 0; }));
+        }
         if (ink != 0) {
             ++glyphs;
             ++tops[std::countr_zero(ink)];
@@ -85,11 +100,8 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
         for (size_t j = 0; j + 1 < p; ++j) {
             const uint32_t c = columns[at + j];
             full += c == mask;
-            ++total;
-            if (c == 0) {
-                ++blank;
+            if (c == 0)
                 continue;
-            }
             ++inked;
             if (g > 0 && columns[at + j - p] == c)
                 ++repeats;
