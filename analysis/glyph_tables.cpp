@@ -26,12 +26,15 @@ constexpr double MIN_SEPARATED_SHARE = 0.8;
 // across to the next, and few of them are blank or the same as in the glyph before, while the
 // records of plain data with a zero field at their pitch have unrelated bits, many zero bytes
 // and repeated fields. The evidence adds the two agreements and takes off the two shares.
-constexpr double MIN_EVIDENCE = 0.25;
+constexpr double MIN_EVIDENCE = 0.2;
 constexpr double MAX_BLANK_COLUMNS = 0.45;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
 constexpr double MAX_SHARED_EDGE = 0.95;
 constexpr double MAX_FULL_COLUMNS = 0.1;
+// Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
+// and then, where the unrelated bytes of plain data never repeat.
+constexpr double MIN_REPEATED_COLUMNS = 0.02;
 
 // Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
@@ -187,7 +190,7 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
 double Score(const Evidence& e)
 {
     if (e.blank > MAX_BLANK_COLUMNS || e.full > MAX_FULL_COLUMNS || e.baseline > MAX_SHARED_EDGE ||
-        e.capline > MAX_SHARED_EDGE)
+        e.capline > MAX_SHARED_EDGE || e.repeated < MIN_REPEATED_COLUMNS)
         return 0;
     return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);
 }
