@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <ranges>
 #include <thread>
 
 namespace {
@@ -341,6 +340,29 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
     return joined;
 }
 
+// The glyph tables in `spans` that lie in bytes no picture took, as font regions.
+void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
+                   const std::map<size_t, size_t>& taken, size_t minLength, int32_t threads,
+                   std::vector<FoundRegion>& regions)
+{
+    std::vector<std::vector<GlyphTable>> tables(spans.size());
+    RunParallel(spans.size(), threads, [&](size_t s) {
+        tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
+    });
+    for (size_t s = 0; s < spans.size(); ++s)
+        for (const GlyphTable& table : tables[s]) {
+            const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
+            const ByteRange free = FreeAround(taken, begin, dump.size());
+            if (begin < free.begin || end > free.end || end - begin < minLength)
+                continue;
+            const bool stacked = table.layout == LAYOUT_BYTE &&
+                                 ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch)[table.pitch] >=
+                                     MIN_STACKED_CONTINUITY;
+            regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
+                                          stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
+                                          RegionKind::Font, table.score});
+        }
+}
 }
 
 const char* RegionKindName(RegionKind kind)
@@ -413,26 +435,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     }
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    const std::vector<ByteRange> spans = FontSpans(classes, dump.size());
-    std::vector<std::vector<GlyphTable>> tables(spans.size());
-    RunParallel(spans.size(), options.threads, [&](size_t s) {
-        tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
-        for (GlyphTable& table : tables[s]) {
-            table.begin += spans[s].begin;
-            table.end += spans[s].begin;
-        }
-    });
-    for (const GlyphTable& table : std::views::join(tables)) {
-        const ByteRange free = FreeAround(taken, table.begin, dump.size());
-        if (table.begin < free.begin || table.end > free.end || table.end - table.begin < minLength)
-            continue;
-        const std::span<const uint8_t> bytes = dump.subspan(table.begin, table.end - table.begin);
-        const bool stacked =
-            table.layout == LAYOUT_BYTE && ByteBandContinuity(bytes, table.pitch)[table.pitch] >= MIN_STACKED_CONTINUITY;
-        regions.push_back(FoundRegion{static_cast<int32_t>(table.begin), static_cast<int32_t>(table.end - table.begin),
-                                      stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
-                                      RegionKind::Font, table.score});
-    }
+    AddFontTables(dump, FontSpans(classes, dump.size()), taken, minLength, options.threads, regions);
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);
