@@ -15,7 +15,7 @@ constexpr uint32_t PACKED_ROWS = 12;
 constexpr int32_t MIN_BYTE_PITCH = 5;
 constexpr int32_t MAX_BYTE_PITCH = 8;
 constexpr int32_t MIN_PACKED_PITCH = 6;
-constexpr int32_t MAX_PACKED_PITCH = 16;
+constexpr int32_t MAX_PACKED_PITCH = 12;
 // Shorter tables are too few glyphs to tell from chance.
 constexpr size_t MIN_GLYPHS = 16;
 // A table ends where three of four glyphs have ink in the separator column (box drawings,
