@@ -21,11 +21,13 @@ constexpr size_t MIN_GLYPHS = 16;
 // A table ends where three of four glyphs have ink in the separator column (box drawings,
 // another font, other data); wide letters break it one glyph at a time.
 constexpr uint32_t BROKEN_GLYPHS = 3;
+// The share of glyphs with a blank separator that a table keeps.
 constexpr double MIN_SEPARATED_SHARE = 0.8;
 // Found on the training corpus. Glyph columns are strokes: ink continues down a column and
-// across to the next, and few of them are blank or the same as in the glyph before, while the
-// records of plain data with a zero field at their pitch have unrelated bits, many zero bytes
-// and repeated fields. The evidence adds the two agreements and takes off the two shares.
+// across to the next, few columns inside a glyph are blank, and few equal the same column of the
+// glyph before, while the records of plain data with a zero field at their pitch have unrelated
+// bits, zero fields and repeated ones. The evidence adds the two agreements and takes off the
+// two shares.
 constexpr double MIN_EVIDENCE = 0.2;
 constexpr double MAX_BLANK_COLUMNS = 0.45;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
@@ -226,7 +228,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
     }
     // The same table is seen at other pitches and first columns, and in the other layout: the
     // clearest reading of its bytes wins.
-    std::stable_sort(tables.begin(), tables.end(), [](const GlyphTable& a, const GlyphTable& b) { return a.score > b.score; });
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const GlyphTable& a, const GlyphTable& b) { return a.score > b.score; });
     std::vector<GlyphTable> kept;
     for (const GlyphTable& table : tables)
         if (std::none_of(kept.begin(), kept.end(),
