@@ -46,14 +46,17 @@ std::vector<uint8_t> ShortFont(int32_t width)
 }
 
 // Letters of a font stored glyph after glyph, `width` columns each with the last one blank:
-// capitals, small letters and letters reaching below the baseline, as a font has them.
+// capitals, small letters and letters reaching below the baseline, as a font has them. Letters
+// taller than a band are stored band after band.
 std::vector<uint8_t> LetterFont(int32_t width, int32_t height, int32_t layout)
 {
     std::vector<uint8_t> bytes;
     for (int round = 0; round < 6; ++round)
         for (size_t i = 0; i < std::size(SEGMENTS); ++i) {
             Drawing glyph(width, height);
-            const int32_t top = (i + round) % 3 == 0 ? 0 : 2, bottom = i % 5 == 0 ? height - 1 : height - 2;
+            // Small letters start a quarter down a tall cell, two rows down a short one.
+            const int32_t top = (i + round) % 3 == 0 ? height / 16 : (height > 12 ? height / 4 : 2);
+            const int32_t bottom = i % 5 == 0 ? height - 1 : height - 1 - height / 8;
             // Strokes two pixels thick, as LCD fonts draw them.
             const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i] ^ (round << 4));
             DrawDigit(glyph, 0, width, bottom - top, segments, top);
@@ -242,6 +245,22 @@ TEST(FindRegions, FontGlyphAfterGlyphBesideRecords)
         // A glyph's worth of the records may be taken in, no more.
         EXPECT_LT(Covered(regions[0], int32_t(code.size() + font.size()), int32_t(records.size())), 0.01);
     }
+}
+
+// Letters 16 pixels tall stored band after band read as a table of half letters; their bands
+// continue one another, so the font reads upright at its pitch only. Box drawings between its
+// letters fill every column, separator and all: the font is still one region.
+TEST(FindRegions, TallLettersBandAfterBandReadAtTheirPitch)
+{
+    const std::vector<uint8_t> code = Code(), letters = LetterFont(6, 16, LAYOUT_BYTE);
+    const auto half = letters.begin() + static_cast<ptrdiff_t>(letters.size() / 2);
+    const std::vector<uint8_t> boxes(12 * 12, 0xFF);
+    const std::vector<uint8_t> font = Joined({{letters.begin(), half}, boxes, {half, letters.end()}});
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width, 6);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
 struct Background {
