@@ -161,10 +161,11 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         };
         for (size_t at = start; at + p <= columns.size(); at += p) {
             const bool blankSeparator = columns[at + p - 1] == 0;
-            const bool inked = inkedBefore[at + p - 1] != inkedBefore[at];
+            // Read only for glyphs with a blank separator: in other data they are few.
+            auto inked = [&] { return inkedBefore[at + p - 1] != inkedBefore[at]; };
             history = (history << 1 | !blankSeparator) & 0xFu;
             if (!open) {
-                if (blankSeparator && inked) {
+                if (blankSeparator && inked()) {
                     open = true;
                     first = at;
                     end = at + p;
@@ -176,7 +177,7 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             } else if (!blankSeparator) {
                 ++broken;
                 lead -= BROKEN_WEIGHT;
-            } else if (inked) {
+            } else if (inked()) {
                 ++good;
                 if (++lead > bestLead) {
                     bestLead = lead;
