@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "block_statistics.h"
+#include "glyph_tables.h"
 #include "lag_signals.h"
 #include "view_state.h"
 #include "width_scores.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr size_t BLOCK_BYTES = 64;
 // Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
 constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
+// A font's graphic blocks lie at most this many blocks apart.
+constexpr size_t FONT_REACH_BLOCKS = 4;
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
@@ -30,6 +33,8 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
 constexpr size_t JOINED_GAP_BANDS = 4;
+// Parts of one font are apart by a few glyphs that read otherwise (box drawings, wide letters).
+constexpr size_t JOINED_FONT_GAP_BYTES = 256;
 constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
@@ -56,6 +61,11 @@ constexpr double SEED_SHARE = 0.7;
 // that a clearer one of the same batch makes needless.
 constexpr size_t SEEDS_PER_THREAD = 4;
 constexpr size_t MIN_SEED_BATCH = 16;
+// A font table is reported at this many glyphs a row.
+constexpr int32_t GLYPHS_PER_ROW = 16;
+// Glyphs taller than a band stored band after band read as a table of half glyphs, each band
+// continuing the one before it: those are read at the pitch, stacked down one column.
+constexpr double MIN_STACKED_CONTINUITY = 0.1;
 
 struct ByteRange {
     size_t begin;
@@ -122,6 +132,24 @@ std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, siz
         b = end;
     }
     return ranges;
+}
+
+// Where fonts stored glyph after glyph may lie: around graphic blocks, as the blank separator
+// columns and the strokes of glyphs make some of their blocks look like other data.
+std::vector<ByteRange> FontSpans(const std::vector<BlockClass>& classes, size_t dumpSize)
+{
+    std::vector<ByteRange> spans;
+    for (size_t b = 0; b < classes.size(); ++b) {
+        if (classes[b] != BlockClass::Graphic)
+            continue;
+        const size_t begin = (b - std::min(b, FONT_REACH_BLOCKS)) * BLOCK_BYTES;
+        const size_t end = std::min((b + 1 + FONT_REACH_BLOCKS) * BLOCK_BYTES, dumpSize);
+        if (!spans.empty() && begin <= spans.back().end)
+            spans.back().end = end;
+        else
+            spans.push_back({begin, end});
+    }
+    return spans;
 }
 
 double MinPictureScore(int32_t layout)
@@ -297,8 +325,10 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
         if (!joined.empty()) {
             FoundRegion& last = joined.back();
             const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
+            const size_t reach = std::max(JOINED_GAP_BANDS * BandBytes(region.layout, region.width),
+                                          region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0);
             if (last.layout == region.layout && last.width == region.width && last.kind == region.kind &&
-                gap <= static_cast<int64_t>(JOINED_GAP_BANDS * BandBytes(region.layout, region.width))) {
+                gap <= static_cast<int64_t>(reach)) {
                 const double total = static_cast<double>(last.length) + region.length;
                 last.score = (last.score * last.length + region.score * region.length) / total;
                 last.length = region.offset + region.length - last.offset;
@@ -310,6 +340,29 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
     return joined;
 }
 
+// The glyph tables in `spans` that lie in bytes no picture took, as font regions.
+void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
+                   const std::map<size_t, size_t>& taken, size_t minLength, int32_t threads,
+                   std::vector<FoundRegion>& regions)
+{
+    std::vector<std::vector<GlyphTable>> tables(spans.size());
+    RunParallel(spans.size(), threads, [&](size_t s) {
+        tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
+    });
+    for (size_t s = 0; s < spans.size(); ++s)
+        for (const GlyphTable& table : tables[s]) {
+            const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
+            const ByteRange free = FreeAround(taken, begin, dump.size());
+            if (begin < free.begin || end > free.end || end - begin < minLength)
+                continue;
+            const bool stacked = table.layout == LAYOUT_BYTE &&
+                                 ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch)[table.pitch] >=
+                                     MIN_STACKED_CONTINUITY;
+            regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
+                                          stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
+                                          RegionKind::Font, table.score});
+        }
+}
 }
 
 const char* RegionKindName(RegionKind kind)
@@ -329,7 +382,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<ByteRange> windows;
-    for (const ByteRange& range : GraphicRanges(ClassifyBlocks(dump, options.threads), dump.size()))
+    const std::vector<BlockClass> classes = ClassifyBlocks(dump, options.threads);
+    for (const ByteRange& range : GraphicRanges(classes, dump.size()))
         if (range.end - range.begin >= minLength)
             AddWindows(range, windows);
     std::vector<Reading> readings(windows.size());
@@ -379,6 +433,9 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             regions.push_back(*region);
         }
     }
+    // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
+    // in the bytes no picture took.
+    AddFontTables(dump, FontSpans(classes, dump.size()), taken, minLength, options.threads, regions);
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -16,13 +17,14 @@ namespace {
 constexpr uint8_t SEGMENTS[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
                                 0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
 
-// A digit of seven segments in a cell of `width` x `height` pixels, the last column blank.
-void DrawDigit(Drawing& d, int32_t left, int32_t width, int32_t height, uint8_t segments)
+// A digit of seven segments in a cell of `width` x `height` pixels from row `top`, the last
+// column blank.
+void DrawDigit(Drawing& d, int32_t left, int32_t width, int32_t height, uint8_t segments, int32_t top = 0)
 {
-    const int32_t right = left + width - 2, middle = (height - 1) / 2, bottom = height - 1;
-    const int32_t ends[7][4] = {{left, 0, right, 0},          {right, 0, right, middle},
+    const int32_t right = left + width - 2, middle = top + (height - 1) / 2, bottom = top + height - 1;
+    const int32_t ends[7][4] = {{left, top, right, top},      {right, top, right, middle},
                                 {right, middle, right, bottom}, {left, bottom, right, bottom},
-                                {left, middle, left, bottom},   {left, 0, left, middle},
+                                {left, middle, left, bottom},   {left, top, left, middle},
                                 {left, middle, right, middle}};
     for (int s = 0; s < 7; ++s)
         if (segments & (1u << s))
@@ -40,6 +42,41 @@ std::vector<uint8_t> ShortFont(int32_t width)
             const std::vector<uint8_t> cell = glyph.ByteLayout();
             bytes.insert(bytes.end(), cell.begin(), cell.end());
         }
+    return bytes;
+}
+
+// Letters of a font stored glyph after glyph, `width` columns each with the last one blank:
+// capitals, small letters and letters reaching below the baseline, as a font has them. Letters
+// taller than a band are stored band after band.
+std::vector<uint8_t> LetterFont(int32_t width, int32_t height, int32_t layout)
+{
+    std::vector<uint8_t> bytes;
+    for (int round = 0; round < 6; ++round)
+        for (size_t i = 0; i < std::size(SEGMENTS); ++i) {
+            Drawing glyph(width, height);
+            // Small letters start a quarter down a tall cell, two rows down a short one.
+            const int32_t top = (i + round) % 3 == 0 ? height / 16 : (height > 12 ? height / 4 : 2);
+            const int32_t bottom = i % 5 == 0 ? height - 1 : height - 1 - height / 8;
+            // Strokes two pixels thick, as LCD fonts draw them.
+            const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i] ^ (round << 4));
+            DrawDigit(glyph, 0, width, bottom - top, segments, top);
+            DrawDigit(glyph, 0, width, bottom - top, segments, top + 1);
+            const std::vector<uint8_t> cell = layout == LAYOUT_BYTE ? glyph.ByteLayout() : glyph.PackedLayout();
+            bytes.insert(bytes.end(), cell.begin(), cell.end());
+        }
+    return bytes;
+}
+
+// A table of records of 8 bytes: a counter, a type, flags and a value, then two zero bytes.
+std::vector<uint8_t> Records()
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t value = (i * 37) & 0x3FF;
+        const uint8_t record[8] = {uint8_t(i * 3), uint8_t(i * 3 >> 8), uint8_t(i % 5), uint8_t(0x80 | (i & 0x0C)),
+                                   uint8_t(value), uint8_t(value >> 8), 0, 0};
+        bytes.insert(bytes.end(), std::begin(record), std::end(record));
+    }
     return bytes;
 }
 
@@ -190,6 +227,40 @@ TEST(FindRegions, PackedPictureIsFoundInItsLayout)
     EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
     EXPECT_EQ(regions[0].width, 128);
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+}
+
+// A font stored glyph after glyph reads as a table at a multiple of its pitch; records of plain
+// data with a zero field at their length are no font.
+TEST(FindRegions, FontGlyphAfterGlyphBesideRecords)
+{
+    for (const auto& [layout, width, height] : {std::tuple{LAYOUT_BYTE, 6, 8}, std::tuple{LAYOUT_PACKED, 8, 12}}) {
+        const std::vector<uint8_t> code = Code(), records = Records();
+        const std::vector<uint8_t> font = LetterFont(width, height, layout);
+        const std::vector<FoundRegion> regions = Find(Joined({code, font, records, code}));
+        ASSERT_EQ(regions.size(), 1u) << "layout " << layout;
+        EXPECT_EQ(regions[0].kind, RegionKind::Font);
+        EXPECT_EQ(regions[0].layout, layout);
+        EXPECT_EQ(regions[0].width % width, 0) << regions[0].width;
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+        // A glyph's worth of the records may be taken in, no more.
+        EXPECT_LT(Covered(regions[0], int32_t(code.size() + font.size()), int32_t(records.size())), 0.01);
+    }
+}
+
+// Letters 16 pixels tall stored band after band read as a table of half letters; their bands
+// continue one another, so the font reads upright at its pitch only. Box drawings between its
+// letters fill every column, separator and all: the font is still one region.
+TEST(FindRegions, TallLettersBandAfterBandReadAtTheirPitch)
+{
+    const std::vector<uint8_t> code = Code(), letters = LetterFont(6, 16, LAYOUT_BYTE);
+    const auto half = letters.begin() + static_cast<ptrdiff_t>(letters.size() / 2);
+    const std::vector<uint8_t> boxes(12 * 12, 0xFF);
+    const std::vector<uint8_t> font = Joined({{letters.begin(), half}, boxes, {half, letters.end()}});
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width, 6);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
 struct Background {

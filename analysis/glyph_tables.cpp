@@ -1,0 +1,241 @@
+#include "glyph_tables.h"
+
+#include "lag_signals.h"
+#include "view_state.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+constexpr size_t PACKED_CELL_BYTES = 3;
+constexpr uint32_t BYTE_ROWS = 8;
+constexpr uint32_t PACKED_ROWS = 12;
+// Glyph widths of LCD fonts, in pixel columns; packed glyphs fill whole cells of two columns.
+constexpr int32_t MIN_BYTE_PITCH = 5;
+constexpr int32_t MAX_BYTE_PITCH = 8;
+constexpr int32_t MIN_PACKED_PITCH = 6;
+constexpr int32_t MAX_PACKED_PITCH = 12;
+// Shorter tables are too few glyphs to tell from chance.
+constexpr size_t MIN_GLYPHS = 16;
+// A table ends where three of four glyphs have ink in the separator column (box drawings,
+// another font, other data); wide letters break it one glyph at a time.
+constexpr uint32_t BROKEN_GLYPHS = 3;
+// The share of glyphs with a blank separator that a table keeps.
+constexpr double MIN_SEPARATED_SHARE = 0.8;
+// Found on the training corpus. Glyph columns are strokes: ink continues down a column and
+// across to the next, few columns inside a glyph are blank, and few equal the same column of the
+// glyph before, while the records of plain data with a zero field at their pitch have unrelated
+// bits, zero fields and repeated ones. The evidence adds the two agreements and takes off the
+// two shares.
+constexpr double MIN_EVIDENCE = 0.2;
+constexpr double MAX_BLANK_COLUMNS = 0.45;
+// Letters differ in shape: some reach below the baseline or stay under the capitals. Records
+// whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
+constexpr double MAX_SHARED_EDGE = 0.95;
+constexpr double MAX_FULL_COLUMNS = 0.1;
+// Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
+// and then, where the unrelated bytes of plain data never repeat.
+constexpr double MIN_REPEATED_COLUMNS = 0.02;
+
+// Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
+// columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
+std::vector<uint16_t> Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+{
+    std::vector<uint16_t> columns;
+    if (layout == LAYOUT_BYTE) {
+        columns.assign(bytes.begin(), bytes.end());
+        return columns;
+    }
+    for (size_t c = phase; c + PACKED_CELL_BYTES <= bytes.size(); c += PACKED_CELL_BYTES) {
+        columns.push_back(static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4));
+        columns.push_back(static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4));
+    }
+    return columns;
+}
+
+struct Run {
+    size_t first;  // column of the first glyph
+    size_t glyphs;
+    int32_t pitch;
+};
+
+struct Evidence {
+    double horizontal;  // neighbouring columns of a glyph share their rows' ink
+    double vertical;    // neighbouring rows of a column share their ink
+    double repeated;    // a column equal to the same column of the glyph before
+    double blank;       // blank columns between a glyph's inked ones
+    double full;        // columns inked from top to bottom
+    double baseline;    // glyphs whose ink ends on the row where most glyphs' ink ends
+    double capline;     // glyphs whose ink starts on the row where most glyphs' ink starts
+};
+
+Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t rows)
+{
+    const uint32_t mask = (1u << rows) - 1;
+    PairCounts across, down;
+    uint32_t repeats = 0, inked = 0, blank = 0, total = 0, full = 0, glyphs = 0;
+    uint32_t tops[16] = {}, bottoms[16] = {};
+    const size_t p = static_cast<size_t>(run.pitch);
+    for (size_t g = 0; g < run.glyphs; ++g) {
+        const size_t at = run.first + g * p;
+        uint32_t ink = 0;
+        size_t left = p, right = 0;
+        for (size_t j = 0; j + 1 < p; ++j) {
+            ink |= columns[at + j];
+            if (columns[at + j] != 0) {
+                left = std::min(left, j);
+                right = j;
+            }
+        }
+        // Blank columns inside a glyph's ink, where a record's zero fields lie too; margins
+        // beside narrow letters say nothing.
+        if (left < right) {
+            total += static_cast<uint32_t>(right - left + 1);
+            blank += static_cast<uint32_t>(right - left + 1) -
+                     static_cast<uint32_t>(std::count_if(columns.begin() + static_cast<ptrdiff_t>(at + left),
+                                                         columns.begin() + static_cast<ptrdiff_t>(at + right + 1),
+                                                         [](uint16_t c) { return c != 0; }));
+        }
+        if (ink != 0) {
+            ++glyphs;
+            ++tops[std::countr_zero(ink)];
+            ++bottoms[31 - std::countl_zero(ink)];
+        }
+        for (size_t j = 0; j + 1 < p; ++j) {
+            const uint32_t c = columns[at + j];
+            full += c == mask;
+            if (c == 0)
+                continue;
+            ++inked;
+            if (g > 0 && columns[at + j - p] == c)
+                ++repeats;
+            down.pairs += rows - 1;
+            down.firstOnes += static_cast<uint64_t>(std::popcount(c & (mask >> 1)));
+            down.secondOnes += static_cast<uint64_t>(std::popcount(c >> 1));
+            down.bothOnes += static_cast<uint64_t>(std::popcount(c & (c >> 1)));
+            if (j + 2 < p) {
+                const uint32_t next = columns[at + j + 1];
+                across.pairs += rows;
+                across.firstOnes += static_cast<uint64_t>(std::popcount(c));
+                across.secondOnes += static_cast<uint64_t>(std::popcount(next));
+                across.bothOnes += static_cast<uint64_t>(std::popcount(c & next));
+            }
+        }
+    }
+    const double perGlyph = glyphs ? 1.0 / glyphs : 0.0;
+    return {Correlation(across),
+            Correlation(down),
+            inked ? double(repeats) / inked : 1.0,
+            total ? double(blank) / total : 1.0,
+            inked ? double(full) / inked : 1.0,
+            *std::max_element(std::begin(bottoms), std::end(bottoms)) * perGlyph,
+            *std::max_element(std::begin(tops), std::end(tops)) * perGlyph};
+}
+
+// Runs of glyphs of `pitch` columns whose last column is blank, from every first column.
+// `inkedBefore[i]` counts the inked columns before column i.
+void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, int32_t pitch,
+              std::vector<Run>& runs)
+{
+    const size_t p = static_cast<size_t>(pitch);
+    for (size_t start = 0; start < p; ++start) {
+        // The run ends where the glyphs after it are no longer mostly good: other data after a
+        // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
+        // many good ones as make the share of good ones MIN_SEPARATED_SHARE.
+        constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
+        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
+        double lead = 0, bestLead = 0;
+        uint32_t history = 0;
+        bool open = false;
+        auto close = [&] {
+            const size_t glyphs = (end - first) / p;
+            const size_t inked = inkedBefore[end] - inkedBefore[first];
+            // Mostly blank runs are padding or zero fields: no need to weigh them.
+            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1)))
+                runs.push_back({first, glyphs, pitch});
+            open = false;
+            good = broken = endGood = 0;
+            lead = bestLead = 0;
+            history = 0;
+        };
+        for (size_t at = start; at + p <= columns.size(); at += p) {
+            const bool blankSeparator = columns[at + p - 1] == 0;
+            // Read only for glyphs with a blank separator: in other data they are few.
+            auto inked = [&] { return inkedBefore[at + p - 1] != inkedBefore[at]; };
+            history = (history << 1 | !blankSeparator) & 0xFu;
+            if (!open) {
+                if (blankSeparator && inked()) {
+                    open = true;
+                    first = at;
+                    end = at + p;
+                    good = endGood = 1;
+                    lead = bestLead = 1;
+                }
+            } else if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
+                close();
+            } else if (!blankSeparator) {
+                ++broken;
+                lead -= BROKEN_WEIGHT;
+            } else if (inked()) {
+                ++good;
+                if (++lead > bestLead) {
+                    bestLead = lead;
+                    end = at + p;
+                    endGood = good;
+                }
+            }
+        }
+        close();
+    }
+}
+
+double Score(const Evidence& e)
+{
+    if (e.blank > MAX_BLANK_COLUMNS || e.full > MAX_FULL_COLUMNS || e.baseline > MAX_SHARED_EDGE ||
+        e.capline > MAX_SHARED_EDGE || e.repeated < MIN_REPEATED_COLUMNS)
+        return 0;
+    return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);
+}
+
+}
+
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
+{
+    std::vector<GlyphTable> tables;
+    for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED}) {
+        const bool packed = layout == LAYOUT_PACKED;
+        for (size_t phase = 0; phase < (packed ? PACKED_CELL_BYTES : 1); ++phase) {
+            const std::vector<uint16_t> columns = Columns(bytes, layout, phase);
+            std::vector<uint32_t> inkedBefore(columns.size() + 1, 0);
+            for (size_t i = 0; i < columns.size(); ++i)
+                inkedBefore[i + 1] = inkedBefore[i] + (columns[i] != 0);
+            std::vector<Run> runs;
+            for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
+                 pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_PITCH); pitch += packed ? 2 : 1)
+                FindRuns(columns, inkedBefore, pitch, runs);
+            for (const Run& run : runs) {
+                const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);
+                auto toByte = [&](size_t column) {
+                    return packed ? phase + column / 2 * PACKED_CELL_BYTES : column;
+                };
+                const size_t begin = toByte(run.first);
+                const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
+                const double score = Score(e);
+                if (score >= MIN_EVIDENCE)
+                    tables.push_back({begin, end, run.pitch, layout, score});
+            }
+        }
+    }
+    // The same table is seen at other pitches and first columns, and in the other layout: the
+    // clearest reading of its bytes wins.
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const GlyphTable& a, const GlyphTable& b) { return a.score > b.score; });
+    std::vector<GlyphTable> kept;
+    for (const GlyphTable& table : tables)
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const GlyphTable& k) { return table.begin < k.end && k.begin < table.end; }))
+            kept.push_back(table);
+    std::sort(kept.begin(), kept.end(), [](const GlyphTable& a, const GlyphTable& b) { return a.begin < b.begin; });
+    return kept;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A run of glyphs stored one after another, each `pitch` pixel columns wide with a blank column
+// at the same place in every glyph: a font's table, which reads at every multiple of the pitch.
+struct GlyphTable {
+    size_t begin;    // byte offset of the first glyph
+    size_t end;      // byte offset past the last glyph
+    int32_t pitch;   // pixel columns per glyph
+    int32_t layout;  // LAYOUT_BYTE or LAYOUT_PACKED
+    double score;    // in [0, 1]
+};
+
+// The glyph tables in `bytes` (offsets relative to it) that look drawn rather than computed,
+// in both layouts, none overlapping, sorted by offset.
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes);
