@@ -1,15 +1,93 @@
 #include "width_suggestion.h"
 
+#include "view_state.h"
 #include "width_scores.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using Candidates = std::vector<WidthCandidate>;
+
+// Display controllers drive rows a whole multiple of this many wide, most of them; when the
+// band seams leave the exact width unsure, such a width near the best one is offered beside it.
+constexpr int32_t ROUND_WIDTH = 8;
+// How far from the lead such a width may sit, what share of the lead's score it needs, and what
+// each cell of distance costs it against the other round widths.
+constexpr int32_t ROUND_REACH = 8;
+constexpr double ROUND_SHARE = 0.5;
+constexpr double ROUND_DISTANCE_COST = 0.01;
+// Half the best width is offered third when it scores this share of the best: a picture whose
+// two halves are alike reads at double its width nearly as well.
+constexpr double HALF_SHARE = 0.3;
+// Narrower rows read as continuous in nearly any data; a wide picture's width is offered after them.
+constexpr int32_t MIN_PICTURE_WIDTH = 5;
+constexpr int32_t MIN_LEAD_WIDTH = 2 * ROUND_WIDTH;
+
+double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
+{
+    return candidate.score / lead.score - ROUND_DISTANCE_COST * std::abs(candidate.width - lead.width);
+}
+
+// The best round width near `lead`, or the end when none scores nearly as well.
+Candidates::iterator RoundNeighbour(Candidates& candidates, const WidthCandidate& lead)
+{
+    auto chosen = candidates.end();
+    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+        if (it->width == lead.width || it->width % ROUND_WIDTH != 0 || std::abs(it->width - lead.width) > ROUND_REACH ||
+            it->score < ROUND_SHARE * lead.score)
+            continue;
+        if (chosen == candidates.end() || RoundMerit(*it, lead) > RoundMerit(*chosen, lead))
+            chosen = it;
+    }
+    return chosen;
+}
+
+// Moves `from` to `to` unless it already stands among the first `shown`.
+void Promote(Candidates& candidates, Candidates::iterator to, Candidates::iterator from, ptrdiff_t shown)
+{
+    if (from != candidates.end() && from - candidates.begin() >= shown)
+        std::rotate(to, from, from + 1);
+}
+
+// Fills the places after the best with the alternatives most likely right when the best is not:
+// a wide width after a narrow best, a round width beside the lead, half the best.
+void DiversifyAlternatives(Candidates& candidates, int32_t layout)
+{
+    constexpr ptrdiff_t SHOWN = 3;
+    if (candidates.size() < 2)
+        return;
+    auto lead = candidates.begin();
+    if (lead->width < MIN_PICTURE_WIDTH) {
+        Promote(candidates, candidates.begin() + 1,
+                std::find_if(candidates.begin(), candidates.end(),
+                             [](const WidthCandidate& c) { return c.width >= MIN_LEAD_WIDTH; }),
+                2);
+        lead = candidates.begin() + 1;
+        if (lead->width < MIN_LEAD_WIDTH)
+            return;
+    }
+    if (lead->width % ROUND_WIDTH != 0)
+        Promote(candidates, lead + 1, RoundNeighbour(candidates, *lead), SHOWN);
+    if (lead == candidates.begin() && candidates.size() > SHOWN) {
+        const int32_t unit = layout == LAYOUT_PACKED ? 2 : 1;
+        const int32_t half = (lead->width + unit) / (2 * unit) * unit;
+        const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                     [half](const WidthCandidate& c) { return c.width == half; });
+        if (it != candidates.end() && it->score >= HALF_SHARE * lead->score)
+            Promote(candidates, candidates.begin() + 2, it, SHOWN);
+    }
+}
+
+}
 
 std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_t layout, size_t count)
 {
     std::vector<double> picture = PictureScores(bytes, layout);
     AlignToSlants(bytes, layout, picture);
     const std::vector<double> glyphs = GlyphPitchScores(bytes, layout);
-    std::vector<WidthCandidate> candidates;
+    Candidates candidates;
     for (size_t w = 1; w < glyphs.size(); ++w) {
         const double score = std::max(w < picture.size() ? picture[w] : 0.0, glyphs[w]);
         if (score > 0)
@@ -17,6 +95,7 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
+    DiversifyAlternatives(candidates, layout);
     candidates.resize(std::min(candidates.size(), count));
     return candidates;
 }

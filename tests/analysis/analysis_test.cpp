@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -169,6 +171,37 @@ TEST(SuggestWidths, TallFontReadsAtItsGlyphWidth)
     const std::vector<WidthCandidate> widths = SuggestWidths(TallFont(), LAYOUT_BYTE, 3);
     ASSERT_FALSE(widths.empty());
     EXPECT_EQ(widths[0].width, 8);
+}
+
+// Smooth shading dithered with scattered dots, which read as continuous across the band seams at
+// the widths beside the picture's own nearly as well as at it.
+Drawing DitheredShading(int32_t width, int32_t height, uint32_t seed)
+{
+    Drawing d(width, height);
+    uint32_t noise = seed;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const double shade = 0.5 + 0.5 * std::sin(x / 7.0 + seed) * std::cos(y / 5.0);
+            if ((noise >> 8 & 0xFFFF) < shade * 0x10000)
+                d.Set(x, y);
+        }
+    return d;
+}
+
+TEST(SuggestWidths, DitheredPicturesAreOfferedTheirRoundWidthBesideAnUnsureBest)
+{
+    int32_t offered = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {96, 128, 160})
+        for (uint32_t seed = 0; seed < 4; ++seed, ++pictures) {
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(DitheredShading(width, 64, seed).ByteLayout(), LAYOUT_BYTE, 3);
+            offered += std::any_of(widths.begin(), widths.end(),
+                                   [width](const WidthCandidate& c) { return c.width == width; });
+        }
+    // The slants and band seams alone offer 6 of the 12.
+    EXPECT_GE(offered, 9) << "of " << pictures;
 }
 
 TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
