@@ -304,10 +304,11 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     if (static_cast<size_t>(reading.width) >= scores.size())
         return std::nullopt;
     int32_t width = reading.width;
-    for (int32_t w = std::max(MIN_PICTURE_WIDTH, reading.width - NEIGHBOUR_WIDTHS);
-         w <= reading.width + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
-        if (scores[w] > scores[width])
-            width = w;
+    for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
+        for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
+             w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
+            if (scores[w] > scores[width])
+                width = w;
     const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
         !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))

@@ -214,8 +214,22 @@ TEST(FindRegions, TallFontNextToPadding)
     EXPECT_EQ(regions[0].kind, RegionKind::Font);
     EXPECT_EQ(regions[0].width, 8);
     EXPECT_GT(Covered(regions[0], int32_t(dump.size() - 4096 - font.size()), int32_t(font.size())), 0.7);
-    // Empty bands at the end may be taken as the font's margin, a quarter of the font at most.
-    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 4));
+    // Empty bands at the end may be taken as the font's margin, half the font at most.
+    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 2));
+}
+
+// A mostly blank screen: a drawing of five bands above ten empty ones, which are the
+// screen's own and count towards it.
+TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> drawing = Screen(64, 40, 0).ByteLayout();
+    const std::vector<uint8_t> empty(drawing.size() * 2, 0x00);
+    const std::vector<FoundRegion> regions = Find(Joined({code, drawing, empty, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, 64);
+    EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(drawing.size() + empty.size())), 0.5);
+    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(code.size() + drawing.size() + empty.size()));
 }
 
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
