@@ -291,7 +291,8 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 }
 
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
-// may move the width by a cell or two), when it is long enough, stands out and looks drawn.
+// may move the width by a cell or two, and a seed window over a neighbour too may have read it
+// at its double or its half), when it is long enough, stands out and looks drawn.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteRange& free, size_t minLength)
 {

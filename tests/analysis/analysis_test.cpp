@@ -205,6 +205,18 @@ TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
     EXPECT_GT(Covered(regions[1], int32_t(code.size() + first.size()), int32_t(second.size())), 0.7);
 }
 
+// A narrow picture with a wider one behind it: a window over both reads best at the double of
+// the first one's width, and the grown picture at its own.
+TEST(FindRegions, NarrowPictureBeforeOneTwiceAsWideKeepsItsWidth)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> narrow = Screen(32, 80, 0).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, narrow, Screen(64, 24, 1).ByteLayout(), code}));
+    ASSERT_FALSE(regions.empty());
+    EXPECT_EQ(regions[0].width, 32);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(narrow.size())), 0.7);
+}
+
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
