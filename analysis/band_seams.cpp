@@ -126,7 +126,8 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         }
         return joined;
     };
-    BandRun run{grow(seam - band, false), grow(seam + band, true)};
+    const size_t drawnBegin = grow(seam - band, false), drawnEnd = grow(seam + band, true);
+    BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd};
     // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
     // when its drawing is small: take empty bands at either end, half the drawing at most.
     auto empty = [&](size_t begin) {

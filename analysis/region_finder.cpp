@@ -299,7 +299,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
     if (run.end - run.begin < minLength)
         return std::nullopt;
-    const std::span<const uint8_t> grown = dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
+    const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     std::vector<double> scores = PictureScores(grown, reading.layout);
     AlignToSlants(grown, reading.layout, scores);
     if (static_cast<size_t>(reading.width) >= scores.size())
@@ -312,10 +313,10 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
                 width = w;
     const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
-        !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
+        !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
-                       reading.layout, KindOfPicture(grown, reading.layout, width), score};
+                       reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
 }
 
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch

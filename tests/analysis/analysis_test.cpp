@@ -244,6 +244,23 @@ TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
     EXPECT_LE(regions[0].offset + regions[0].length, int32_t(code.size() + drawing.size() + empty.size()));
 }
 
+// A drawing of four bands with as many empty ones under it, for displays that light the clear
+// bits and for those that light the set ones: it is judged by its drawing, not by its margin.
+TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
+{
+    for (const uint8_t fill : {0x00, 0xFF}) {
+        const std::vector<uint8_t> code = Code();
+        std::vector<uint8_t> drawing = Screen(96, 32, 1).ByteLayout();
+        for (uint8_t& b : drawing)
+            b = uint8_t(b ^ fill);
+        const std::vector<uint8_t> empty(drawing.size(), fill);
+        const std::vector<FoundRegion> regions = Find(Joined({code, drawing, empty, code}));
+        ASSERT_EQ(regions.size(), 1u) << int(fill);
+        EXPECT_EQ(regions[0].width, 96);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(drawing.size() + empty.size())), 0.7);
+    }
+}
+
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 {
     const std::vector<uint8_t> code = Code();
