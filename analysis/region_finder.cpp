@@ -39,7 +39,7 @@ constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.16;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window.
 constexpr double PACKED_MARGIN = 0.2;
