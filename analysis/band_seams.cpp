@@ -126,14 +126,15 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         }
         return joined;
     };
-    BandRun run{grow(seam - band, false), grow(seam + band, true)};
+    const size_t drawnBegin = grow(seam - band, false), drawnEnd = grow(seam + band, true);
+    BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd};
     // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
-    // when its drawing is small: take empty bands at either end, a quarter of the drawing at most.
+    // when its drawing is small: take empty bands at either end, half the drawing at most.
     auto empty = [&](size_t begin) {
         const std::span<const uint8_t> b = at(begin);
         return (b[0] == 0x00 || b[0] == 0xFF) && std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == b[0]; });
     };
-    const size_t margin = (run.end - run.begin) / 4;
+    const size_t margin = (run.end - run.begin) / 2;
     for (size_t added = 0; added + band <= margin && run.end + band <= high && empty(run.end); added += band)
         run.end += band;
     for (size_t added = 0; added + band <= margin && run.begin >= low + band && empty(run.begin - band); added += band)

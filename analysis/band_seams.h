@@ -22,6 +22,9 @@ uint32_t JoinedSeamInk(std::span<const uint8_t> upper, std::span<const uint8_t> 
 struct BandRun {
     size_t begin;
     size_t end;
+    // The bands that carry ink, without the empty margins taken at either end.
+    size_t drawnBegin;
+    size_t drawnEnd;
 };
 
 // Grows the two bands that meet at `seam` band by band in both directions while the seams join

@@ -39,7 +39,7 @@ constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.16;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window.
 constexpr double PACKED_MARGIN = 0.2;
@@ -291,29 +291,32 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 }
 
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
-// may move the width by a cell or two), when it is long enough, stands out and looks drawn.
+// may move the width by a cell or two, and a seed window over a neighbour too may have read it
+// at its double or its half), when it is long enough, stands out and looks drawn.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteRange& free, size_t minLength)
 {
     const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
     if (run.end - run.begin < minLength)
         return std::nullopt;
-    const std::span<const uint8_t> grown = dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES));
+    const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     std::vector<double> scores = PictureScores(grown, reading.layout);
     AlignToSlants(grown, reading.layout, scores);
     if (static_cast<size_t>(reading.width) >= scores.size())
         return std::nullopt;
     int32_t width = reading.width;
-    for (int32_t w = std::max(MIN_PICTURE_WIDTH, reading.width - NEIGHBOUR_WIDTHS);
-         w <= reading.width + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
-        if (scores[w] > scores[width])
-            width = w;
+    for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
+        for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
+             w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
+            if (scores[w] > scores[width])
+                width = w;
     const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
-        !LooksDrawn(dump.subspan(run.begin, run.end - run.begin), reading.layout))
+        !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
-                       reading.layout, KindOfPicture(grown, reading.layout, width), score};
+                       reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
 }
 
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch

@@ -238,6 +238,18 @@ TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
     EXPECT_GT(Covered(regions[1], int32_t(code.size() + first.size()), int32_t(second.size())), 0.7);
 }
 
+// A narrow picture with a wider one behind it: a window over both reads best at the double of
+// the first one's width, and the grown picture at its own.
+TEST(FindRegions, NarrowPictureBeforeOneTwiceAsWideKeepsItsWidth)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> narrow = Screen(32, 80, 0).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, narrow, Screen(64, 24, 1).ByteLayout(), code}));
+    ASSERT_FALSE(regions.empty());
+    EXPECT_EQ(regions[0].width, 32);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(narrow.size())), 0.7);
+}
+
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
@@ -247,8 +259,39 @@ TEST(FindRegions, TallFontNextToPadding)
     EXPECT_EQ(regions[0].kind, RegionKind::Font);
     EXPECT_EQ(regions[0].width, 8);
     EXPECT_GT(Covered(regions[0], int32_t(dump.size() - 4096 - font.size()), int32_t(font.size())), 0.7);
-    // Empty bands at the end may be taken as the font's margin, a quarter of the font at most.
-    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 4));
+    // Empty bands at the end may be taken as the font's margin, half the font at most.
+    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 2));
+}
+
+// A mostly blank screen: a drawing of five bands above ten empty ones, which are the
+// screen's own and count towards it.
+TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> drawing = Screen(64, 40, 0).ByteLayout();
+    const std::vector<uint8_t> empty(drawing.size() * 2, 0x00);
+    const std::vector<FoundRegion> regions = Find(Joined({code, drawing, empty, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, 64);
+    EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(drawing.size() + empty.size())), 0.5);
+    EXPECT_LE(regions[0].offset + regions[0].length, int32_t(code.size() + drawing.size() + empty.size()));
+}
+
+// A drawing of four bands with as many empty ones under it, for displays that light the clear
+// bits and for those that light the set ones: it is judged by its drawing, not by its margin.
+TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
+{
+    for (const uint8_t fill : {0x00, 0xFF}) {
+        const std::vector<uint8_t> code = Code();
+        std::vector<uint8_t> drawing = Screen(96, 32, 1).ByteLayout();
+        for (uint8_t& b : drawing)
+            b = uint8_t(b ^ fill);
+        const std::vector<uint8_t> empty(drawing.size(), fill);
+        const std::vector<FoundRegion> regions = Find(Joined({code, drawing, empty, code}));
+        ASSERT_EQ(regions.size(), 1u) << int(fill);
+        EXPECT_EQ(regions[0].width, 96);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(drawing.size() + empty.size())), 0.7);
+    }
 }
 
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
