@@ -96,6 +96,10 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
     DiversifyAlternatives(candidates, layout);
+    // An alternative moved up keeps its own score, so the widths it passed would read as more
+    // likely than the place they are shown in: they score no more than the width before them.
+    for (size_t i = 1; i < candidates.size(); ++i)
+        candidates[i].score = std::min(candidates[i].score, candidates[i - 1].score);
     candidates.resize(std::min(candidates.size(), count));
     return candidates;
 }

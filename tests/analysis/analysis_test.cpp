@@ -199,6 +199,10 @@ TEST(SuggestWidths, DitheredPicturesAreOfferedTheirRoundWidthBesideAnUnsureBest)
                 SuggestWidths(DitheredShading(width, 64, seed).ByteLayout(), LAYOUT_BYTE, 3);
             offered += std::any_of(widths.begin(), widths.end(),
                                    [width](const WidthCandidate& c) { return c.width == width; });
+            // An alternative moved up must not leave a likelier width shown below it.
+            EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end(),
+                                       [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; }))
+                << width << ", seed " << seed;
         }
     // The slants and band seams alone offer 6 of the 12.
     EXPECT_GE(offered, 9) << "of " << pictures;
