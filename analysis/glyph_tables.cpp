@@ -37,6 +37,13 @@ constexpr double MAX_FULL_COLUMNS = 0.1;
 // Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
 // and then, where the unrelated bytes of plain data never repeat.
 constexpr double MIN_REPEATED_COLUMNS = 0.02;
+// Glyphs taller than a band, stored band after band, have the same band of the glyph before
+// two or three bands back, and each band's bottom row continues into the top row of the next;
+// packed glyphs are never stored so.
+constexpr size_t MAX_STORED_BANDS = 3;
+// Found on the training corpus, where records of plain data with a blank byte at the pitch
+// continue far less from one record into the next.
+constexpr double MIN_STACKED_ROWS = 0.15;
 
 // Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
@@ -64,6 +71,8 @@ struct Evidence {
     double horizontal;  // neighbouring columns of a glyph share their rows' ink
     double vertical;    // neighbouring rows of a column share their ink
     double repeated;    // a column equal to the same column of the glyph before
+    double recurring;   // a column equal to the same column of one of the glyphs before
+    double stacked;     // a glyph's bottom row continues into the top row of the glyph after
     double blank;       // blank columns between a glyph's inked ones
     double full;        // columns inked from top to bottom
     double baseline;    // glyphs whose ink ends on the row where most glyphs' ink ends
@@ -73,8 +82,8 @@ struct Evidence {
 Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t rows)
 {
     const uint32_t mask = (1u << rows) - 1;
-    PairCounts across, down;
-    uint32_t repeats = 0, inked = 0, blank = 0, total = 0, full = 0, glyphs = 0;
+    PairCounts across, down, stack;
+    uint32_t repeats = 0, recurrences = 0, inked = 0, blank = 0, total = 0, full = 0, glyphs = 0;
     uint32_t tops[16] = {}, bottoms[16] = {};
     const size_t p = static_cast<size_t>(run.pitch);
     for (size_t g = 0; g < run.glyphs; ++g) {
@@ -105,11 +114,23 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
         for (size_t j = 0; j + 1 < p; ++j) {
             const uint32_t c = columns[at + j];
             full += c == mask;
+            if (g + 1 < run.glyphs) {
+                const uint32_t below = columns[at + j + p];
+                stack.pairs += 1;
+                stack.firstOnes += c >> (rows - 1) & 1u;
+                stack.secondOnes += below & 1u;
+                stack.bothOnes += c >> (rows - 1) & below & 1u;
+            }
             if (c == 0)
                 continue;
             ++inked;
             if (g > 0 && columns[at + j - p] == c)
                 ++repeats;
+            for (size_t back = 1; back <= std::min<size_t>(g, MAX_STORED_BANDS); ++back)
+                if (columns[at + j - back * p] == c) {
+                    ++recurrences;
+                    break;
+                }
             down.pairs += rows - 1;
             down.firstOnes += static_cast<uint64_t>(std::popcount(c & (mask >> 1)));
             down.secondOnes += static_cast<uint64_t>(std::popcount(c >> 1));
@@ -127,6 +148,8 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
     return {Correlation(across),
             Correlation(down),
             inked ? double(repeats) / inked : 1.0,
+            inked ? double(recurrences) / inked : 1.0,
+            rows == BYTE_ROWS ? Correlation(stack) : 0.0,
             total ? double(blank) / total : 1.0,
             inked ? double(full) / inked : 1.0,
             *std::max_element(std::begin(bottoms), std::end(bottoms)) * perGlyph,
@@ -193,7 +216,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
 double Score(const Evidence& e)
 {
     if (e.blank > MAX_BLANK_COLUMNS || e.full > MAX_FULL_COLUMNS || e.baseline > MAX_SHARED_EDGE ||
-        e.capline > MAX_SHARED_EDGE || e.repeated < MIN_REPEATED_COLUMNS)
+        e.capline > MAX_SHARED_EDGE ||
+        (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
     return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);
 }

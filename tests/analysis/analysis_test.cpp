@@ -343,6 +343,28 @@ TEST(FindRegions, TallLettersBandAfterBandReadAtTheirPitch)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
+// Letters 16 pixels tall with two empty rows above and below, stored band after band: no
+// column recurs in the band before, only in the same band of the letter before.
+TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
+{
+    std::vector<uint8_t> font;
+    for (int round = 0; round < 6; ++round)
+        for (const uint8_t segments : SEGMENTS) {
+            Drawing glyph(7, 16);
+            const uint8_t varied = static_cast<uint8_t>(segments ^ (round << 4));
+            DrawDigit(glyph, 0, 7, 11, varied, 2);
+            DrawDigit(glyph, 1, 6, 11, varied, 2);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width, 7);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+}
+
 struct Background {
     const char* name;
     std::vector<uint8_t> (*bytes)();
