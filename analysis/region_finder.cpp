@@ -32,6 +32,9 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
+// Items repeat at every multiple of their height too: the fewest bands that repeat about as
+// well as the best are an item's height. Found on the training corpus.
+constexpr double MAX_ITEM_SHORTFALL = 0.1;
 constexpr size_t JOINED_GAP_BANDS = 4;
 // Parts of one font are apart by a few glyphs that read otherwise (box drawings, wide letters).
 constexpr size_t JOINED_FONT_GAP_BYTES = 256;
@@ -269,10 +272,13 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
     if (layout != LAYOUT_BYTE)
         return RegionKind::Font;
     const std::vector<double> similarity = ColumnSimilarity(bytes, MAX_ITEM_BANDS * width);
-    int32_t bands = 0;
-    for (int32_t b = 2; b <= MAX_ITEM_BANDS && b * width < static_cast<int32_t>(similarity.size()); ++b)
-        if (bands == 0 || similarity[b * width] > similarity[bands * width])
-            bands = b;
+    const int32_t most = std::min(MAX_ITEM_BANDS, (static_cast<int32_t>(similarity.size()) - 1) / width);
+    double best = -1;
+    for (int32_t b = 2; b <= most; ++b)
+        best = std::max(best, similarity[b * width]);
+    int32_t bands = 2;
+    while (bands < most && similarity[bands * width] < best - MAX_ITEM_SHORTFALL)
+        ++bands;
     return bands * BAND_ROWS == width ? RegionKind::Image : RegionKind::Font;
 }
 
