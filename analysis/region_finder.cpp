@@ -36,8 +36,9 @@ constexpr int32_t MAX_ITEM_BANDS = 5;
 // well as the best are an item's height. Found on the training corpus.
 constexpr double MAX_ITEM_SHORTFALL = 0.1;
 constexpr size_t JOINED_GAP_BANDS = 4;
-// Parts of one font are apart by a few glyphs that read otherwise (box drawings, wide letters).
-constexpr size_t JOINED_FONT_GAP_BYTES = 256;
+// Parts of one font are apart by glyphs that read otherwise: wide letters, and the box drawings
+// and accented letters of a font of 256 glyphs, which fill much of its upper half.
+constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
 constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by

@@ -365,6 +365,26 @@ TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
+// A font of 256 glyphs whose box drawings fill the separator column through much of its upper
+// half: the letters either side are still one font.
+TEST(FindRegions, FontAcrossBoxDrawings)
+{
+    const std::vector<uint8_t> code = Code(), letters = LetterFont(8, 8, LAYOUT_BYTE);
+    const auto half = letters.begin() + static_cast<ptrdiff_t>(letters.size() / 2);
+    std::vector<uint8_t> boxes;
+    for (int i = 0; i < 80; ++i) {
+        const uint8_t line = i % 3 ? 0x18 : 0xF8, cross = i % 2 ? 0xFF : 0x1F;
+        const uint8_t glyph[8] = {line, line, line, cross, cross, line, line, line};
+        boxes.insert(boxes.end(), std::begin(glyph), std::end(glyph));
+    }
+    const std::vector<uint8_t> font = Joined({{letters.begin(), half}, boxes, {half, letters.end()}});
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+}
+
 struct Background {
     const char* name;
     std::vector<uint8_t> (*bytes)();
