@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -252,9 +253,11 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
         }
     }
     // The same table is seen at other pitches and first columns, and in the other layout: the
-    // clearest reading of its bytes wins.
+    // reading with the most evidence wins, its score weighed by the root of its length, as a
+    // stretch of a font may read a little clearer than the whole.
+    auto evidence = [](const GlyphTable& t) { return t.score * std::sqrt(static_cast<double>(t.end - t.begin)); };
     std::stable_sort(tables.begin(), tables.end(),
-                     [](const GlyphTable& a, const GlyphTable& b) { return a.score > b.score; });
+                     [&](const GlyphTable& a, const GlyphTable& b) { return evidence(a) > evidence(b); });
     std::vector<GlyphTable> kept;
     for (const GlyphTable& table : tables)
         if (std::none_of(kept.begin(), kept.end(),
