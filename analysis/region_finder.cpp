@@ -68,8 +68,10 @@ constexpr size_t MIN_SEED_BATCH = 16;
 // A font table is reported at this many glyphs a row.
 constexpr int32_t GLYPHS_PER_ROW = 16;
 // Glyphs taller than a band stored band after band read as a table of half glyphs, each band
-// continuing the one before it: those are read at the pitch, stacked down one column.
-constexpr double MIN_STACKED_CONTINUITY = 0.1;
+// continuing the one before it: those are read at the pitch, stacked down one column. Found on
+// the training corpus, where the bands of tall fonts continue at 0.2 or more, and the glyphs of
+// short fonts into the next one at up to 0.14.
+constexpr double MIN_STACKED_CONTINUITY = 0.17;
 
 struct ByteRange {
     size_t begin;
