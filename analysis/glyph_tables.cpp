@@ -30,7 +30,13 @@ constexpr double MIN_SEPARATED_SHARE = 0.8;
 // bits, zero fields and repeated ones. The evidence adds the two agreements and takes off the
 // two shares.
 constexpr double MIN_EVIDENCE = 0.2;
+// A table of as many glyphs as a font's letters and digits is more evidence than a short run,
+// which plain data gives now and then.
+constexpr size_t LONG_TABLE_GLYPHS = 64;
+constexpr double MIN_LONG_TABLE_EVIDENCE = 0.11;
 constexpr double MAX_BLANK_COLUMNS = 0.45;
+// Strokes run across columns: ink in one column of a glyph never makes ink beside it rarer.
+constexpr double MIN_HORIZONTAL = 0;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
 constexpr double MAX_SHARED_EDGE = 0.95;
@@ -216,8 +222,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
 
 double Score(const Evidence& e)
 {
-    if (e.blank > MAX_BLANK_COLUMNS || e.full > MAX_FULL_COLUMNS || e.baseline > MAX_SHARED_EDGE ||
-        e.capline > MAX_SHARED_EDGE ||
+    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS || e.full > MAX_FULL_COLUMNS ||
+        e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
     return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);
@@ -247,7 +253,7 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
                 const double score = Score(e);
-                if (score >= MIN_EVIDENCE)
+                if (score >= (run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
                     tables.push_back({begin, end, run.pitch, layout, score});
             }
         }
