@@ -40,7 +40,10 @@ constexpr double MIN_HORIZONTAL = 0;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
 constexpr double MAX_SHARED_EDGE = 0.95;
-constexpr double MAX_FULL_COLUMNS = 0.1;
+// Bold stems of capitals and of letters below the baseline fill a band of 8 rows now and then,
+// a packed cell of 12 rows hardly ever.
+constexpr double MAX_FULL_COLUMNS = 0.15;
+constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
 // Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
 // and then, where the unrelated bytes of plain data never repeat.
 constexpr double MIN_REPEATED_COLUMNS = 0.02;
@@ -220,9 +223,10 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     }
 }
 
-double Score(const Evidence& e)
+double Score(const Evidence& e, bool packed)
 {
-    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS || e.full > MAX_FULL_COLUMNS ||
+    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS ||
+        e.full > (packed ? MAX_PACKED_FULL_COLUMNS : MAX_FULL_COLUMNS) ||
         e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
@@ -252,7 +256,7 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 };
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
-                const double score = Score(e);
+                const double score = Score(e, packed);
                 if (score >= (run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
                     tables.push_back({begin, end, run.pitch, layout, score});
             }

@@ -385,6 +385,30 @@ TEST(FindRegions, FontAcrossBoxDrawings)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
+// A bold font in cells of 8 rows: capitals with letters below the baseline fill whole columns
+// of some glyphs, which records of plain data do in most of theirs.
+TEST(FindRegions, BoldFontFillsSomeColumns)
+{
+    std::vector<uint8_t> font;
+    for (int round = 0; round < 6; ++round)
+        for (size_t i = 0; i < std::size(SEGMENTS); ++i) {
+            Drawing glyph(8, 8);
+            const int32_t top = (i + round) % 8 ? 0 : 2, bottom = i % 8 ? 7 : 6;
+            const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i] ^ (round << 4));
+            DrawDigit(glyph, 0, 8, bottom - top, segments, top);
+            DrawDigit(glyph, 0, 8, bottom - top, segments, top + 1);
+            DrawDigit(glyph, 1, 7, bottom - top, segments, top + 1);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+}
+
 struct Background {
     const char* name;
     std::vector<uint8_t> (*bytes)();
