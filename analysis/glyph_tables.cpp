@@ -22,6 +22,8 @@ constexpr size_t MIN_GLYPHS = 16;
 // A table ends where three of four glyphs have ink in the separator column (box drawings,
 // another font, other data); wide letters break it one glyph at a time.
 constexpr uint32_t BROKEN_GLYPHS = 3;
+// Box drawings, 48 glyphs in a font of 256, fill their separator column.
+constexpr size_t MAX_CROSSED_GLYPHS = 48;
 // The share of glyphs with a blank separator that a table keeps.
 constexpr double MIN_SEPARATED_SHARE = 0.8;
 // Found on the training corpus. Glyph columns are strokes: ink continues down a column and
@@ -31,7 +33,7 @@ constexpr double MIN_SEPARATED_SHARE = 0.8;
 // two shares.
 constexpr double MIN_EVIDENCE = 0.2;
 // A table of as many glyphs as a font's letters and digits is more evidence than a short run,
-// which plain data gives now and then.
+// which plain data gives now and then; packed readings of plain data reach it as often.
 constexpr size_t LONG_TABLE_GLYPHS = 64;
 constexpr double MIN_LONG_TABLE_EVIDENCE = 0.11;
 constexpr double MAX_BLANK_COLUMNS = 0.45;
@@ -98,6 +100,9 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
     const size_t p = static_cast<size_t>(run.pitch);
     for (size_t g = 0; g < run.glyphs; ++g) {
         const size_t at = run.first + g * p;
+        // Glyphs with ink in the separator are other data or drawings that fill their cell.
+        if (columns[at + p - 1] != 0)
+            continue;
         uint32_t ink = 0;
         size_t left = p, right = 0;
         for (size_t j = 0; j + 1 < p; ++j) {
@@ -177,7 +182,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
         // many good ones as make the share of good ones MIN_SEPARATED_SHARE.
         constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
-        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
+        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0, chainFirst = 0, chainEnd = 0;
+        bool chained = false;
         double lead = 0, bestLead = 0;
         uint32_t history = 0;
         bool open = false;
@@ -185,8 +191,17 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             const size_t glyphs = (end - first) / p;
             const size_t inked = inkedBefore[end] - inkedBefore[first];
             // Mostly blank runs are padding or zero fields: no need to weigh them.
-            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1)))
+            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1))) {
                 runs.push_back({first, glyphs, pitch});
+                // The same font may go on after a stretch of glyphs that fill their separator,
+                // in step with the glyphs before it: the two read as one table too.
+                if (chained && first <= chainEnd + MAX_CROSSED_GLYPHS * p)
+                    runs.push_back({chainFirst, (end - chainFirst) / p, pitch});
+                else
+                    chainFirst = first;
+                chained = true;
+                chainEnd = end;
+            }
             open = false;
             good = broken = endGood = 0;
             lead = bestLead = 0;
@@ -257,7 +272,7 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
                 const double score = Score(e, packed);
-                if (score >= (run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
+                if (score >= (!packed && run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
                     tables.push_back({begin, end, run.pitch, layout, score});
             }
         }
