@@ -22,8 +22,6 @@ constexpr size_t MIN_GLYPHS = 16;
 // A table ends where three of four glyphs have ink in the separator column (box drawings,
 // another font, other data); wide letters break it one glyph at a time.
 constexpr uint32_t BROKEN_GLYPHS = 3;
-// Box drawings, 48 glyphs in a font of 256, fill their separator column.
-constexpr size_t MAX_CROSSED_GLYPHS = 48;
 // The share of glyphs with a blank separator that a table keeps.
 constexpr double MIN_SEPARATED_SHARE = 0.8;
 // Found on the training corpus. Glyph columns are strokes: ink continues down a column and
@@ -32,11 +30,11 @@ constexpr double MIN_SEPARATED_SHARE = 0.8;
 // bits, zero fields and repeated ones. The evidence adds the two agreements and takes off the
 // two shares.
 constexpr double MIN_EVIDENCE = 0.2;
+constexpr double MAX_BLANK_COLUMNS = 0.45;
 // A table of as many glyphs as a font's letters and digits is more evidence than a short run,
 // which plain data gives now and then; packed readings of plain data reach it as often.
 constexpr size_t LONG_TABLE_GLYPHS = 64;
 constexpr double MIN_LONG_TABLE_EVIDENCE = 0.11;
-constexpr double MAX_BLANK_COLUMNS = 0.45;
 // Strokes run across columns: ink in one column of a glyph never makes ink beside it rarer.
 constexpr double MIN_HORIZONTAL = 0;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
@@ -56,6 +54,10 @@ constexpr size_t MAX_STORED_BANDS = 3;
 // Found on the training corpus, where records of plain data with a blank byte at the pitch
 // continue far less from one record into the next.
 constexpr double MIN_STACKED_ROWS = 0.15;
+// Box drawings, 48 glyphs in a font of 256, fill their separator column.
+constexpr size_t MAX_CROSSED_GLYPHS = 48;
+// A font of 256 glyphs, stored band after band in up to three bands.
+constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
 
 // Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
@@ -182,8 +184,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
         // many good ones as make the share of good ones MIN_SEPARATED_SHARE.
         constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
-        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0, chainFirst = 0, chainEnd = 0;
-        bool chained = false;
+        const size_t firstRun = runs.size();
+        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
         double lead = 0, bestLead = 0;
         uint32_t history = 0;
         bool open = false;
@@ -191,17 +193,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             const size_t glyphs = (end - first) / p;
             const size_t inked = inkedBefore[end] - inkedBefore[first];
             // Mostly blank runs are padding or zero fields: no need to weigh them.
-            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1))) {
+            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1)))
                 runs.push_back({first, glyphs, pitch});
-                // The same font may go on after a stretch of glyphs that fill their separator,
-                // in step with the glyphs before it: the two read as one table too.
-                if (chained && first <= chainEnd + MAX_CROSSED_GLYPHS * p)
-                    runs.push_back({chainFirst, (end - chainFirst) / p, pitch});
-                else
-                    chainFirst = first;
-                chained = true;
-                chainEnd = end;
-            }
             open = false;
             good = broken = endGood = 0;
             lead = bestLead = 0;
@@ -235,6 +228,19 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             }
         }
         close();
+        // The same font may go on after a stretch of glyphs that fill their separator, in step
+        // with the glyphs before it: the two read as one table too.
+        const size_t lastRun = runs.size();
+        for (size_t r = firstRun, chain = firstRun; r + 1 < lastRun; ++r) {
+            const size_t gapEnd = runs[r].first + (runs[r].glyphs + MAX_CROSSED_GLYPHS) * p;
+            if (runs[r + 1].first > gapEnd) {
+                chain = r + 1;
+                continue;
+            }
+            const size_t glyphs = (runs[r + 1].first - runs[chain].first) / p + runs[r + 1].glyphs;
+            if (glyphs <= MAX_FONT_GLYPHS)
+                runs.push_back({runs[chain].first, glyphs, pitch});
+        }
     }
 }
 
