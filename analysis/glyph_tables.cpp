@@ -182,7 +182,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     for (size_t start = 0; start < p; ++start) {
         // The run ends where the glyphs after it are no longer mostly good: other data after a
         // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
-        // many good ones as make the share of good ones MIN_SEPARATED_SHARE.
+        // many good ones as make the share of good ones MIN_SEPARATED_SHARE. Where the glyphs
+        // since its start are no longer mostly good, the run starts afresh.
         constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
         const size_t firstRun = runs.size();
         size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
@@ -218,6 +219,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             } else if (!blankSeparator) {
                 ++broken;
                 lead -= BROKEN_WEIGHT;
+                if (lead < 0)
+                    close();
             } else if (inked()) {
                 ++good;
                 if (++lead > bestLead) {

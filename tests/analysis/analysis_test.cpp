@@ -327,6 +327,24 @@ TEST(FindRegions, FontGlyphAfterGlyphBesideRecords)
     }
 }
 
+// Before a font, sparse records of its pitch: of every four one has a blank last byte, one
+// not, two are empty. A table there is no longer mostly good glyphs: the font's starts after.
+TEST(FindRegions, FontAfterSparseRecords)
+{
+    const std::vector<uint8_t> noise = RandomBytes(4096, 5);
+    std::vector<uint8_t> sparse(6 * 4 * 12, 0x00);
+    for (size_t r = 0; r < sparse.size(); r += 4 * 6)
+        for (size_t i = 0; i < 11; ++i)
+            sparse[r + i] = uint8_t(noise[r + i] | 1);
+    const std::vector<uint8_t> code = Code(), font = LetterFont(6, 8, LAYOUT_BYTE);
+    const std::vector<FoundRegion> regions = Find(Joined({code, sparse, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size() + sparse.size()), int32_t(font.size())), 0.7);
+    // The last four records may be taken in, no more.
+    EXPECT_GE(regions[0].offset, int32_t(code.size() + sparse.size()) - 4 * 6);
+}
+
 // Letters 16 pixels tall stored band after band read as a table of half letters; their bands
 // continue one another, so the font reads upright at its pitch only. Box drawings between its
 // letters fill every column, separator and all: the font is still one region.
