@@ -339,11 +339,17 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
             const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
             const size_t reach = std::max(JOINED_GAP_BANDS * BandBytes(region.layout, region.width),
                                           region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0);
-            if (last.layout == region.layout && last.width == region.width && last.kind == region.kind &&
+            // A piece of a font whose glyphs happen to continue one another reads at the pitch,
+            // another at a row of glyphs: the font reads at both, and at the pitch stacked.
+            const int32_t narrower = std::min(last.width, region.width), wider = std::max(last.width, region.width);
+            const bool sameWidth = last.width == region.width ||
+                                   (region.kind == RegionKind::Font && narrower > 0 && wider % narrower == 0);
+            if (last.layout == region.layout && sameWidth && last.kind == region.kind &&
                 gap <= static_cast<int64_t>(reach)) {
                 const double total = static_cast<double>(last.length) + region.length;
                 last.score = (last.score * last.length + region.score * region.length) / total;
                 last.length = region.offset + region.length - last.offset;
+                last.width = narrower;
                 continue;
             }
         }
