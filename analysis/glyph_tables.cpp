@@ -174,9 +174,10 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
 }
 
 // Runs of glyphs of `pitch` columns whose last column is blank, from every first column.
-// `inkedBefore[i]` counts the inked columns before column i.
+// `inkedBefore[i]` counts the inked columns before column i; `bands` says whether glyphs may be
+// stored band after band, as in the byte layout.
 void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, int32_t pitch,
-              std::vector<Run>& runs)
+              bool bands, std::vector<Run>& runs)
 {
     const size_t p = static_cast<size_t>(pitch);
     for (size_t start = 0; start < p; ++start) {
@@ -193,8 +194,10 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         auto close = [&] {
             const size_t glyphs = (end - first) / p;
             const size_t inked = inkedBefore[end] - inkedBefore[first];
-            // Mostly blank runs are padding or zero fields: no need to weigh them.
-            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(glyphs * (p - 1)))
+            // Mostly blank runs are padding or zero fields: no need to weigh them. Glyphs stored
+            // band after band leave whole bands blank, which count for nothing.
+            const size_t counted = bands ? endGood : glyphs;
+            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(counted * (p - 1)))
                 runs.push_back({first, glyphs, pitch});
             open = false;
             good = broken = endGood = 0;
@@ -272,7 +275,7 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_PITCH); pitch += packed ? 2 : 1)
-                FindRuns(columns, inkedBefore, pitch, runs);
+                FindRuns(columns, inkedBefore, pitch, !packed, runs);
             for (const Run& run : runs) {
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);
                 auto toByte = [&](size_t column) {
