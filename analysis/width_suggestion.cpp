@@ -25,6 +25,10 @@ constexpr double HALF_SHARE = 0.3;
 constexpr int32_t MIN_PICTURE_WIDTH = 5;
 constexpr int32_t MIN_LEAD_WIDTH = 2 * ROUND_WIDTH;
 
+// A span of up to this many bands, as a picture taken whole, has too few seams to read its
+// width well: the widths that cut it into whole bands are likelier than others.
+constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
+
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
     return candidate.score / lead.score - ROUND_DISTANCE_COST * std::abs(candidate.width - lead.width);
@@ -80,6 +84,51 @@ void DiversifyAlternatives(Candidates& candidates, int32_t layout)
     }
 }
 
+// Of the widths that cut a span of `bytes` into one to a few whole bands, the one whose seams
+// read best; the single band when none reads; 0 when none fits.
+int32_t WholeBandsWidth(const Candidates& candidates, size_t bytes, int32_t layout)
+{
+    const size_t cellBytes = layout == LAYOUT_PACKED ? 3 : 1;
+    const int32_t cellPixels = layout == LAYOUT_PACKED ? 2 : 1;
+    int32_t chosen = 0;
+    double best = -1;
+    for (size_t bands = 1; bands <= MAX_SHORT_SPAN_BANDS; ++bands) {
+        if (bytes % (bands * cellBytes) != 0)
+            continue;
+        const int32_t width = static_cast<int32_t>(bytes / (bands * cellBytes)) * cellPixels;
+        if (width < MIN_LEAD_WIDTH || width > MAX_SUGGESTED_WIDTH)
+            continue;
+        const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                     [width](const WidthCandidate& c) { return c.width == width; });
+        const double score = it == candidates.end() ? 0.0 : it->score;
+        if ((bands == 1 || score > 0) && score > best) {
+            best = score;
+            chosen = width;
+        }
+    }
+    return chosen;
+}
+
+// When the seams read no picture width (the best is narrow or none), the span's length is what
+// is left to go by, as a span taken is mostly one picture: its whole-band width is offered third,
+// unless it is shown already.
+void OfferWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
+{
+    constexpr ptrdiff_t SHOWN = 3;
+    if (!candidates.empty() && candidates.front().width >= MIN_LEAD_WIDTH)
+        return;
+    const int32_t width = WholeBandsWidth(candidates, bytes, layout);
+    if (width == 0)
+        return;
+    auto it = std::find_if(candidates.begin(), candidates.end(),
+                           [width](const WidthCandidate& c) { return c.width == width; });
+    if (it == candidates.end()) {
+        candidates.push_back({width, 0.0});
+        it = candidates.end() - 1;
+    }
+    Promote(candidates, candidates.begin() + std::min<ptrdiff_t>(SHOWN - 1, it - candidates.begin()), it, SHOWN);
+}
+
 }
 
 std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_t layout, size_t count)
@@ -96,6 +145,9 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
     DiversifyAlternatives(candidates, layout);
+    const bool drawn = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
+    if (drawn && (layout == LAYOUT_BYTE || layout == LAYOUT_PACKED))
+        OfferWholeBands(candidates, bytes.size(), layout);
     // An alternative moved up keeps its own score, so the widths it passed would read as more
     // likely than the place they are shown in: they score no more than the width before them.
     for (size_t i = 1; i < candidates.size(); ++i)

@@ -208,11 +208,31 @@ TEST(SuggestWidths, DitheredPicturesAreOfferedTheirRoundWidthBesideAnUnsureBest)
     EXPECT_GE(offered, 9) << "of " << pictures;
 }
 
+// A small logo taken whole, one to three bands tall, has few seams or none to read its width by:
+// the width that cuts the span into whole bands is among those offered.
+TEST(SuggestWidths, ShortSpanIsOfferedTheWidthOfItsWholeBands)
+{
+    struct Case {
+        int32_t width, height, layout;
+    };
+    for (const Case& c : {Case{48, 8, LAYOUT_BYTE}, Case{84, 16, LAYOUT_BYTE}, Case{64, 24, LAYOUT_BYTE},
+                          Case{48, 12, LAYOUT_PACKED}}) {
+        const Drawing d = Screen(c.width, c.height, 0);
+        const std::vector<uint8_t> bytes = c.layout == LAYOUT_BYTE ? d.ByteLayout() : d.PackedLayout();
+        const std::vector<WidthCandidate> widths = SuggestWidths(bytes, c.layout, 3);
+        EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](const WidthCandidate& w) { return w.width == c.width; }))
+            << c.width << " x " << c.height;
+        EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end(),
+                                   [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; }));
+    }
+}
+
 TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
 {
     EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), 2, 5).empty());
     EXPECT_TRUE(SuggestWidths({}, LAYOUT_BYTE, 5).empty());
     EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(4096, 0), LAYOUT_BYTE, 5).empty());
+    EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(48, 0), LAYOUT_BYTE, 5).empty());
 }
 
 TEST(FindRegions, PictureAmongCode)
