@@ -204,13 +204,15 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
 }
 
 // The joined seam inside a window that shows the most, as the offset of the band under it;
-// 0 when no seam joins.
+// 0 when no seam joins. A packed window holds few bands, so its seams are tried a cell apart, not
+// a band: one or two seams a band apart may all fall where the drawing leaves its rows blank.
 size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, const Reading& reading)
 {
     const size_t band = BandBytes(reading.layout, reading.width);
+    const size_t step = reading.layout == LAYOUT_PACKED ? BandBytes(LAYOUT_PACKED, 1) : band;
     size_t strongest = 0;
     uint32_t most = 0;
-    for (size_t seam = window.begin + reading.phase + band; seam + band <= window.end; seam += band) {
+    for (size_t seam = window.begin + reading.phase + band; seam + band <= window.end; seam += step) {
         const uint32_t ink =
             JoinedSeamInk(dump.subspan(seam - band, band), dump.subspan(seam, band), reading.layout);
         if (ink > most) {
