@@ -184,6 +184,24 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     return continuity;
 }
 
+double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
+{
+    PairCounts across, inside;
+    auto count = [](PairCounts& counts, uint32_t first, uint32_t second) {
+        ++counts.pairs;
+        counts.firstOnes += first;
+        counts.secondOnes += second;
+        counts.bothOnes += first & second;
+    };
+    for (size_t c = phase; c + 3 <= bytes.size(); c += 3) {
+        const uint32_t top = bytes[c];
+        count(across, (top >> 3) & 1u, bytes[c + 1] & 1u);
+        count(across, top >> 7, bytes[c + 2] & 1u);
+        count(inside, (top >> 3) & 1u, (top >> 4) & 1u);
+    }
+    return Correlation(across) - Correlation(inside);
+}
+
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag)
 {
     std::vector<double> similarity(static_cast<size_t>(std::max(maxLag, 0)) + 1, 0.0);

@@ -34,6 +34,13 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
 // cell below (bits 0 and 4 of its first byte).
 std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells);
 
+// Packed layout, cells of three bytes from `phase`: how much more the rows of a cell continue
+// from its first byte into the other two (the rows above and below the middle of a cell's
+// column) than from the lower half of the first byte into its upper half (the two columns' top
+// rows, one beside the other); below 0 in bytes drawn a column a byte, whose rows continue
+// inside each byte.
+double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase);
+
 // For each lag in [1, maxLag] (index lag), the correlation of every bit of a byte with the same
 // bit of the byte `lag` on, pooled over the eight bits: high at the pitch of repeated columns.
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag);

@@ -331,6 +331,29 @@ TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 
 // A font stored glyph after glyph reads as a table at a multiple of its pitch; records of plain
 // data with a zero field at their length are no font.
+// Filled shapes continue at widths a cell or two off nearly as well as at their own; a packed
+// cell is two pixels wide, so those widths lie twice as many pixels off. The rows of a packed
+// cell run on across its three bytes, a byte picture's inside each byte: each keeps its layout.
+TEST(FindRegions, SilhouetteIsFoundInItsOwnLayout)
+{
+    struct Case {
+        int32_t width, layout;
+    };
+    for (const Case& c : {Case{112, LAYOUT_PACKED}, Case{168, LAYOUT_BYTE}}) {
+        Drawing d(c.width, 96);
+        d.Disc(c.width / 2, 48, 40);
+        d.Disc(c.width / 4, 30, 18);
+        d.Frame(0, 0, c.width - 1, 95);
+        const std::vector<uint8_t> code = Code();
+        const std::vector<uint8_t> picture = c.layout == LAYOUT_PACKED ? d.PackedLayout() : d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << c.width;
+        EXPECT_EQ(regions[0].layout, c.layout);
+        EXPECT_EQ(regions[0].width, c.width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+    }
+}
+
 TEST(FindRegions, FontGlyphAfterGlyphBesideRecords)
 {
     for (const auto& [layout, width, height] : {std::tuple{LAYOUT_BYTE, 6, 8}, std::tuple{LAYOUT_PACKED, 8, 12}}) {
