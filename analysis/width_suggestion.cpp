@@ -1,5 +1,6 @@
 #include "width_suggestion.h"
 
+#include "band_seams.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -28,6 +29,9 @@ constexpr int32_t MIN_LEAD_WIDTH = 2 * ROUND_WIDTH;
 // A span of up to this many bands, as a picture taken whole, has too few seams to read its
 // width well: the widths that cut it into whole bands are likelier than others.
 constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
+// How far from a lead whose bands do not fill the span a width whose bands do is looked for: as
+// far as a round width beside it.
+constexpr int32_t WHOLE_BANDS_REACH = 8;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
@@ -88,7 +92,7 @@ void DiversifyAlternatives(Candidates& candidates, int32_t layout)
 // read best; the single band when none reads; 0 when none fits.
 int32_t WholeBandsWidth(const Candidates& candidates, size_t bytes, int32_t layout)
 {
-    const size_t cellBytes = layout == LAYOUT_PACKED ? 3 : 1;
+    const size_t cellBytes = BandBytes(layout, 1);
     const int32_t cellPixels = layout == LAYOUT_PACKED ? 2 : 1;
     int32_t chosen = 0;
     double best = -1;
@@ -109,17 +113,28 @@ int32_t WholeBandsWidth(const Candidates& candidates, size_t bytes, int32_t layo
     return chosen;
 }
 
-// When the seams read no picture width (the best is narrow or none), the span's length is what
-// is left to go by, as a span taken is mostly one picture: its whole-band width is offered third,
-// unless it is shown already.
-void OfferWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
+// The width nearest the lead, within reach, at which the span is two or more whole bands, when
+// the lead's bands do not fill it; 0 otherwise.
+int32_t DividingNeighbour(int32_t lead, size_t bytes, int32_t layout)
+{
+    auto whole = [&](int32_t width) {
+        const size_t band = BandBytes(layout, width);
+        return bytes % band == 0 && bytes / band >= 2;
+    };
+    if (whole(lead))
+        return 0;
+    for (int32_t distance = 1; distance <= WHOLE_BANDS_REACH; ++distance)
+        for (const int32_t width : {lead - distance, lead + distance})
+            if (width >= MIN_LEAD_WIDTH && whole(width))
+                return width;
+    return 0;
+}
+
+// Shows `width` third at the latest, unless it is shown already; one the seams gave no score
+// joins the list first.
+void ShowByThird(Candidates& candidates, int32_t width)
 {
     constexpr ptrdiff_t SHOWN = 3;
-    if (!candidates.empty() && candidates.front().width >= MIN_LEAD_WIDTH)
-        return;
-    const int32_t width = WholeBandsWidth(candidates, bytes, layout);
-    if (width == 0)
-        return;
     auto it = std::find_if(candidates.begin(), candidates.end(),
                            [width](const WidthCandidate& c) { return c.width == width; });
     if (it == candidates.end()) {
@@ -127,6 +142,20 @@ void OfferWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
         it = candidates.end() - 1;
     }
     Promote(candidates, candidates.begin() + std::min<ptrdiff_t>(SHOWN - 1, it - candidates.begin()), it, SHOWN);
+}
+
+// A span taken to ask for its width is mostly one picture, or one that `find` reported, so it
+// holds whole bands: when the seams read no picture width (the best is narrow or none), the
+// width that cuts a short span into whole bands is offered; beside a lead whose bands do not fill
+// the span, the nearest width whose bands do.
+void OfferWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
+{
+    if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH) {
+        if (const int32_t width = WholeBandsWidth(candidates, bytes, layout))
+            ShowByThird(candidates, width);
+    } else if (const int32_t width = DividingNeighbour(candidates.front().width, bytes, layout)) {
+        ShowByThird(candidates, width);
+    }
 }
 
 }

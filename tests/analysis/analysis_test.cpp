@@ -227,6 +227,23 @@ TEST(SuggestWidths, ShortSpanIsOfferedTheWidthOfItsWholeBands)
     }
 }
 
+// Dithered pictures of widths that are no multiple of 8 read a few cells off; taken whole, they
+// fill their span with whole bands at their own width only.
+TEST(SuggestWidths, DitheredPictureTakenWholeIsOfferedTheWidthOfItsBands)
+{
+    int32_t offered = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {84, 100, 116, 140})
+        for (uint32_t seed = 0; seed < 4; ++seed, ++pictures) {
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(DitheredShading(width, 64, seed).ByteLayout(), LAYOUT_BYTE, 3);
+            offered += std::any_of(widths.begin(), widths.end(),
+                                   [width](const WidthCandidate& c) { return c.width == width; });
+        }
+    // The seams and the round widths alone offer 5 of the 16.
+    EXPECT_GE(offered, 10) << "of " << pictures;
+}
+
 TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
 {
     EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), 2, 5).empty());
