@@ -144,6 +144,17 @@ void ShowByThird(Candidates& candidates, int32_t width)
     Promote(candidates, candidates.begin() + std::min<ptrdiff_t>(SHOWN - 1, it - candidates.begin()), it, SHOWN);
 }
 
+// A dithered picture's neighbouring rows alternate, so the seams of neighbouring rows may miss its
+// width, while rows two apart across the seam still agree at it: beside a picture width the
+// seams read, the best width of rows two apart is offered.
+void OfferTwoRowsWidth(Candidates& candidates, std::span<const uint8_t> bytes, int32_t layout)
+{
+    if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH)
+        return;
+    if (const int32_t width = BestWidth(TwoRowScores(bytes, layout), MIN_LEAD_WIDTH))
+        ShowByThird(candidates, width);
+}
+
 // A span taken to ask for its width is mostly one picture, or one that `find` reported, so it
 // holds whole bands: when the seams read no picture width (the best is narrow or none), the
 // width that cuts a short span into whole bands is offered; beside a lead whose bands do not fill
@@ -174,6 +185,7 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
     DiversifyAlternatives(candidates, layout);
+    OfferTwoRowsWidth(candidates, bytes, layout);
     const bool drawn = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
     if (drawn && (layout == LAYOUT_BYTE || layout == LAYOUT_PACKED))
         OfferWholeBands(candidates, bytes.size(), layout);

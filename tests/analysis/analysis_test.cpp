@@ -244,6 +244,51 @@ TEST(SuggestWidths, DitheredPictureTakenWholeIsOfferedTheWidthOfItsBands)
     EXPECT_GE(offered, 10) << "of " << pictures;
 }
 
+// Noisy shading through error diffusion, which sets about every other pixel in mid tones:
+// neighbouring rows there alternate, so at the picture's width its seams disagree more than a cell
+// beside it, while rows two apart agree.
+Drawing DiffusedShading(int32_t width, int32_t height, uint32_t seed)
+{
+    std::vector<double> shade(size_t(width) * height);
+    uint32_t noise = seed;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            shade[size_t(y) * width + x] =
+                0.5 + 0.3 * std::sin(x / 17.0 + seed) * std::cos(y / 11.0) + 0.4 * ((noise >> 8 & 0xFFFF) / 65536.0 - 0.5);
+        }
+    Drawing d(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double old = shade[size_t(y) * width + x];
+            const double error = old >= 0.5 ? old - 1 : old;
+            if (old >= 0.5)
+                d.Set(x, y);
+            for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7.0}, std::tuple{-1, 1, 3.0}, std::tuple{0, 1, 5.0},
+                                                std::tuple{1, 1, 1.0}})
+                if (x + dx >= 0 && x + dx < width && y + dy < height)
+                    shade[size_t(y + dy) * width + x + dx] += error * share / 16;
+        }
+    return d;
+}
+
+TEST(SuggestWidths, DiffusedShadingIsOfferedItsWidth)
+{
+    int32_t offered = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {96, 128, 160, 192})
+        for (uint32_t seed = 0; seed < 16; ++seed, ++pictures) {
+            const Drawing d = DiffusedShading(width, 48, seed);
+            const int32_t layout = seed % 2 ? LAYOUT_PACKED : LAYOUT_BYTE;
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(layout == LAYOUT_BYTE ? d.ByteLayout() : d.PackedLayout(), layout, 3);
+            offered += std::any_of(widths.begin(), widths.end(),
+                                   [width](const WidthCandidate& c) { return c.width == width; });
+        }
+    // The seams of neighbouring rows and the other alternatives alone offer 40 of the 64.
+    EXPECT_GE(offered, 42) << "of " << pictures;
+}
+
 TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
 {
     EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), 2, 5).empty());
