@@ -184,6 +184,54 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     return continuity;
 }
 
+std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
+{
+    std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
+    const size_t widths = std::min(continuity.size(), bytes.size());
+    std::vector<PairCounts> pixels(widths);
+    AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 0));
+    AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 7), BitPlane(bytes, 0, 1, 1));
+    for (size_t w = 1; w < widths; ++w)
+        continuity[w] = Correlation(pixels[w]);
+    return continuity;
+}
+
+std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells)
+{
+    std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
+    if (phase + 3 > bytes.size())
+        return continuity;
+    const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / 3 * 3);
+    const size_t cellCounts = std::min(continuity.size(), cells.size() / 3);
+    std::vector<PairCounts> counts(cellCounts);
+    // Row 10 against row 0 below, row 11 against row 1, in either column.
+    for (const auto& [bottomByte, bottomBit, topBit] : {std::array<int, 3>{1, 6, 0}, std::array<int, 3>{2, 6, 4},
+                                                        std::array<int, 3>{1, 7, 1}, std::array<int, 3>{2, 7, 5}})
+        AddPairsAtLags(counts, BitPlane(cells, static_cast<size_t>(bottomByte), 3, bottomBit),
+                       BitPlane(cells, 0, 3, topBit));
+    for (size_t c = 1; c < cellCounts; ++c)
+        continuity[c] = Correlation(counts[c]);
+    return continuity;
+}
+
+double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
+{
+    PairCounts across, inside;
+    auto count = [](PairCounts& counts, uint32_t first, uint32_t second) {
+        ++counts.pairs;
+        counts.firstOnes += first;
+        counts.secondOnes += second;
+        counts.bothOnes += first & second;
+    };
+    for (size_t c = phase; c + 3 <= bytes.size(); c += 3) {
+        const uint32_t top = bytes[c];
+        count(across, (top >> 3) & 1u, bytes[c + 1] & 1u);
+        count(across, top >> 7, bytes[c + 2] & 1u);
+        count(inside, (top >> 3) & 1u, (top >> 4) & 1u);
+    }
+    return Correlation(across) - Correlation(inside);
+}
+
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag)
 {
     std::vector<double> similarity(static_cast<size_t>(std::max(maxLag, 0)) + 1, 0.0);

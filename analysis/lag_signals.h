@@ -34,6 +34,20 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
 // cell below (bits 0 and 4 of its first byte).
 std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells);
 
+// The seams again, each bottom row paired with the row two under it, in the band below: a dither
+// alternates neighbouring rows, which then disagree at the picture's width and agree a cell
+// beside it, while rows two apart agree at the width again. Byte layout per width, packed layout
+// per count of cells from `phase` (index as for the band continuity).
+std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t maxWidth);
+std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells);
+
+// Packed layout, cells of three bytes from `phase`: how much more the rows of a cell continue
+// from its first byte into the other two (the rows above and below the middle of a cell's
+// column) than from the lower half of the first byte into its upper half (the two columns' top
+// rows, one beside the other); below 0 in bytes drawn a column a byte, whose rows continue
+// inside each byte.
+double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase);
+
 // For each lag in [1, maxLag] (index lag), the correlation of every bit of a byte with the same
 // bit of the byte `lag` on, pooled over the eight bits: high at the pitch of repeated columns.
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag);

@@ -45,8 +45,11 @@ constexpr int32_t BAND_ROWS = 8;
 // the records of plain data, so no pitch score of theirs tells them apart.
 constexpr double MIN_BYTE_PICTURE_SCORE = 0.16;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
-// How far a packed reading must beat the byte reading of the same window.
+// How far a packed reading must beat the byte reading of the same window; less when the rows of
+// its cells run on clearly across their bytes, as in bytes drawn a column a byte they do not.
 constexpr double PACKED_MARGIN = 0.2;
+constexpr double CLEAR_CELL_ROWS = 0.2;
+constexpr double CLEAR_CELL_ROWS_MARGIN = 0.1;
 // A window read in the packed layout with cells starting elsewhere, or holding no packed
 // picture, has about four of the eight bits of a cell's columns differ.
 constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
@@ -163,6 +166,12 @@ double MinPictureScore(int32_t layout)
     return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
 }
 
+// Widths a cell apart: the packed layout's cells are two pixels wide.
+int32_t CellPixels(int32_t layout)
+{
+    return layout == LAYOUT_PACKED ? 2 : 1;
+}
+
 Reading BestOf(Reading best, const Reading& other)
 {
     return other.found && (!best.found || other.score > best.score) ? other : best;
@@ -172,9 +181,10 @@ Reading BestOf(Reading best, const Reading& other)
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
 // edges of a drawing carry on too.
-double BestAwayFrom(const std::vector<double>& scores, int32_t width)
+double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout)
 {
-    auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= NEIGHBOUR_WIDTHS; };
+    const int32_t reach = NEIGHBOUR_WIDTHS * CellPixels(layout);
+    auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
     double best = 0;
     for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
         if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
@@ -187,7 +197,7 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
-    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width);
+    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
@@ -205,18 +215,27 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
         if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
             packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
     // A picture of the byte layout read in cells of three bytes still continues at about the
-    // same bytes per row: the packed reading must do clearly better.
-    return packed.found && packed.score >= byte.score + PACKED_MARGIN ? packed : byte;
+    // same bytes per row: the packed reading must do clearly better, and its cells' rows must
+    // run on across their bytes.
+    if (!packed.found)
+        return byte;
+    const double rows = PackedCellRowContinuity(bytes, packed.phase);
+    if (rows < 0)
+        return byte;
+    return packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN) ? packed
+                                                                                                        : byte;
 }
 
 // The joined seam inside a window that shows the most, as the offset of the band under it;
-// 0 when no seam joins.
+// 0 when no seam joins. A packed window holds few bands, so its seams are tried a cell apart, not
+// a band: one or two seams a band apart may all fall where the drawing leaves its rows blank.
 size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, const Reading& reading)
 {
     const size_t band = BandBytes(reading.layout, reading.width);
+    const size_t step = reading.layout == LAYOUT_PACKED ? BandBytes(LAYOUT_PACKED, 1) : band;
     size_t strongest = 0;
     uint32_t most = 0;
-    for (size_t seam = window.begin + reading.phase + band; seam + band <= window.end; seam += band) {
+    for (size_t seam = window.begin + reading.phase + band; seam + band <= window.end; seam += step) {
         const uint32_t ink =
             JoinedSeamInk(dump.subspan(seam - band, band), dump.subspan(seam, band), reading.layout);
         if (ink > most) {
@@ -287,13 +306,14 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
 
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
-// changes it changes in runs, not in every byte that holds a number.
+// changes it changes in runs, not in every byte that holds a number; packed cells' rows run on
+// across their bytes.
 bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 {
     const BlockStatistics s = MeasureBlock(bytes);
     if (layout == LAYOUT_PACKED)
         return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
-               PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES &&
+               PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
            IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
@@ -320,7 +340,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
+    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width, reading.layout), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
         !LooksDrawn(drawn, reading.layout))
         return std::nullopt;

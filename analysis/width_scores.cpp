@@ -43,6 +43,23 @@ std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout
     return scores;
 }
 
+std::vector<double> TwoRowScores(std::span<const uint8_t> bytes, int32_t layout)
+{
+    std::vector<double> scores;
+    if (layout == LAYOUT_BYTE) {
+        scores = ByteTwoRowContinuity(bytes, MaxUnits(bytes.size()));
+    } else if (layout == LAYOUT_PACKED) {
+        const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
+        const std::vector<double> continuity = PackedTwoRowContinuity(bytes, 0, maxCells);
+        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
+        for (size_t c = 1; c < continuity.size(); ++c)
+            scores[c * PACKED_CELL_PIXELS] = continuity[c];
+    }
+    for (double& score : scores)
+        score = std::clamp(score, 0.0, 1.0);
+    return scores;
+}
+
 void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores)
 {
     const int32_t best = BestWidth(scores);

@@ -12,6 +12,10 @@ constexpr int32_t MAX_SUGGESTED_WIDTH = 616;
 // widest whose two bands the bytes hold.
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout);
 
+// The picture scores from rows two apart across each seam (see ByteTwoRowContinuity), at the
+// same widths.
+std::vector<double> TwoRowScores(std::span<const uint8_t> bytes, int32_t layout);
+
 // Gives the best of the picture scores to the neighbouring width whose seams between bands
 // slant as the rows inside a band do (see MatchSeamSlants).
 void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores);

@@ -1,5 +1,6 @@
 #include "width_suggestion.h"
 
+#include "band_seams.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -24,6 +25,13 @@ constexpr double HALF_SHARE = 0.3;
 // Narrower rows read as continuous in nearly any data; a wide picture's width is offered after them.
 constexpr int32_t MIN_PICTURE_WIDTH = 5;
 constexpr int32_t MIN_LEAD_WIDTH = 2 * ROUND_WIDTH;
+
+// A span of up to this many bands, as a picture taken whole, has too few seams to read its
+// width well: the widths that cut it into whole bands are likelier than others.
+constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
+// How far from a lead whose bands do not fill the span a width whose bands do is looked for: as
+// far as a round width beside it.
+constexpr int32_t WHOLE_BANDS_REACH = 8;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
@@ -80,6 +88,87 @@ void DiversifyAlternatives(Candidates& candidates, int32_t layout)
     }
 }
 
+// Of the widths that cut a span of `bytes` into one to a few whole bands, the one whose seams
+// read best; the single band when none reads; 0 when none fits.
+int32_t WholeBandsWidth(const Candidates& candidates, size_t bytes, int32_t layout)
+{
+    const size_t cellBytes = BandBytes(layout, 1);
+    const int32_t cellPixels = layout == LAYOUT_PACKED ? 2 : 1;
+    int32_t chosen = 0;
+    double best = -1;
+    for (size_t bands = 1; bands <= MAX_SHORT_SPAN_BANDS; ++bands) {
+        if (bytes % (bands * cellBytes) != 0)
+            continue;
+        const int32_t width = static_cast<int32_t>(bytes / (bands * cellBytes)) * cellPixels;
+        if (width < MIN_LEAD_WIDTH || width > MAX_SUGGESTED_WIDTH)
+            continue;
+        const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                     [width](const WidthCandidate& c) { return c.width == width; });
+        const double score = it == candidates.end() ? 0.0 : it->score;
+        if ((bands == 1 || score > 0) && score > best) {
+            best = score;
+            chosen = width;
+        }
+    }
+    return chosen;
+}
+
+// The width nearest the lead, within reach, at which the span is two or more whole bands, when
+// the lead's bands do not fill it; 0 otherwise.
+int32_t DividingNeighbour(int32_t lead, size_t bytes, int32_t layout)
+{
+    auto whole = [&](int32_t width) {
+        const size_t band = BandBytes(layout, width);
+        return bytes % band == 0 && bytes / band >= 2;
+    };
+    if (whole(lead))
+        return 0;
+    for (int32_t distance = 1; distance <= WHOLE_BANDS_REACH; ++distance)
+        for (const int32_t width : {lead - distance, lead + distance})
+            if (width >= MIN_LEAD_WIDTH && whole(width))
+                return width;
+    return 0;
+}
+
+// Shows `width` third at the latest, unless it is shown already; one the seams gave no score
+// joins the list first.
+void ShowByThird(Candidates& candidates, int32_t width)
+{
+    constexpr ptrdiff_t SHOWN = 3;
+    auto it = std::find_if(candidates.begin(), candidates.end(),
+                           [width](const WidthCandidate& c) { return c.width == width; });
+    if (it == candidates.end()) {
+        candidates.push_back({width, 0.0});
+        it = candidates.end() - 1;
+    }
+    Promote(candidates, candidates.begin() + std::min<ptrdiff_t>(SHOWN - 1, it - candidates.begin()), it, SHOWN);
+}
+
+// A dithered picture's neighbouring rows alternate, so the seams of neighbouring rows may miss its
+// width, while rows two apart across the seam still agree at it: beside a picture width the
+// seams read, the best width of rows two apart is offered.
+void OfferTwoRowsWidth(Candidates& candidates, std::span<const uint8_t> bytes, int32_t layout)
+{
+    if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH)
+        return;
+    if (const int32_t width = BestWidth(TwoRowScores(bytes, layout), MIN_LEAD_WIDTH))
+        ShowByThird(candidates, width);
+}
+
+// A span taken to ask for its width is mostly one picture, or one that `find` reported, so it
+// holds whole bands: when the seams read no picture width (the best is narrow or none), the
+// width that cuts a short span into whole bands is offered; beside a lead whose bands do not fill
+// the span, the nearest width whose bands do.
+void OfferWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
+{
+    if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH) {
+        if (const int32_t width = WholeBandsWidth(candidates, bytes, layout))
+            ShowByThird(candidates, width);
+    } else if (const int32_t width = DividingNeighbour(candidates.front().width, bytes, layout)) {
+        ShowByThird(candidates, width);
+    }
+}
+
 }
 
 std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_t layout, size_t count)
@@ -96,6 +185,10 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
     DiversifyAlternatives(candidates, layout);
+    OfferTwoRowsWidth(candidates, bytes, layout);
+    const bool drawn = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
+    if (drawn && (layout == LAYOUT_BYTE || layout == LAYOUT_PACKED))
+        OfferWholeBands(candidates, bytes.size(), layout);
     // An alternative moved up keeps its own score, so the widths it passed would read as more
     // likely than the place they are shown in: they score no more than the width before them.
     for (size_t i = 1; i < candidates.size(); ++i)

@@ -208,11 +208,93 @@ TEST(SuggestWidths, DitheredPicturesAreOfferedTheirRoundWidthBesideAnUnsureBest)
     EXPECT_GE(offered, 9) << "of " << pictures;
 }
 
+// A small logo taken whole, one to three bands tall, has few seams or none to read its width by:
+// the width that cuts the span into whole bands is among those offered.
+TEST(SuggestWidths, ShortSpanIsOfferedTheWidthOfItsWholeBands)
+{
+    struct Case {
+        int32_t width, height, layout;
+    };
+    for (const Case& c : {Case{48, 8, LAYOUT_BYTE}, Case{84, 16, LAYOUT_BYTE}, Case{64, 24, LAYOUT_BYTE},
+                          Case{48, 12, LAYOUT_PACKED}}) {
+        const Drawing d = Screen(c.width, c.height, 0);
+        const std::vector<uint8_t> bytes = c.layout == LAYOUT_BYTE ? d.ByteLayout() : d.PackedLayout();
+        const std::vector<WidthCandidate> widths = SuggestWidths(bytes, c.layout, 3);
+        EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](const WidthCandidate& w) { return w.width == c.width; }))
+            << c.width << " x " << c.height;
+        EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end(),
+                                   [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; }));
+    }
+}
+
+// Dithered pictures of widths that are no multiple of 8 read a few cells off; taken whole, they
+// fill their span with whole bands at their own width only.
+TEST(SuggestWidths, DitheredPictureTakenWholeIsOfferedTheWidthOfItsBands)
+{
+    int32_t offered = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {84, 100, 116, 140})
+        for (uint32_t seed = 0; seed < 4; ++seed, ++pictures) {
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(DitheredShading(width, 64, seed).ByteLayout(), LAYOUT_BYTE, 3);
+            offered += std::any_of(widths.begin(), widths.end(),
+                                   [width](const WidthCandidate& c) { return c.width == width; });
+        }
+    // The seams and the round widths alone offer 5 of the 16.
+    EXPECT_GE(offered, 10) << "of " << pictures;
+}
+
+// Noisy shading through error diffusion, which sets about every other pixel in mid tones:
+// neighbouring rows there alternate, so at the picture's width its seams disagree more than a cell
+// beside it, while rows two apart agree.
+Drawing DiffusedShading(int32_t width, int32_t height, uint32_t seed)
+{
+    std::vector<double> shade(size_t(width) * height);
+    uint32_t noise = seed;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            shade[size_t(y) * width + x] =
+                0.5 + 0.3 * std::sin(x / 17.0 + seed) * std::cos(y / 11.0) + 0.4 * ((noise >> 8 & 0xFFFF) / 65536.0 - 0.5);
+        }
+    Drawing d(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double old = shade[size_t(y) * width + x];
+            const double error = old >= 0.5 ? old - 1 : old;
+            if (old >= 0.5)
+                d.Set(x, y);
+            for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7.0}, std::tuple{-1, 1, 3.0}, std::tuple{0, 1, 5.0},
+                                                std::tuple{1, 1, 1.0}})
+                if (x + dx >= 0 && x + dx < width && y + dy < height)
+                    shade[size_t(y + dy) * width + x + dx] += error * share / 16;
+        }
+    return d;
+}
+
+TEST(SuggestWidths, DiffusedShadingIsOfferedItsWidth)
+{
+    int32_t offered = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {96, 128, 160, 192})
+        for (uint32_t seed = 0; seed < 16; ++seed, ++pictures) {
+            const Drawing d = DiffusedShading(width, 48, seed);
+            const int32_t layout = seed % 2 ? LAYOUT_PACKED : LAYOUT_BYTE;
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(layout == LAYOUT_BYTE ? d.ByteLayout() : d.PackedLayout(), layout, 3);
+            offered += std::any_of(widths.begin(), widths.end(),
+                                   [width](const WidthCandidate& c) { return c.width == width; });
+        }
+    // The seams of neighbouring rows and the other alternatives alone offer 40 of the 64.
+    EXPECT_GE(offered, 42) << "of " << pictures;
+}
+
 TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
 {
     EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), 2, 5).empty());
     EXPECT_TRUE(SuggestWidths({}, LAYOUT_BYTE, 5).empty());
     EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(4096, 0), LAYOUT_BYTE, 5).empty());
+    EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(48, 0), LAYOUT_BYTE, 5).empty());
 }
 
 TEST(FindRegions, PictureAmongCode)
@@ -311,6 +393,29 @@ TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 
 // A font stored glyph after glyph reads as a table at a multiple of its pitch; records of plain
 // data with a zero field at their length are no font.
+// Filled shapes continue at widths a cell or two off nearly as well as at their own; a packed
+// cell is two pixels wide, so those widths lie twice as many pixels off. The rows of a packed
+// cell run on across its three bytes, a byte picture's inside each byte: each keeps its layout.
+TEST(FindRegions, SilhouetteIsFoundInItsOwnLayout)
+{
+    struct Case {
+        int32_t width, layout;
+    };
+    for (const Case& c : {Case{112, LAYOUT_PACKED}, Case{168, LAYOUT_BYTE}}) {
+        Drawing d(c.width, 96);
+        d.Disc(c.width / 2, 48, 40);
+        d.Disc(c.width / 4, 30, 18);
+        d.Frame(0, 0, c.width - 1, 95);
+        const std::vector<uint8_t> code = Code();
+        const std::vector<uint8_t> picture = c.layout == LAYOUT_PACKED ? d.PackedLayout() : d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << c.width;
+        EXPECT_EQ(regions[0].layout, c.layout);
+        EXPECT_EQ(regions[0].width, c.width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+    }
+}
+
 TEST(FindRegions, FontGlyphAfterGlyphBesideRecords)
 {
     for (const auto& [layout, width, height] : {std::tuple{LAYOUT_BYTE, 6, 8}, std::tuple{LAYOUT_PACKED, 8, 12}}) {
