@@ -22,6 +22,14 @@ constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
 // A font's graphic blocks lie at most this many blocks apart.
 constexpr size_t FONT_REACH_BLOCKS = 4;
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
+// Small logos of two to four bands lie whole in windows of this size, overlapping by half. Read
+// all over a cluster of pictures they only seed stray parts of larger ones, so they are laid
+// over short runs of graphic blocks only.
+constexpr size_t LOGO_WINDOW_BYTES = 128;
+constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
+// Two bands meet at one seam only, which correlates at some width in plain data as often as in
+// a logo: a picture seeded by a logo window has three bands at least.
+constexpr size_t MIN_LOGO_BANDS = 3;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
@@ -72,12 +80,18 @@ struct ByteRange {
     size_t end;
 };
 
+struct Window {
+    ByteRange bytes;
+    bool logo;
+};
+
 struct Reading {
     bool found = false;
     int32_t layout = LAYOUT_BYTE;
     int32_t width = 0;
     double score = 0;
     size_t phase = 0;
+    bool logo = false;
 };
 
 // Runs work(i) for every i below count on up to `threads` threads.
@@ -203,6 +217,16 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
     return packed.found && packed.score >= byte.score + PACKED_MARGIN ? packed : byte;
 }
 
+// A logo window is read in the byte layout only, and narrow readings of it are left out: so few
+// bytes of packed cells or of glyphs stacked down a column are matched by plain data as well.
+Reading ReadLogo(std::span<const uint8_t> bytes)
+{
+    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    reading.found = reading.found && reading.width >= MAX_STACKED_GLYPH_WIDTH;
+    reading.logo = true;
+    return reading;
+}
+
 // The joined seam inside a window that shows the most, as the offset of the band under it;
 // 0 when no seam joins.
 size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, const Reading& reading)
@@ -223,16 +247,24 @@ size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, con
 
 // Windows over a range at a few sizes, half overlapping: small ones find small pictures, large
 // ones hold two bands of wide pictures.
-void AddWindows(const ByteRange& range, std::vector<ByteRange>& windows)
+void AddWindows(const ByteRange& range, std::vector<Window>& windows)
 {
+    const size_t length = range.end - range.begin;
+    if (length > LOGO_WINDOW_BYTES && length <= MAX_LOGO_RANGE_BYTES)
+        for (size_t begin = range.begin;; begin += LOGO_WINDOW_BYTES / 2) {
+            const size_t end = std::min(begin + LOGO_WINDOW_BYTES, range.end);
+            windows.push_back({{end - LOGO_WINDOW_BYTES, end}, true});
+            if (end == range.end)
+                break;
+        }
     for (const size_t size : WINDOW_BYTES) {
-        if (range.end - range.begin <= size) {
-            windows.push_back(range);
+        if (length <= size) {
+            windows.push_back({range, false});
             return;
         }
         for (size_t begin = range.begin;; begin += size < LARGEST_OVERLAPPING_WINDOW ? size / 2 : size) {
             const size_t end = std::min(begin + size, range.end);
-            windows.push_back({end - size, end});
+            windows.push_back({{end - size, end}, false});
             if (end == range.end)
                 break;
         }
@@ -313,6 +345,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
                 width = w;
     const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
+        (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, width)) ||
         !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
@@ -384,14 +417,15 @@ const char* RegionKindName(RegionKind kind)
 std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
-    std::vector<ByteRange> windows;
+    std::vector<Window> windows;
     const std::vector<BlockClass> classes = ClassifyBlocks(dump, options.threads);
     for (const ByteRange& range : GraphicRanges(classes, dump.size()))
         if (range.end - range.begin >= minLength)
             AddWindows(range, windows);
     std::vector<Reading> readings(windows.size());
     RunParallel(windows.size(), options.threads, [&](size_t w) {
-        readings[w] = ReadBytes(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin));
+        const std::span<const uint8_t> bytes = dump.subspan(windows[w].bytes.begin, windows[w].bytes.end - windows[w].bytes.begin);
+        readings[w] = windows[w].logo ? ReadLogo(bytes) : ReadBytes(bytes);
     });
 
     // The clearest pictures first: each grows band by band from its strongest seam, and what it
@@ -413,7 +447,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         std::vector<std::optional<FoundRegion>> grown(count);
         RunParallel(count, options.threads, [&](size_t i) {
             const Reading& reading = readings[seeds[first + i]];
-            const size_t seam = StrongestSeam(dump, windows[seeds[first + i]], reading);
+            const size_t seam = StrongestSeam(dump, windows[seeds[first + i]].bytes, reading);
             if (!Growable(taken, seam, reading, dump.size()))
                 return;
             seams[i] = seam;

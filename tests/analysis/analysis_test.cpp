@@ -229,6 +229,20 @@ TEST(FindRegions, PictureAmongCode)
     EXPECT_LT(regions[0].length, int32_t(picture.size()) * 5 / 4);
 }
 
+// Logos of four bands alone among code: windows over the whole graphic run hold too
+// many other bytes beside them.
+TEST(FindRegions, SmallLogoAmongCode)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, height, variant] : {std::tuple{48, 32, 0}, std::tuple{48, 32, 1}}) {
+        const std::vector<uint8_t> logo = Screen(width, height, variant).ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
+        ASSERT_EQ(regions.size(), 1u) << width << " x " << height;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.7) << width << " x " << height;
+    }
+}
+
 TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 {
     const std::vector<uint8_t> code = Code();
