@@ -37,6 +37,10 @@ constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
+// A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
+// that still continue this many cells off its width. A window's reading keeps the narrower reach:
+// the wider one let more plain data seed on the training corpus.
+constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
@@ -180,9 +184,9 @@ Reading BestOf(Reading best, const Reading& other)
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
 // edges of a drawing carry on too.
-double BestAwayFrom(const std::vector<double>& scores, int32_t width)
+double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t reach)
 {
-    auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= NEIGHBOUR_WIDTHS; };
+    auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
     double best = 0;
     for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
         if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
@@ -195,7 +199,7 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
-    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width);
+    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, NEIGHBOUR_WIDTHS);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
@@ -343,7 +347,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width), 0.0, 1.0);
+    const int32_t reach = width >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
+    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width, reach), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
         (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, width)) ||
         !LooksDrawn(drawn, reading.layout))

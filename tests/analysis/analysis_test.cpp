@@ -243,6 +243,26 @@ TEST(FindRegions, SmallLogoAmongCode)
     }
 }
 
+// Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
+// cells off the picture's width too, which does not make the width less sure.
+TEST(FindRegions, WideSilhouetteOfPlainAreas)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, hills] : {std::tuple{128, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
+        constexpr int32_t height = 80;
+        Drawing d(width, height);
+        for (int32_t k = 0; k < hills; ++k)
+            d.Disc(width * (2 * k + 1) / (2 * hills), height - 1 + k % 2 * height / 4, height * 2 / 3);
+        for (int32_t y = 0; y < height / 4; ++y)
+            d.Line(width / 2 + y, y, width - 1, y + hills - 3);
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << width;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7) << width;
+    }
+}
+
 TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 {
     const std::vector<uint8_t> code = Code();
