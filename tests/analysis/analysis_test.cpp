@@ -332,6 +332,33 @@ TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
     }
 }
 
+// An inverted picture for a display that lights the clear bits: a band of nothing but two
+// vertical lines parts its drawings, so the rows on either side are nearly all set. Their seams
+// show no break, and the picture is one region.
+TEST(FindRegions, InvertedPictureAcrossARowNearlyAllSet)
+{
+    const std::vector<uint8_t> code = Code();
+    constexpr int32_t width = 96, height = 40;
+    for (int32_t variant = 0; variant < 3; ++variant) {
+        Drawing d(width, height);
+        d.Line(4, 0, 4, height - 1);
+        d.Line(width / 3, 0, width / 3, height - 1);
+        d.Disc(width / 2 + 8, 8, 7 - variant % 2);
+        d.Line(8, 15, 28 + 2 * variant, 15);
+        d.Ring(width - 12, 32, 6);
+        for (int32_t x = width / 2; x + 5 < width; x += 7 + variant)
+            for (int32_t y = 28; y < 36; ++y)
+                d.Line(x, y, x + 4, y);
+        std::vector<uint8_t> picture = d.ByteLayout();
+        for (uint8_t& b : picture)
+            b = uint8_t(~b);
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << variant;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << variant;
+    }
+}
+
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 {
     const std::vector<uint8_t> code = Code();
