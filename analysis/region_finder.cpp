@@ -41,6 +41,10 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // that still continue this many cells off its width. A window's reading keeps the narrower reach:
 // the wider one let more plain data seed on the training corpus.
 constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+// Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
+// grown picture this wide is not judged against them (28 and 32 did alike on the training
+// corpus, 40 found less; narrower pictures took in plain data).
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
@@ -183,12 +187,12 @@ Reading BestOf(Reading best, const Reading& other)
 // A picture continues its bands at one width only; plain data with records of some length
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
-// edges of a drawing carry on too.
-double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t reach)
+// edges of a drawing carry on too; among the widths from `narrowest` on.
+double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t reach, int32_t narrowest)
 {
     auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
     double best = 0;
-    for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
+    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
         if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
             best = std::max(best, scores[w]);
     return best;
@@ -199,7 +203,7 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
-    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, NEIGHBOUR_WIDTHS);
+    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
@@ -348,7 +352,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
             if (scores[w] > scores[width])
                 width = w;
     const int32_t reach = width >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
-    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width, reach), 0.0, 1.0);
+    const int32_t narrowest = width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
+    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width, reach, narrowest), 0.0, 1.0);
     if (score < MinPictureScore(reading.layout) ||
         (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, width)) ||
         !LooksDrawn(drawn, reading.layout))

@@ -263,6 +263,25 @@ TEST(FindRegions, WideSilhouetteOfPlainAreas)
     }
 }
 
+// Silhouettes of discs under a slant: their plain areas continue at rows of a few cells too,
+// which says nothing against the logo's own width.
+TEST(FindRegions, SilhouetteLogoAgainstNarrowRows)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [height, variant] : {std::tuple{32, 2}, std::tuple{40, 3}}) {
+        constexpr int32_t width = 32;
+        Drawing d(width, height);
+        d.Disc(width / 2, height / 2, height / 2 - 1 - variant);
+        d.Disc(width / 4, height - 4, height / 4 + variant);
+        d.Line(0, variant, width - 1, height - 1 - variant);
+        const std::vector<uint8_t> logo = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
+        ASSERT_EQ(regions.size(), 1u) << height;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.9) << height;
+    }
+}
+
 TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 {
     const std::vector<uint8_t> code = Code();
