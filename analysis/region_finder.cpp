@@ -55,7 +55,7 @@ constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.16;
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window.
 constexpr double PACKED_MARGIN = 0.2;
@@ -65,7 +65,7 @@ constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
 // Found on the training corpus, where drawings stay well inside them and code and data do not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
-constexpr double MAX_ISOLATED_INK = 0.06;
+constexpr double MAX_ISOLATED_INK = 0.08;
 constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
 constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 constexpr int32_t MIN_DISTINCT_BYTES = 6;

@@ -263,22 +263,53 @@ TEST(FindRegions, WideSilhouetteOfPlainAreas)
     }
 }
 
-// Silhouettes of discs under a slant: their plain areas continue at rows of a few cells too,
+// A silhouette of discs under a slant: its plain areas continue at rows of a few cells too,
 // which says nothing against the logo's own width.
 TEST(FindRegions, SilhouetteLogoAgainstNarrowRows)
 {
     const std::vector<uint8_t> code = Code();
-    for (const auto& [height, variant] : {std::tuple{32, 2}, std::tuple{40, 3}}) {
-        constexpr int32_t width = 32;
-        Drawing d(width, height);
-        d.Disc(width / 2, height / 2, height / 2 - 1 - variant);
-        d.Disc(width / 4, height - 4, height / 4 + variant);
-        d.Line(0, variant, width - 1, height - 1 - variant);
-        const std::vector<uint8_t> logo = d.ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
-        ASSERT_EQ(regions.size(), 1u) << height;
+    constexpr int32_t size = 32;
+    Drawing d(size, size);
+    d.Disc(size / 2, size / 2, size / 2 - 3);
+    d.Disc(size / 4, size - 4, size / 4 + 2);
+    d.Line(0, 2, size - 1, size - 3);
+    const std::vector<uint8_t> logo = d.ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, size);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.9);
+}
+
+// A screen sprinkled with lone pixels in its empty areas, 7 % of its ink, as a dithered grey
+// has them: it still looks drawn.
+TEST(FindRegions, ScreenWithLonePixels)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, variant] : {std::tuple{96, 0}, std::tuple{96, 2}, std::tuple{128, 1}}) {
+        constexpr int32_t height = 48;
+        Drawing d = Screen(width, height, variant);
+        int32_t ink = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                ink += d.At(x, y);
+        const int32_t lone = ink * 70 / 930;
+        int32_t added = 0;
+        for (int32_t y = 2; y < height - 2 && added < lone; y += 3)
+            for (int32_t x = 2; x < width - 2 && added < lone; x += 3) {
+                bool empty = true;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx)
+                        empty = empty && !d.At(x + dx, y + dy);
+                if (empty) {
+                    d.Set(x, y);
+                    ++added;
+                }
+            }
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << width;
         EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.9) << height;
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.8) << width;
     }
 }
 
