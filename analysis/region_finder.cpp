@@ -28,7 +28,7 @@ constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 constexpr size_t LOGO_WINDOW_BYTES = 128;
 constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
 // Two bands meet at one seam only, which correlates at some width in plain data as often as in
-// a logo: a picture seeded by a logo window has three bands at least.
+// a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
 constexpr size_t MIN_LOGO_BANDS = 3;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
@@ -45,6 +45,11 @@ constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+// Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
+// picture read a cell off such a width is read at it when it scores this share of the best and
+// still stands out (0.5 to 0.9 did about alike on the training corpus).
+constexpr int32_t ROUND_WIDTH = 8;
+constexpr double ROUND_WIDTH_SHARE = 0.8;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
@@ -351,11 +356,22 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    const int32_t reach = width >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
-    const int32_t narrowest = width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width, reach, narrowest), 0.0, 1.0);
+    auto standsOut = [&](int32_t w) {
+        const int32_t reach = w >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
+        const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reach, narrowest), 0.0, 1.0);
+    };
+    double score = standsOut(width);
+    if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
+        const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
+        if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
+            scores[round] >= ROUND_WIDTH_SHARE * scores[width] && standsOut(round) >= MinPictureScore(reading.layout)) {
+            width = round;
+            score = standsOut(round);
+        }
+    }
     if (score < MinPictureScore(reading.layout) ||
-        (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, width)) ||
+        (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
         !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,

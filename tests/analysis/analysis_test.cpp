@@ -280,6 +280,24 @@ TEST(FindRegions, SilhouetteLogoAgainstNarrowRows)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.9);
 }
 
+// Silhouettes whose seams slant so that a cell off reads as well: the multiple of 8 next to it,
+// as display rows mostly are, is the width.
+TEST(FindRegions, SilhouetteReadAtTheRoundWidthBesideIt)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [size, variant] : {std::tuple{48, 2}, std::tuple{48, 3}, std::tuple{64, 0}}) {
+        Drawing d(size, size);
+        d.Disc(size / 2, size / 2, size / 2 - 1 - variant);
+        d.Disc(size / 4, size - 4, size / 4 + variant);
+        d.Line(0, variant, size - 1, size - 1 - variant);
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << size;
+        EXPECT_EQ(regions[0].width, size);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << size;
+    }
+}
+
 // A screen sprinkled with lone pixels in its empty areas, 7 % of its ink, as a dithered grey
 // has them: it still looks drawn.
 TEST(FindRegions, ScreenWithLonePixels)
