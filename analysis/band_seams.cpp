@@ -62,7 +62,13 @@ Seam Judge(const PairCounts& counts)
 {
     if (counts.firstOnes + counts.secondOnes < MIN_SEAM_INK)
         return Seam::Blank;
-    return Correlation(counts) >= MIN_SEAM_CORRELATION ? Seam::Joined : Seam::Broken;
+    const bool joined = Correlation(counts) >= MIN_SEAM_CORRELATION;
+    // A row with nearly every pixel set has too few clear ones to show a break: a picture for a
+    // display that lights the clear bits has such rows where others have empty ones.
+    const uint64_t clearAbove = counts.pairs - counts.firstOnes, clearBelow = counts.pairs - counts.secondOnes;
+    if (!joined && std::min(clearAbove, clearBelow) < MIN_SEAM_INK)
+        return Seam::Blank;
+    return joined ? Seam::Joined : Seam::Broken;
 }
 
 }

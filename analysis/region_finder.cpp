@@ -22,6 +22,14 @@ constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
 // A font's graphic blocks lie at most this many blocks apart.
 constexpr size_t FONT_REACH_BLOCKS = 4;
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
+// Small logos of two to four bands lie whole in windows of this size, overlapping by half. Read
+// all over a cluster of pictures they only seed stray parts of larger ones, so they are laid
+// over short runs of graphic blocks only.
+constexpr size_t LOGO_WINDOW_BYTES = 128;
+constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
+// Two bands meet at one seam only, which correlates at some width in plain data as often as in
+// a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
+constexpr size_t MIN_LOGO_BANDS = 3;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
@@ -29,6 +37,19 @@ constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
+// A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
+// that still continue this many cells off its width. A window's reading keeps the narrower reach:
+// the wider one let more plain data seed on the training corpus.
+constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+// Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
+// grown picture this wide is not judged against them (28 and 32 did alike on the training
+// corpus, 40 found less; narrower pictures took in plain data).
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+// Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
+// picture read a cell off such a width is read at it when it scores this share of the best and
+// still stands out (0.5 to 0.9 did about alike on the training corpus).
+constexpr int32_t ROUND_WIDTH = 8;
+constexpr double ROUND_WIDTH_SHARE = 0.8;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
@@ -43,7 +64,7 @@ constexpr int32_t BAND_ROWS = 8;
 // Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.16;
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window; less when the rows of
 // its cells run on clearly across their bytes, as in bytes drawn a column a byte they do not.
@@ -56,7 +77,7 @@ constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
 // Found on the training corpus, where drawings stay well inside them and code and data do not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
-constexpr double MAX_ISOLATED_INK = 0.06;
+constexpr double MAX_ISOLATED_INK = 0.08;
 constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
 constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 constexpr int32_t MIN_DISTINCT_BYTES = 6;
@@ -81,12 +102,18 @@ struct ByteRange {
     size_t end;
 };
 
+struct Window {
+    ByteRange bytes;
+    bool logo;
+};
+
 struct Reading {
     bool found = false;
     int32_t layout = LAYOUT_BYTE;
     int32_t width = 0;
     double score = 0;
     size_t phase = 0;
+    bool logo = false;
 };
 
 // Runs work(i) for every i below count on up to `threads` threads.
@@ -180,13 +207,14 @@ Reading BestOf(Reading best, const Reading& other)
 // A picture continues its bands at one width only; plain data with records of some length
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
-// edges of a drawing carry on too.
-double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout)
+// edges of a drawing carry on too; among the widths from `narrowest` on. `reach` counts cells.
+double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
+                    int32_t narrowest)
 {
-    const int32_t reach = NEIGHBOUR_WIDTHS * CellPixels(layout);
+    const int32_t reach = reachCells * CellPixels(layout);
     auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
     double best = 0;
-    for (int32_t w = MIN_PICTURE_WIDTH; w < static_cast<int32_t>(scores.size()); ++w)
+    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
         if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
             best = std::max(best, scores[w]);
     return best;
@@ -197,7 +225,8 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
-    reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout);
+    reading.score =
+        scores[reading.width] - BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
@@ -226,6 +255,16 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
                                                                                                         : byte;
 }
 
+// A logo window is read in the byte layout only, and narrow readings of it are left out: so few
+// bytes of packed cells or of glyphs stacked down a column are matched by plain data as well.
+Reading ReadLogo(std::span<const uint8_t> bytes)
+{
+    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    reading.found = reading.found && reading.width >= MAX_STACKED_GLYPH_WIDTH;
+    reading.logo = true;
+    return reading;
+}
+
 // The joined seam inside a window that shows the most, as the offset of the band under it;
 // 0 when no seam joins. A packed window holds few bands, so its seams are tried a cell apart, not
 // a band: one or two seams a band apart may all fall where the drawing leaves its rows blank.
@@ -248,16 +287,24 @@ size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, con
 
 // Windows over a range at a few sizes, half overlapping: small ones find small pictures, large
 // ones hold two bands of wide pictures.
-void AddWindows(const ByteRange& range, std::vector<ByteRange>& windows)
+void AddWindows(const ByteRange& range, std::vector<Window>& windows)
 {
+    const size_t length = range.end - range.begin;
+    if (length > LOGO_WINDOW_BYTES && length <= MAX_LOGO_RANGE_BYTES)
+        for (size_t begin = range.begin;; begin += LOGO_WINDOW_BYTES / 2) {
+            const size_t end = std::min(begin + LOGO_WINDOW_BYTES, range.end);
+            windows.push_back({{end - LOGO_WINDOW_BYTES, end}, true});
+            if (end == range.end)
+                break;
+        }
     for (const size_t size : WINDOW_BYTES) {
-        if (range.end - range.begin <= size) {
-            windows.push_back(range);
+        if (length <= size) {
+            windows.push_back({range, false});
             return;
         }
         for (size_t begin = range.begin;; begin += size < LARGEST_OVERLAPPING_WINDOW ? size / 2 : size) {
             const size_t end = std::min(begin + size, range.end);
-            windows.push_back({end - size, end});
+            windows.push_back({{end - size, end}, false});
             if (end == range.end)
                 break;
         }
@@ -340,8 +387,22 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    const double score = std::clamp(scores[width] - BestAwayFrom(scores, width, reading.layout), 0.0, 1.0);
+    auto standsOut = [&](int32_t w) {
+        const int32_t reach = w >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
+        const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reach, narrowest), 0.0, 1.0);
+    };
+    double score = standsOut(width);
+    if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
+        const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
+        if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
+            scores[round] >= ROUND_WIDTH_SHARE * scores[width] && standsOut(round) >= MinPictureScore(reading.layout)) {
+            width = round;
+            score = standsOut(round);
+        }
+    }
     if (score < MinPictureScore(reading.layout) ||
+        (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
         !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
@@ -419,14 +480,15 @@ const char* RegionKindName(RegionKind kind)
 std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
-    std::vector<ByteRange> windows;
+    std::vector<Window> windows;
     const std::vector<BlockClass> classes = ClassifyBlocks(dump, options.threads);
     for (const ByteRange& range : GraphicRanges(classes, dump.size()))
         if (range.end - range.begin >= minLength)
             AddWindows(range, windows);
     std::vector<Reading> readings(windows.size());
     RunParallel(windows.size(), options.threads, [&](size_t w) {
-        readings[w] = ReadBytes(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin));
+        const std::span<const uint8_t> bytes = dump.subspan(windows[w].bytes.begin, windows[w].bytes.end - windows[w].bytes.begin);
+        readings[w] = windows[w].logo ? ReadLogo(bytes) : ReadBytes(bytes);
     });
 
     // The clearest pictures first: each grows band by band from its strongest seam, and what it
@@ -448,7 +510,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         std::vector<std::optional<FoundRegion>> grown(count);
         RunParallel(count, options.threads, [&](size_t i) {
             const Reading& reading = readings[seeds[first + i]];
-            const size_t seam = StrongestSeam(dump, windows[seeds[first + i]], reading);
+            const size_t seam = StrongestSeam(dump, windows[seeds[first + i]].bytes, reading);
             if (!Growable(taken, seam, reading, dump.size()))
                 return;
             seams[i] = seam;

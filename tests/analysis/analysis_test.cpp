@@ -311,6 +311,108 @@ TEST(FindRegions, PictureAmongCode)
     EXPECT_LT(regions[0].length, int32_t(picture.size()) * 5 / 4);
 }
 
+// Logos of four bands alone among code: windows over the whole graphic run hold too
+// many other bytes beside them.
+TEST(FindRegions, SmallLogoAmongCode)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, height, variant] : {std::tuple{48, 32, 0}, std::tuple{48, 32, 1}}) {
+        const std::vector<uint8_t> logo = Screen(width, height, variant).ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
+        ASSERT_EQ(regions.size(), 1u) << width << " x " << height;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.7) << width << " x " << height;
+    }
+}
+
+// Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
+// cells off the picture's width too, which does not make the width less sure.
+TEST(FindRegions, WideSilhouetteOfPlainAreas)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, hills] : {std::tuple{128, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
+        constexpr int32_t height = 80;
+        Drawing d(width, height);
+        for (int32_t k = 0; k < hills; ++k)
+            d.Disc(width * (2 * k + 1) / (2 * hills), height - 1 + k % 2 * height / 4, height * 2 / 3);
+        for (int32_t y = 0; y < height / 4; ++y)
+            d.Line(width / 2 + y, y, width - 1, y + hills - 3);
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << width;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7) << width;
+    }
+}
+
+// A silhouette of discs under a slant: its plain areas continue at rows of a few cells too,
+// which says nothing against the logo's own width.
+TEST(FindRegions, SilhouetteLogoAgainstNarrowRows)
+{
+    const std::vector<uint8_t> code = Code();
+    constexpr int32_t size = 32;
+    Drawing d(size, size);
+    d.Disc(size / 2, size / 2, size / 2 - 3);
+    d.Disc(size / 4, size - 4, size / 4 + 2);
+    d.Line(0, 2, size - 1, size - 3);
+    const std::vector<uint8_t> logo = d.ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, size);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.9);
+}
+
+// Silhouettes whose seams slant so that a cell off reads as well: the multiple of 8 next to it,
+// as display rows mostly are, is the width.
+TEST(FindRegions, SilhouetteReadAtTheRoundWidthBesideIt)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [size, variant] : {std::tuple{48, 2}, std::tuple{48, 3}, std::tuple{64, 0}}) {
+        Drawing d(size, size);
+        d.Disc(size / 2, size / 2, size / 2 - 1 - variant);
+        d.Disc(size / 4, size - 4, size / 4 + variant);
+        d.Line(0, variant, size - 1, size - 1 - variant);
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << size;
+        EXPECT_EQ(regions[0].width, size);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << size;
+    }
+}
+
+// A screen sprinkled with lone pixels in its empty areas, 7 % of its ink, as a dithered grey
+// has them: it still looks drawn.
+TEST(FindRegions, ScreenWithLonePixels)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, variant] : {std::tuple{96, 0}, std::tuple{96, 2}, std::tuple{128, 1}}) {
+        constexpr int32_t height = 48;
+        Drawing d = Screen(width, height, variant);
+        int32_t ink = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                ink += d.At(x, y);
+        const int32_t lone = ink * 70 / 930;
+        int32_t added = 0;
+        for (int32_t y = 2; y < height - 2 && added < lone; y += 3)
+            for (int32_t x = 2; x < width - 2 && added < lone; x += 3) {
+                bool empty = true;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx)
+                        empty = empty && !d.At(x + dx, y + dy);
+                if (empty) {
+                    d.Set(x, y);
+                    ++added;
+                }
+            }
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << width;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.8) << width;
+    }
+}
+
 TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 {
     const std::vector<uint8_t> code = Code();
@@ -377,6 +479,33 @@ TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
         ASSERT_EQ(regions.size(), 1u) << int(fill);
         EXPECT_EQ(regions[0].width, 96);
         EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(drawing.size() + empty.size())), 0.7);
+    }
+}
+
+// An inverted picture for a display that lights the clear bits: a band of nothing but two
+// vertical lines parts its drawings, so the rows on either side are nearly all set. Their seams
+// show no break, and the picture is one region.
+TEST(FindRegions, InvertedPictureAcrossARowNearlyAllSet)
+{
+    const std::vector<uint8_t> code = Code();
+    constexpr int32_t width = 96, height = 40;
+    for (int32_t variant = 0; variant < 3; ++variant) {
+        Drawing d(width, height);
+        d.Line(4, 0, 4, height - 1);
+        d.Line(width / 3, 0, width / 3, height - 1);
+        d.Disc(width / 2 + 8, 8, 7 - variant % 2);
+        d.Line(8, 15, 28 + 2 * variant, 15);
+        d.Ring(width - 12, 32, 6);
+        for (int32_t x = width / 2; x + 5 < width; x += 7 + variant)
+            for (int32_t y = 28; y < 36; ++y)
+                d.Line(x, y, x + 4, y);
+        std::vector<uint8_t> picture = d.ByteLayout();
+        for (uint8_t& b : picture)
+            b = uint8_t(~b);
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << variant;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << variant;
     }
 }
 
