@@ -351,10 +351,21 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
     return bands * BAND_ROWS == width ? RegionKind::Image : RegionKind::Font;
 }
 
+// Row changes per byte where a solid area of a drawing meets an empty one: a run of 0x00 next to
+// a run of 0xFF, each two bytes at least, which a table of numbers with 0xFFFF fields has not.
+double SolidEdgeChanges(std::span<const uint8_t> bytes)
+{
+    size_t edges = 0;
+    for (size_t i = 2; i + 1 < bytes.size(); ++i)
+        edges += (bytes[i] == 0x00 || bytes[i] == 0xFF) && (bytes[i] ^ bytes[i - 1]) == 0xFF &&
+                 bytes[i - 2] == bytes[i - 1] && bytes[i + 1] == bytes[i];
+    return bytes.empty() ? 0.0 : BAND_ROWS * static_cast<double>(edges) / static_cast<double>(bytes.size());
+}
+
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
-// changes it changes in runs, not in every byte that holds a number; packed cells' rows run on
-// across their bytes.
+// changes it changes in runs, not in every byte that holds a number (the edges of solid areas,
+// whole bytes that flip, say nothing of that); packed cells' rows run on across their bytes.
 bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 {
     const BlockStatistics s = MeasureBlock(bytes);
@@ -363,7 +374,8 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
-           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
+           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
+           s.rowChanges - SolidEdgeChanges(bytes) <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
 }
 
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants

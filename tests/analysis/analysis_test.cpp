@@ -413,6 +413,36 @@ TEST(FindRegions, ScreenWithLonePixels)
     }
 }
 
+// Screens of solid areas with straight edges, a bar chart and a wallpaper cut to blocks: their
+// edges flip whole bytes from empty to full, with few bytes of strokes beside them. They change
+// their rows in runs, as drawings do.
+TEST(FindRegions, ScreenOfSolidAreas)
+{
+    const std::vector<uint8_t> code = Code();
+    constexpr int32_t width = 160, height = 40;
+    Drawing bars(width, height);
+    for (int32_t x = 4, k = 0; x + 8 < width; x += 9 + k % 3, ++k)
+        for (int32_t y = height - 1; y >= k * 3 % (height / 8) * 8; --y)
+            bars.Line(x, y, x + 5 + k % 4, y);
+    bars.Ring(width / 2, height / 2, 5);
+    Drawing blocks(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        blocks.Line(24, y, 54, y);
+    for (int32_t y = 8; y < height; ++y)
+        blocks.Line(64, y, width - 20, y);
+    for (int32_t y = 0; y < height - 8; ++y)
+        blocks.Line(width - 8, y, width - 1, y);
+    blocks.Line(56, 2, 62, height - 3);
+    blocks.Line(width - 18, height - 4, width - 10, 3);
+    for (const Drawing* drawing : {&bars, &blocks}) {
+        const std::vector<uint8_t> picture = drawing->ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << (drawing == &bars ? "bars" : "blocks");
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.8);
+    }
+}
+
 TEST(FindRegions, PicturesOfDifferentWidthsBackToBack)
 {
     const std::vector<uint8_t> code = Code();
