@@ -17,8 +17,10 @@
 namespace {
 
 constexpr size_t BLOCK_BYTES = 64;
-// Blank blocks between graphic ones still belong to the picture: empty rows of a drawing.
-constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 4;
+// Blank blocks between graphic ones still belong to the picture: empty rows of a drawing, as
+// many as three empty bands of a screen 240 cells wide fill, where a mostly blank screen's text
+// lies apart from its icon (16 did as well on the training corpus, 32 let in more plain data).
+constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 12;
 // A font's graphic blocks lie at most this many blocks apart.
 constexpr size_t FONT_REACH_BLOCKS = 4;
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};

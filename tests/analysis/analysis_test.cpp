@@ -497,6 +497,31 @@ TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
 
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
 // bits and for those that light the set ones: it is judged by its drawing, not by its margin.
+// A mostly blank screen whose words and icon lie two and a half empty bands apart: one picture
+// still.
+TEST(FindRegions, MostlyBlankScreenWithItsPartsApart)
+{
+    const std::vector<uint8_t> code = Code();
+    constexpr int32_t width = 240, height = 80;
+    Drawing d(width, height);
+    for (int32_t x = 26, k = 0; k < 7; x += 8, ++k) {
+        d.Line(x, 5, x, 13);
+        d.Line(x + 1, 5, x + 1, 13);
+        d.Line(x, 5, x + 5, 5 + k % 2);
+        d.Line(x, 9 + k % 3, x + 4, 9);
+        if (k % 2)
+            d.Line(x + 5, 5, x + 5, 13);
+        d.Line(x, 13, x + 5, 13);
+    }
+    d.Ring(12, 40, 8);
+    d.Disc(12, 40, 3);
+    const std::vector<uint8_t> picture = d.ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, width);
+    EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.5);
+}
+
 TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
 {
     for (const uint8_t fill : {0x00, 0xFF}) {
