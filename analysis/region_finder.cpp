@@ -74,6 +74,9 @@ constexpr double CLEAR_CELL_ROWS_MARGIN = 0.1;
 // A packed drawing of two bands meets itself at one seam only, which correlates at some width in
 // plain data as often as in a picture.
 constexpr size_t MIN_PACKED_BANDS = 3;
+// Packed "pictures" grown narrower than this were rows of a packed font's glyphs or plain data
+// on the training corpus, where packed pictures are 32 pixels wide or more.
+constexpr int32_t MIN_GROWN_PACKED_WIDTH = 32;
 // A window read in the packed layout with cells starting elsewhere, or holding no packed
 // picture, has about four of the eight bits of a cell's columns differ.
 constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
@@ -410,7 +413,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     if (score < MinPictureScore(reading.layout) ||
         (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
         (reading.layout == LAYOUT_PACKED &&
-         run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width)) ||
+         (width < MIN_GROWN_PACKED_WIDTH ||
+          run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
         !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,

@@ -556,6 +556,23 @@ TEST(FindRegions, DitheredPackedPictureIsFound)
     }
 }
 
+// Records of set and clear runs between two names continue at their length in the packed layout
+// too, as 12 or 13 cells a row; packed pictures are wider.
+TEST(FindRegions, NarrowRecordsAreNoPackedPicture)
+{
+    for (const int32_t ones : {16, 20, 24}) {
+        const std::string name = "apply_temporal_filter_sse2";
+        std::vector<uint8_t> table(name.begin(), name.end());
+        for (int32_t i = 0; i < 4; ++i) {
+            table.insert(table.end(), size_t(ones), 0xFF);
+            table.insert(table.end(), size_t(36 - ones), 0x00);
+        }
+        table.insert(table.end(), name.begin(), name.end());
+        for (const FoundRegion& region : Find(Joined({Code(), table, Code()})))
+            EXPECT_NE(region.layout, LAYOUT_PACKED) << ones << ": " << region.width;
+    }
+}
+
 // A font stored glyph after glyph reads as a table at a multiple of its pitch; records of plain
 // data with a zero field at their length are no font.
 // Filled shapes continue at widths a cell or two off nearly as well as at their own; a packed
