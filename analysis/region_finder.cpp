@@ -73,6 +73,12 @@ constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 constexpr double PACKED_MARGIN = 0.2;
 constexpr double CLEAR_CELL_ROWS = 0.2;
 constexpr double CLEAR_CELL_ROWS_MARGIN = 0.1;
+// A packed drawing of two bands meets itself at one seam only, which correlates at some width in
+// plain data as often as in a picture.
+constexpr size_t MIN_PACKED_BANDS = 3;
+// Packed "pictures" grown narrower than this were rows of a packed font's glyphs or plain data
+// on the training corpus, where packed pictures are 32 pixels wide or more.
+constexpr int32_t MIN_GROWN_PACKED_WIDTH = 32;
 // A window read in the packed layout with cells starting elsewhere, or holding no packed
 // picture, has about four of the eight bits of a cell's columns differ.
 constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
@@ -247,12 +253,15 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
             packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
     // A picture of the byte layout read in cells of three bytes still continues at about the
     // same bytes per row: the packed reading must do clearly better, and its cells' rows must
-    // run on across their bytes.
+    // run on across their bytes. Bytes that read as no picture in the byte layout, as dithers
+    // mostly do, need no margin.
     if (!packed.found)
         return byte;
     const double rows = PackedCellRowContinuity(bytes, packed.phase);
     if (rows < 0)
         return byte;
+    if (!byte.found)
+        return packed;
     return packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN) ? packed
                                                                                                         : byte;
 }
@@ -417,6 +426,9 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     }
     if (score < MinPictureScore(reading.layout) ||
         (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
+        (reading.layout == LAYOUT_PACKED &&
+         (width < MIN_GROWN_PACKED_WIDTH ||
+          run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
         !LooksDrawn(drawn, reading.layout))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,

@@ -575,6 +575,59 @@ TEST(FindRegions, PackedPictureIsFoundInItsLayout)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
 }
 
+// A dark ball with a highlight, dithered by error diffusion as photos made one-bit are: its
+// neighbouring rows disagree, so the byte layout reads no picture in it, and the packed reading
+// needs no margin over that.
+TEST(FindRegions, DitheredPackedPictureIsFound)
+{
+    for (const auto& [width, height] : {std::pair{128, 72}, std::pair{160, 96}}) {
+        std::vector<double> grey(size_t(width) * height, 0.0);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double dx = (x - width / 2) / 43.0, dy = (y - height / 2) / 43.0, r = dx * dx + dy * dy;
+                const double hx = dx + 0.3, hy = dy + 0.4;
+                grey[size_t(y) * width + x] =
+                    r <= 1 ? 0.85 + 0.3 * r - 0.3 * std::max(0.0, 1 - 4 * (hx * hx + hy * hy)) : 0.0;
+            }
+        Drawing d(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double old = grey[size_t(y) * width + x];
+                if (old >= 0.5)
+                    d.Set(x, y);
+                const double error = old - (old >= 0.5 ? 1.0 : 0.0);
+                for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7}, std::tuple{-1, 1, 3}, std::tuple{0, 1, 5},
+                                                    std::tuple{1, 1, 1}})
+                    if (x + dx >= 0 && x + dx < width && y + dy < height)
+                        grey[size_t(y + dy) * width + x + dx] += error * share / 16.0;
+            }
+        const std::vector<uint8_t> code = Code();
+        const std::vector<uint8_t> picture = d.PackedLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << width << "x" << height;
+        EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+    }
+}
+
+// Records of set and clear runs between two names continue at their length in the packed layout
+// too, as 12 or 13 cells a row; packed pictures are wider.
+TEST(FindRegions, NarrowRecordsAreNoPackedPicture)
+{
+    for (const int32_t ones : {16, 20, 24}) {
+        const std::string name = "apply_temporal_filter_sse2";
+        std::vector<uint8_t> table(name.begin(), name.end());
+        for (int32_t i = 0; i < 4; ++i) {
+            table.insert(table.end(), size_t(ones), 0xFF);
+            table.insert(table.end(), size_t(36 - ones), 0x00);
+        }
+        table.insert(table.end(), name.begin(), name.end());
+        for (const FoundRegion& region : Find(Joined({Code(), table, Code()})))
+            EXPECT_NE(region.layout, LAYOUT_PACKED) << ones << ": " << region.width;
+    }
+}
+
 // A font stored glyph after glyph reads as a table at a multiple of its pitch; records of plain
 // data with a zero field at their length are no font.
 // Filled shapes continue at widths a cell or two off nearly as well as at their own; a packed
