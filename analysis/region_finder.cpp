@@ -46,10 +46,15 @@ constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
 // Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
-// picture read a cell off such a width is read at it when it scores this share of the best and
-// still stands out (0.5 to 0.9 did about alike on the training corpus).
+// picture read a cell off such a width is read at it when it scores this share of the best (0.5
+// to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
+// read at, as widths a few cells off the round one share its slants and plain areas.
 constexpr int32_t ROUND_WIDTH = 8;
 constexpr double ROUND_WIDTH_SHARE = 0.8;
+// A drawing whose edges slant both ways reads about as well a cell narrower as a cell wider
+// than its rows: read at one of the two, it is read at the width between when the other scores
+// this share of it.
+constexpr double BOTH_SLANTS_SHARE = 0.8;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
@@ -392,14 +397,21 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
         return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reach, narrowest), 0.0, 1.0);
     };
-    double score = standsOut(width);
+    const double score = standsOut(width);
+    const int32_t read = width, cell = CellPixels(reading.layout);
+    for (const int32_t between : {read - cell, read + cell}) {
+        const int32_t other = 2 * between - read;
+        if (other >= MIN_PICTURE_WIDTH && other < static_cast<int32_t>(scores.size()) &&
+            scores[between] < scores[other] && scores[other] >= BOTH_SLANTS_SHARE * scores[read]) {
+            width = between;
+            break;
+        }
+    }
     if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
         const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
         if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
-            scores[round] >= ROUND_WIDTH_SHARE * scores[width] && standsOut(round) >= MinPictureScore(reading.layout)) {
+            scores[round] >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
-            score = standsOut(round);
-        }
     }
     if (score < MinPictureScore(reading.layout) ||
         (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
