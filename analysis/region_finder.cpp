@@ -62,6 +62,10 @@ constexpr int32_t MAX_ITEM_BANDS = 5;
 // well as the best are an item's height. Found on the training corpus.
 constexpr double MAX_ITEM_SHORTFALL = 0.1;
 constexpr size_t JOINED_GAP_BANDS = 4;
+// A grown picture gives up at most this share of its bytes, and this many of its bands, to a
+// picture of another width that grows at its end.
+constexpr size_t END_SHARE_DIVISOR = 4;
+constexpr size_t END_BANDS = 2;
 // Parts of one font are apart by glyphs that read otherwise: wide letters, and the box drawings
 // and accented letters of a font of 256 glyphs, which fill much of its upper half.
 constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
@@ -421,6 +425,54 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
 }
 
+// A picture grown first reaches past its end by a band or two now and then, as its bands start
+// where its seed's window put them and the seams of a neighbour of another width may join: a
+// seed of another width whose seam lies in those last bytes of a taken region grows there, and
+// the region gives up what the new picture takes.
+std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
+                                       std::map<size_t, size_t>& taken, std::vector<FoundRegion>& regions,
+                                       size_t minLength)
+{
+    const size_t band = BandBytes(reading.layout, reading.width);
+    auto t = taken.upper_bound(seam + band - 1);
+    if (t == taken.begin() || std::prev(t)->second + band <= seam)
+        return std::nullopt;
+    --t;
+    const auto owner = std::find_if(regions.rbegin(), regions.rend(), [&](const FoundRegion& r) {
+        return static_cast<size_t>(r.offset) == t->first;
+    });
+    if (owner == regions.rend())
+        return std::nullopt;
+    const int32_t width = owner->width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
+    for (const int32_t same : {width, 2 * width, width / 2})
+        if (std::abs(reading.width - same) <= reach)
+            return std::nullopt;
+    const size_t begin = t->first, end = t->second;
+    const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner->layout, width));
+    const bool tail = seam >= end - given;
+    if (!tail && seam > begin + given)
+        return std::nullopt;
+    std::map<size_t, size_t> without = taken;
+    without.erase(begin);
+    if (tail)
+        without[begin] = end - given;
+    else
+        without[begin + given] = end;
+    if (!Growable(without, seam, reading, dump.size()))
+        return std::nullopt;
+    const std::optional<FoundRegion> region =
+        GrowPicture(dump, seam, reading, FreeAround(without, seam, dump.size()), minLength);
+    if (!region)
+        return std::nullopt;
+    const size_t newBegin = tail ? begin : std::max(begin, static_cast<size_t>(region->offset + region->length));
+    const size_t newEnd = tail ? std::min(end, static_cast<size_t>(region->offset)) : end;
+    taken.erase(begin);
+    taken[newBegin] = newEnd;
+    owner->offset = static_cast<int32_t>(newBegin);
+    owner->length = static_cast<int32_t>(newEnd - newBegin);
+    return region;
+}
+
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch
 // or leave a few bands between them: they become one region.
 std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
@@ -523,16 +575,24 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         RunParallel(count, options.threads, [&](size_t i) {
             const Reading& reading = readings[seeds[first + i]];
             const size_t seam = StrongestSeam(dump, windows[seeds[first + i]].bytes, reading);
+            seams[i] = seam;
             if (!Growable(taken, seam, reading, dump.size()))
                 return;
-            seams[i] = seam;
             grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
         });
         const std::map<size_t, size_t> before = taken;
         for (size_t i = 0; i < count; ++i) {
             const Reading& reading = readings[seeds[first + i]];
-            if (seams[i] == 0 || !Growable(taken, seams[i], reading, dump.size()))
+            if (seams[i] == 0)
                 continue;
+            if (!Growable(taken, seams[i], reading, dump.size())) {
+                if (const std::optional<FoundRegion> region =
+                        GrowIntoEnd(dump, seams[i], reading, taken, regions, minLength)) {
+                    taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+                    regions.push_back(*region);
+                }
+                continue;
+            }
             const ByteRange free = FreeAround(taken, seams[i], dump.size());
             const ByteRange freeBefore = FreeAround(before, seams[i], dump.size());
             const std::optional<FoundRegion> region =

@@ -438,6 +438,23 @@ TEST(FindRegions, NarrowPictureBeforeOneTwiceAsWideKeepsItsWidth)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(narrow.size())), 0.7);
 }
 
+// A small logo right behind a wide picture: the wide one, grown first, reaches a band into the
+// logo and gives it back when the logo grows at its own width.
+TEST(FindRegions, SmallLogoBehindAWidePicture)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [wide, small, variant] : {std::tuple{128, 48, 0}, std::tuple{160, 40, 2}, std::tuple{200, 32, 0}}) {
+        const std::vector<uint8_t> first = Screen(wide, 48, variant).ByteLayout();
+        const std::vector<uint8_t> logo = Screen(small, 32, variant).ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, first, logo, code}));
+        ASSERT_EQ(regions.size(), 2u) << wide << " and " << small;
+        EXPECT_EQ(regions[0].width, wide);
+        EXPECT_EQ(regions[1].width, small);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(first.size())), 0.9) << wide;
+        EXPECT_GT(Covered(regions[1], int32_t(code.size() + first.size()), int32_t(logo.size())), 0.7) << small;
+    }
+}
+
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
