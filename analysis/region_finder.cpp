@@ -41,6 +41,9 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // that still continue this many cells off its width. A window's reading keeps the narrower reach:
 // the wider one let more plain data seed on the training corpus.
 constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+// The long rows of wider screens continue farther off still: a 24th of the width, from 168
+// cells on (a 16th to a 30th did alike on the training corpus).
+constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
 // Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
@@ -397,7 +400,9 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
             if (scores[w] > scores[width])
                 width = w;
     auto standsOut = [&](int32_t w) {
-        const int32_t reach = w >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
+        const int32_t reach =
+            w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
+                                         : NEIGHBOUR_WIDTHS;
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
         return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reach, narrowest), 0.0, 1.0);
     };

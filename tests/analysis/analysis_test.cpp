@@ -326,11 +326,12 @@ TEST(FindRegions, SmallLogoAmongCode)
 }
 
 // Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
-// cells off the picture's width too, which does not make the width less sure.
+// cells off the picture's width too, and farther off in a wide screen, which does not make the
+// width less sure.
 TEST(FindRegions, WideSilhouetteOfPlainAreas)
 {
     const std::vector<uint8_t> code = Code();
-    for (const auto& [width, hills] : {std::tuple{128, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
+    for (const auto& [width, hills] : {std::tuple{128, 3}, std::tuple{176, 3}, std::tuple{192, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
         constexpr int32_t height = 80;
         Drawing d(width, height);
         for (int32_t k = 0; k < hills; ++k)
