@@ -48,6 +48,11 @@ constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+// A grown picture of large plain areas reads nearly as well at three times its width or more,
+// where they continue across bands side by side: one this wide is judged again without them
+// (40 to 128 did alike on the training corpus; narrower records of plain data came in).
+constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
+constexpr int32_t MIN_PLAIN_MULTIPLE = 3;
 // Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
 // picture read a cell off such a width is read at it when it scores this share of the best (0.5
 // to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
@@ -220,16 +225,53 @@ Reading BestOf(Reading best, const Reading& other)
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
 // edges of a drawing carry on too; among the widths from `narrowest` on. `reach` counts cells.
-double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
-                    int32_t narrowest)
+int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
+                      int32_t narrowest)
 {
     const int32_t reach = reachCells * CellPixels(layout);
     auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
-    double best = 0;
+    int32_t best = 0;
     for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
-        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
-            best = std::max(best, scores[w]);
+        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width) && (best == 0 || scores[w] > scores[best]))
+            best = w;
     return best;
+}
+
+double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
+                    int32_t narrowest)
+{
+    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest);
+    return away > 0 ? scores[away] : 0.0;
+}
+
+// Read at a multiple of its width, a picture shows its bands side by side: its rows continue
+// there where the picture is plain down that many bands. The evidence for the width is then how
+// much better its seams continue than those at `away`, on the columns that are not plain from a
+// seam's band to the band `away` bytes on; none when they continue as well at its double, as
+// those of a picture read at half its width do. Byte layout.
+double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int32_t away)
+{
+    const size_t step = static_cast<size_t>(width), far = static_cast<size_t>(away);
+    PairCounts atWidth, atAway, atDouble;
+    for (size_t i = 0; i + std::max(2 * step, far) < bytes.size(); ++i) {
+        bool plain = bytes[i + far] == bytes[i];
+        for (size_t j = i + step; plain && j <= i + far; j += step)
+            plain = bytes[j] == bytes[i];
+        if (plain)
+            continue;
+        const uint32_t bottom = bytes[i] >> 7;
+        for (const auto& [counts, lag] :
+             {std::pair{&atWidth, step}, std::pair{&atAway, far}, std::pair{&atDouble, 2 * step}}) {
+            const uint32_t top = bytes[i + lag] & 1u;
+            ++counts->pairs;
+            counts->firstOnes += bottom;
+            counts->secondOnes += top;
+            counts->bothOnes += bottom & top;
+        }
+    }
+    if (Correlation(atDouble) >= Correlation(atWidth))
+        return 0.0;
+    return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
 
 Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
@@ -399,14 +441,22 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    auto standsOut = [&](int32_t w) {
-        const int32_t reach =
-            w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
-                                         : NEIGHBOUR_WIDTHS;
-        const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reach, narrowest), 0.0, 1.0);
+    auto reachOf = [](int32_t w) {
+        return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
+                                            : NEIGHBOUR_WIDTHS;
     };
-    const double score = standsOut(width);
+    auto standsOut = [&](int32_t w) {
+        const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
+    };
+    double score = standsOut(width);
+    if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
+        width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
+        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        const int32_t multiple = (away + width / 2) / width;
+        if (multiple >= MIN_PLAIN_MULTIPLE && std::abs(away - multiple * width) <= reachOf(width))
+            score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
+    }
     const int32_t read = width, cell = CellPixels(reading.layout);
     for (const int32_t between : {read - cell, read + cell}) {
         const int32_t other = 2 * between - read;
