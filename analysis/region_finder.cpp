@@ -43,15 +43,28 @@ constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // that still continue this many cells off its width. A window's reading keeps the narrower reach:
 // the wider one let more plain data seed on the training corpus.
 constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+// The long rows of wider screens continue farther off still: a 24th of the width, from 168
+// cells on (a 16th to a 30th did alike on the training corpus).
+constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
 // Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+// A grown picture of large plain areas reads nearly as well at three times its width or more,
+// where they continue across bands side by side: one this wide is judged again without them
+// (40 to 128 did alike on the training corpus; narrower records of plain data came in).
+constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
+constexpr int32_t MIN_PLAIN_MULTIPLE = 3;
 // Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
-// picture read a cell off such a width is read at it when it scores this share of the best and
-// still stands out (0.5 to 0.9 did about alike on the training corpus).
+// picture read a cell off such a width is read at it when it scores this share of the best (0.5
+// to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
+// read at, as widths a few cells off the round one share its slants and plain areas.
 constexpr int32_t ROUND_WIDTH = 8;
 constexpr double ROUND_WIDTH_SHARE = 0.8;
+// A drawing whose edges slant both ways reads about as well a cell narrower as a cell wider
+// than its rows: read at one of the two, it is read at the width between when the other scores
+// this share of it.
+constexpr double BOTH_SLANTS_SHARE = 0.8;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t MAX_ITEM_BANDS = 5;
@@ -59,6 +72,10 @@ constexpr int32_t MAX_ITEM_BANDS = 5;
 // well as the best are an item's height. Found on the training corpus.
 constexpr double MAX_ITEM_SHORTFALL = 0.1;
 constexpr size_t JOINED_GAP_BANDS = 4;
+// A grown picture gives up at most this share of its bytes, and this many of its bands, to a
+// picture of another width that grows at its end.
+constexpr size_t END_SHARE_DIVISOR = 4;
+constexpr size_t END_BANDS = 2;
 // Parts of one font are apart by glyphs that read otherwise: wide letters, and the box drawings
 // and accented letters of a font of 256 glyphs, which fill much of its upper half.
 constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
@@ -216,16 +233,53 @@ Reading BestOf(Reading best, const Reading& other)
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
 // edges of a drawing carry on too; among the widths from `narrowest` on. `reach` counts cells.
-double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
-                    int32_t narrowest)
+int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
+                      int32_t narrowest)
 {
     const int32_t reach = reachCells * CellPixels(layout);
     auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
-    double best = 0;
+    int32_t best = 0;
     for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
-        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
-            best = std::max(best, scores[w]);
+        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width) && (best == 0 || scores[w] > scores[best]))
+            best = w;
     return best;
+}
+
+double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
+                    int32_t narrowest)
+{
+    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest);
+    return away > 0 ? scores[away] : 0.0;
+}
+
+// Read at a multiple of its width, a picture shows its bands side by side: its rows continue
+// there where the picture is plain down that many bands. The evidence for the width is then how
+// much better its seams continue than those at `away`, on the columns that are not plain from a
+// seam's band to the band `away` bytes on; none when they continue as well at its double, as
+// those of a picture read at half its width do. Byte layout.
+double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int32_t away)
+{
+    const size_t step = static_cast<size_t>(width), far = static_cast<size_t>(away);
+    PairCounts atWidth, atAway, atDouble;
+    for (size_t i = 0; i + std::max(2 * step, far) < bytes.size(); ++i) {
+        bool plain = bytes[i + far] == bytes[i];
+        for (size_t j = i + step; plain && j <= i + far; j += step)
+            plain = bytes[j] == bytes[i];
+        if (plain)
+            continue;
+        const uint32_t bottom = bytes[i] >> 7;
+        for (const auto& [counts, lag] :
+             {std::pair{&atWidth, step}, std::pair{&atAway, far}, std::pair{&atDouble, 2 * step}}) {
+            const uint32_t top = bytes[i + lag] & 1u;
+            ++counts->pairs;
+            counts->firstOnes += bottom;
+            counts->secondOnes += top;
+            counts->bothOnes += bottom & top;
+        }
+    }
+    if (Correlation(atDouble) >= Correlation(atWidth))
+        return 0.0;
+    return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
 
 Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
@@ -410,19 +464,36 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
+    auto reachOf = [](int32_t w) {
+        return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
+                                            : NEIGHBOUR_WIDTHS;
+    };
     auto standsOut = [&](int32_t w) {
-        const int32_t reach = w >= MAX_STACKED_GLYPH_WIDTH ? WIDE_PICTURE_NEIGHBOUR_WIDTHS : NEIGHBOUR_WIDTHS;
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reach, narrowest), 0.0, 1.0);
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
     };
     double score = standsOut(width);
+    if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
+        width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
+        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        const int32_t multiple = (away + width / 2) / width;
+        if (multiple >= MIN_PLAIN_MULTIPLE && std::abs(away - multiple * width) <= reachOf(width))
+            score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
+    }
+    const int32_t read = width, cell = CellPixels(reading.layout);
+    for (const int32_t between : {read - cell, read + cell}) {
+        const int32_t other = 2 * between - read;
+        if (other >= MIN_PICTURE_WIDTH && other < static_cast<int32_t>(scores.size()) &&
+            scores[between] < scores[other] && scores[other] >= BOTH_SLANTS_SHARE * scores[read]) {
+            width = between;
+            break;
+        }
+    }
     if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
         const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
         if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
-            scores[round] >= ROUND_WIDTH_SHARE * scores[width] && standsOut(round) >= MinPictureScore(reading.layout)) {
+            scores[round] >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
-            score = standsOut(round);
-        }
     }
     if (score < MinPictureScore(reading.layout) ||
         (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
@@ -433,6 +504,54 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
+}
+
+// A picture grown first reaches past its end by a band or two now and then, as its bands start
+// where its seed's window put them and the seams of a neighbour of another width may join: a
+// seed of another width whose seam lies in those last bytes of a taken region grows there, and
+// the region gives up what the new picture takes.
+std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
+                                       std::map<size_t, size_t>& taken, std::vector<FoundRegion>& regions,
+                                       size_t minLength)
+{
+    const size_t band = BandBytes(reading.layout, reading.width);
+    auto t = taken.upper_bound(seam + band - 1);
+    if (t == taken.begin() || std::prev(t)->second + band <= seam)
+        return std::nullopt;
+    --t;
+    const auto owner = std::find_if(regions.rbegin(), regions.rend(), [&](const FoundRegion& r) {
+        return static_cast<size_t>(r.offset) == t->first;
+    });
+    if (owner == regions.rend())
+        return std::nullopt;
+    const int32_t width = owner->width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
+    for (const int32_t same : {width, 2 * width, width / 2})
+        if (std::abs(reading.width - same) <= reach)
+            return std::nullopt;
+    const size_t begin = t->first, end = t->second;
+    const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner->layout, width));
+    const bool tail = seam >= end - given;
+    if (!tail && seam > begin + given)
+        return std::nullopt;
+    std::map<size_t, size_t> without = taken;
+    without.erase(begin);
+    if (tail)
+        without[begin] = end - given;
+    else
+        without[begin + given] = end;
+    if (!Growable(without, seam, reading, dump.size()))
+        return std::nullopt;
+    const std::optional<FoundRegion> region =
+        GrowPicture(dump, seam, reading, FreeAround(without, seam, dump.size()), minLength);
+    if (!region)
+        return std::nullopt;
+    const size_t newBegin = tail ? begin : std::max(begin, static_cast<size_t>(region->offset + region->length));
+    const size_t newEnd = tail ? std::min(end, static_cast<size_t>(region->offset)) : end;
+    taken.erase(begin);
+    taken[newBegin] = newEnd;
+    owner->offset = static_cast<int32_t>(newBegin);
+    owner->length = static_cast<int32_t>(newEnd - newBegin);
+    return region;
 }
 
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch
@@ -537,16 +656,24 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         RunParallel(count, options.threads, [&](size_t i) {
             const Reading& reading = readings[seeds[first + i]];
             const size_t seam = StrongestSeam(dump, windows[seeds[first + i]].bytes, reading);
+            seams[i] = seam;
             if (!Growable(taken, seam, reading, dump.size()))
                 return;
-            seams[i] = seam;
             grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
         });
         const std::map<size_t, size_t> before = taken;
         for (size_t i = 0; i < count; ++i) {
             const Reading& reading = readings[seeds[first + i]];
-            if (seams[i] == 0 || !Growable(taken, seams[i], reading, dump.size()))
+            if (seams[i] == 0)
                 continue;
+            if (!Growable(taken, seams[i], reading, dump.size())) {
+                if (const std::optional<FoundRegion> region =
+                        GrowIntoEnd(dump, seams[i], reading, taken, regions, minLength)) {
+                    taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+                    regions.push_back(*region);
+                }
+                continue;
+            }
             const ByteRange free = FreeAround(taken, seams[i], dump.size());
             const ByteRange freeBefore = FreeAround(before, seams[i], dump.size());
             const std::optional<FoundRegion> region =

@@ -326,11 +326,13 @@ TEST(FindRegions, SmallLogoAmongCode)
 }
 
 // Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
-// cells off the picture's width too, which does not make the width less sure.
+// cells off the picture's width too, and farther off in a wide screen, which does not make the
+// width less sure.
 TEST(FindRegions, WideSilhouetteOfPlainAreas)
 {
     const std::vector<uint8_t> code = Code();
-    for (const auto& [width, hills] : {std::tuple{128, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
+    for (const auto& [width, hills] :
+         {std::tuple{128, 3}, std::tuple{176, 3}, std::tuple{192, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
         constexpr int32_t height = 80;
         Drawing d(width, height);
         for (int32_t k = 0; k < hills; ++k)
@@ -466,6 +468,48 @@ TEST(FindRegions, NarrowPictureBeforeOneTwiceAsWideKeepsItsWidth)
     ASSERT_FALSE(regions.empty());
     EXPECT_EQ(regions[0].width, 32);
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(narrow.size())), 0.7);
+}
+
+// A small logo right behind a wide picture: the wide one, grown first, reaches a band into the
+// logo and gives it back when the logo grows at its own width.
+TEST(FindRegions, SmallLogoBehindAWidePicture)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [wide, small, variant] :
+         {std::tuple{128, 48, 0}, std::tuple{160, 40, 2}, std::tuple{200, 32, 0}}) {
+        const std::vector<uint8_t> first = Screen(wide, 48, variant).ByteLayout();
+        const std::vector<uint8_t> logo = Screen(small, 32, variant).ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, first, logo, code}));
+        ASSERT_EQ(regions.size(), 2u) << wide << " and " << small;
+        EXPECT_EQ(regions[0].width, wide);
+        EXPECT_EQ(regions[1].width, small);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(first.size())), 0.9) << wide;
+        EXPECT_GT(Covered(regions[1], int32_t(code.size() + first.size()), int32_t(logo.size())), 0.7) << small;
+    }
+}
+
+// Wide screens of large filled areas: read at three times their width, the areas continue
+// across three bands side by side nearly as well as the rows do at the width. Read at half
+// their width, the areas continue too, and better still at the double of that.
+TEST(FindRegions, WideScreenOfLargePlainAreas)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, height, variant] : {std::tuple{160, 80, 0}, std::tuple{160, 80, 3}, std::tuple{200, 80, 1},
+                                                 std::tuple{160, 48, 3}, std::tuple{200, 64, 0}}) {
+        Drawing d(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if ((x > width / 8 && x < width / 2 && y > 2 + variant) ||
+                    (x > width * 5 / 8 && y > height / 3 && y < height - 4 + variant))
+                    d.Set(x, y);
+        d.Ring(width / 4, height / 2, height / 4);
+        d.Line(width / 2, 0, width - 1, height / 3 + variant);
+        const std::vector<uint8_t> picture = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u) << width;
+        EXPECT_EQ(regions[0].width, width);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << width;
+    }
 }
 
 TEST(FindRegions, TallFontNextToPadding)
