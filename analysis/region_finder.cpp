@@ -97,7 +97,11 @@ constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
 constexpr double MAX_ISOLATED_INK = 0.08;
 constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
 constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
-constexpr int32_t MIN_DISTINCT_BYTES = 6;
+// A silhouette drawn in whole bytes of 0x00 and 0xFF has few mixed bytes, and its rows change
+// seldom: about once in 20 bytes or less (0.35 to 0.5 did alike on the training corpus, and 2 to
+// 5 byte values).
+constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
+constexpr int32_t MIN_DISTINCT_BYTES = 5;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -407,8 +411,8 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
 
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
-// changes it changes in runs, not in every byte that holds a number; packed cells' rows run on
-// across their bytes.
+// changes it changes in runs, not in every byte that holds a number, or seldom at all; packed
+// cells' rows run on across their bytes.
 bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 {
     const BlockStatistics s = MeasureBlock(bytes);
@@ -417,7 +421,8 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
-           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK && s.rowChanges <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
+           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
+           s.rowChanges <= std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
 
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
