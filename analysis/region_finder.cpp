@@ -512,7 +512,7 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     const size_t begin = t->first, end = t->second;
     const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner.layout, width));
     const bool tail = seam >= end - given;
-    if (!tail && seam > begin + given)
+    if ((!tail && seam > begin + given) || end - begin < minLength + given)
         return std::nullopt;
     const size_t after = std::next(t) == taken.end() ? dump.size() : std::next(t)->first;
     const ByteRange free = tail ? ByteRange{end - given, after}
