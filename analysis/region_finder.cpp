@@ -105,7 +105,11 @@ constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
 constexpr double MAX_ISOLATED_INK = 0.08;
 constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
 constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
-constexpr int32_t MIN_DISTINCT_BYTES = 6;
+// A silhouette drawn in whole bytes of 0x00 and 0xFF has few mixed bytes, and its rows change
+// seldom: about once in 20 bytes or less (0.35 to 0.5 did alike on the training corpus, and 2 to
+// 5 byte values).
+constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
+constexpr int32_t MIN_DISTINCT_BYTES = 5;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -245,11 +249,17 @@ int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t 
     return best;
 }
 
+// The score of that width, in a loop of its own: every window is judged so.
 double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
                     int32_t narrowest)
 {
-    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest);
-    return away > 0 ? scores[away] : 0.0;
+    const int32_t reach = reachCells * CellPixels(layout);
+    auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
+    double best = 0;
+    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
+        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
+            best = std::max(best, scores[w]);
+    return best;
 }
 
 // Read at a multiple of its width, a picture shows its bands side by side: its rows continue
@@ -429,8 +439,9 @@ double SolidEdgeChanges(std::span<const uint8_t> bytes)
 
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
-// changes it changes in runs, not in every byte that holds a number (the edges of solid areas,
-// whole bytes that flip, say nothing of that); packed cells' rows run on across their bytes.
+// changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
+// of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
+// their bytes.
 bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
 {
     const BlockStatistics s = MeasureBlock(bytes);
@@ -440,7 +451,8 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
            IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
-           s.rowChanges - SolidEdgeChanges(bytes) <= MAX_ROW_CHANGES_PER_MIXED * s.mixedShare;
+           s.rowChanges - SolidEdgeChanges(bytes) <=
+               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
 
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
@@ -511,46 +523,41 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
 // seed of another width whose seam lies in those last bytes of a taken region grows there, and
 // the region gives up what the new picture takes.
 std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
-                                       std::map<size_t, size_t>& taken, std::vector<FoundRegion>& regions,
-                                       size_t minLength)
+                                       std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners,
+                                       std::vector<FoundRegion>& regions, size_t minLength)
 {
     const size_t band = BandBytes(reading.layout, reading.width);
     auto t = taken.upper_bound(seam + band - 1);
     if (t == taken.begin() || std::prev(t)->second + band <= seam)
         return std::nullopt;
     --t;
-    const auto owner = std::find_if(regions.rbegin(), regions.rend(), [&](const FoundRegion& r) {
-        return static_cast<size_t>(r.offset) == t->first;
-    });
-    if (owner == regions.rend())
-        return std::nullopt;
-    const int32_t width = owner->width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
+    FoundRegion& owner = regions[owners.at(t->first)];
+    const int32_t width = owner.width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
     for (const int32_t same : {width, 2 * width, width / 2})
         if (std::abs(reading.width - same) <= reach)
             return std::nullopt;
     const size_t begin = t->first, end = t->second;
-    const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner->layout, width));
+    const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner.layout, width));
     const bool tail = seam >= end - given;
-    if (!tail && seam > begin + given)
+    if ((!tail && seam > begin + given) || end - begin < minLength + given)
         return std::nullopt;
-    std::map<size_t, size_t> without = taken;
-    without.erase(begin);
-    if (tail)
-        without[begin] = end - given;
-    else
-        without[begin + given] = end;
-    if (!Growable(without, seam, reading, dump.size()))
+    const size_t after = std::next(t) == taken.end() ? dump.size() : std::next(t)->first;
+    const ByteRange free = tail ? ByteRange{end - given, after}
+                                : ByteRange{t == taken.begin() ? 0 : std::prev(t)->second, begin + given};
+    if (seam < free.begin + band || seam + band > free.end)
         return std::nullopt;
-    const std::optional<FoundRegion> region =
-        GrowPicture(dump, seam, reading, FreeAround(without, seam, dump.size()), minLength);
+    const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, minLength);
     if (!region)
         return std::nullopt;
     const size_t newBegin = tail ? begin : std::max(begin, static_cast<size_t>(region->offset + region->length));
     const size_t newEnd = tail ? std::min(end, static_cast<size_t>(region->offset)) : end;
+    const size_t index = owners.at(begin);
     taken.erase(begin);
+    owners.erase(begin);
     taken[newBegin] = newEnd;
-    owner->offset = static_cast<int32_t>(newBegin);
-    owner->length = static_cast<int32_t>(newEnd - newBegin);
+    owners[newBegin] = index;
+    owner.offset = static_cast<int32_t>(newBegin);
+    owner.length = static_cast<int32_t>(newEnd - newBegin);
     return region;
 }
 
@@ -647,6 +654,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     // Seeds grow a batch at a time on all threads, inside what the clearer seeds before the
     // batch left; one that grew into a picture taken inside its own batch grows again.
     std::map<size_t, size_t> taken;
+    // The index in `regions` of the picture that took the bytes from each offset in `taken`.
+    std::map<size_t, size_t> owners;
     std::vector<FoundRegion> regions;
     const size_t batch = std::max<size_t>(MIN_SEED_BATCH, SEEDS_PER_THREAD * static_cast<size_t>(options.threads));
     for (size_t first = 0; first < seeds.size(); first += batch) {
@@ -668,8 +677,9 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
                 continue;
             if (!Growable(taken, seams[i], reading, dump.size())) {
                 if (const std::optional<FoundRegion> region =
-                        GrowIntoEnd(dump, seams[i], reading, taken, regions, minLength)) {
+                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, minLength)) {
                     taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+                    owners[static_cast<size_t>(region->offset)] = regions.size();
                     regions.push_back(*region);
                 }
                 continue;
@@ -683,6 +693,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             if (!region)
                 continue;
             taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+            owners[static_cast<size_t>(region->offset)] = regions.size();
             regions.push_back(*region);
         }
     }
