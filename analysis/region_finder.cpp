@@ -532,6 +532,9 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
         return std::nullopt;
     --t;
     FoundRegion& owner = regions[owners.at(t->first)];
+    // A band of a picture read in the other layout still continues at about its bytes per row.
+    if (owner.layout != reading.layout)
+        return std::nullopt;
     const int32_t width = owner.width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
     for (const int32_t same : {width, 2 * width, width / 2})
         if (std::abs(reading.width - same) <= reach)
