@@ -297,13 +297,19 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
-    reading.score =
-        scores[reading.width] - BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
-    reading.found = reading.width > 0 && reading.score >= SEED_SHARE * MinPictureScore(layout) &&
+    const double limit = SEED_SHARE * MinPictureScore(layout);
+    reading.found = reading.width > 0 && scores[reading.width] >= limit &&
                     (layout == LAYOUT_BYTE || reading.width >= MAX_STACKED_GLYPH_WIDTH);
+    // Most windows hold no picture, and their best width alone misses the limit: only the others
+    // are measured against the widths away from it.
+    if (reading.found) {
+        reading.score =
+            scores[reading.width] - BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
+        reading.found = reading.score >= limit;
+    }
     return reading;
 }
 
