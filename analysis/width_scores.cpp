@@ -24,40 +24,39 @@ int32_t MaxUnits(size_t pixels)
     return static_cast<int32_t>(std::min<size_t>(pixels / 2, MAX_SUGGESTED_WIDTH));
 }
 
+using ByteSignal = std::vector<double> (*)(std::span<const uint8_t>, int32_t);
+using PackedSignal = std::vector<double> (*)(std::span<const uint8_t>, size_t, int32_t);
+
+// A signal of the seams at every width of the layout, in [0, 1]: packed cells, two pixels wide,
+// give the even widths.
+std::vector<double> ScoresAtWidths(std::span<const uint8_t> bytes, int32_t layout, ByteSignal byteSignal,
+                                   PackedSignal packedSignal)
+{
+    std::vector<double> scores;
+    if (layout == LAYOUT_BYTE) {
+        scores = byteSignal(bytes, MaxUnits(bytes.size()));
+    } else if (layout == LAYOUT_PACKED) {
+        const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
+        const std::vector<double> continuity = packedSignal(bytes, 0, maxCells);
+        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
+        for (size_t c = 1; c < continuity.size(); ++c)
+            scores[c * PACKED_CELL_PIXELS] = continuity[c];
+    }
+    for (double& score : scores)
+        score = std::clamp(score, 0.0, 1.0);
+    return scores;
+}
+
 }
 
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout)
 {
-    std::vector<double> scores;
-    if (layout == LAYOUT_BYTE) {
-        scores = ByteBandContinuity(bytes, MaxUnits(bytes.size()));
-    } else if (layout == LAYOUT_PACKED) {
-        const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
-        const std::vector<double> continuity = PackedBandContinuity(bytes, 0, maxCells);
-        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
-        for (size_t c = 1; c < continuity.size(); ++c)
-            scores[c * PACKED_CELL_PIXELS] = continuity[c];
-    }
-    for (double& score : scores)
-        score = std::clamp(score, 0.0, 1.0);
-    return scores;
+    return ScoresAtWidths(bytes, layout, ByteBandContinuity, PackedBandContinuity);
 }
 
 std::vector<double> TwoRowScores(std::span<const uint8_t> bytes, int32_t layout)
 {
-    std::vector<double> scores;
-    if (layout == LAYOUT_BYTE) {
-        scores = ByteTwoRowContinuity(bytes, MaxUnits(bytes.size()));
-    } else if (layout == LAYOUT_PACKED) {
-        const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
-        const std::vector<double> continuity = PackedTwoRowContinuity(bytes, 0, maxCells);
-        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
-        for (size_t c = 1; c < continuity.size(); ++c)
-            scores[c * PACKED_CELL_PIXELS] = continuity[c];
-    }
-    for (double& score : scores)
-        score = std::clamp(score, 0.0, 1.0);
-    return scores;
+    return ScoresAtWidths(bytes, layout, ByteTwoRowContinuity, PackedTwoRowContinuity);
 }
 
 void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores)

@@ -139,6 +139,18 @@ double Covered(const FoundRegion& region, int32_t begin, int32_t length)
     return std::max(overlap, 0) / double(length);
 }
 
+// Finds a picture alone between machine code: one region, at its width and in its layout, that
+// covers at least `cover` of it.
+void ExpectFoundAlone(const std::vector<uint8_t>& picture, int32_t width, double cover, int32_t layout = LAYOUT_BYTE)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].layout, layout);
+    EXPECT_EQ(regions[0].width, width);
+    EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), cover);
+}
+
 TEST(SuggestWidths, PictureReadsUprightOnlyAtItsWidth)
 {
     const std::vector<uint8_t> picture = Screen(84, 48, 0).ByteLayout();
@@ -315,13 +327,10 @@ TEST(FindRegions, PictureAmongCode)
 // many other bytes beside them.
 TEST(FindRegions, SmallLogoAmongCode)
 {
-    const std::vector<uint8_t> code = Code();
     for (const auto& [width, height, variant] : {std::tuple{48, 32, 0}, std::tuple{48, 32, 1}}) {
         const std::vector<uint8_t> logo = Screen(width, height, variant).ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
-        ASSERT_EQ(regions.size(), 1u) << width << " x " << height;
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.7) << width << " x " << height;
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ExpectFoundAlone(logo, width, 0.7);
     }
 }
 
@@ -330,7 +339,6 @@ TEST(FindRegions, SmallLogoAmongCode)
 // width less sure.
 TEST(FindRegions, WideSilhouetteOfPlainAreas)
 {
-    const std::vector<uint8_t> code = Code();
     for (const auto& [width, hills] :
          {std::tuple{128, 3}, std::tuple{176, 3}, std::tuple{192, 3}, std::tuple{200, 6}, std::tuple{240, 3}}) {
         constexpr int32_t height = 80;
@@ -340,10 +348,8 @@ TEST(FindRegions, WideSilhouetteOfPlainAreas)
         for (int32_t y = 0; y < height / 4; ++y)
             d.Line(width / 2 + y, y, width - 1, y + hills - 3);
         const std::vector<uint8_t> picture = d.ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << width;
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7) << width;
+        SCOPED_TRACE(width);
+        ExpectFoundAlone(picture, width, 0.7);
     }
 }
 
@@ -351,34 +357,27 @@ TEST(FindRegions, WideSilhouetteOfPlainAreas)
 // which says nothing against the logo's own width.
 TEST(FindRegions, SilhouetteLogoAgainstNarrowRows)
 {
-    const std::vector<uint8_t> code = Code();
     constexpr int32_t size = 32;
     Drawing d(size, size);
     d.Disc(size / 2, size / 2, size / 2 - 3);
     d.Disc(size / 4, size - 4, size / 4 + 2);
     d.Line(0, 2, size - 1, size - 3);
     const std::vector<uint8_t> logo = d.ByteLayout();
-    const std::vector<FoundRegion> regions = Find(Joined({code, logo, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].width, size);
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(logo.size())), 0.9);
+    ExpectFoundAlone(logo, size, 0.9);
 }
 
 // Silhouettes whose seams slant so that a cell off reads as well: the multiple of 8 next to it,
 // as display rows mostly are, is the width.
 TEST(FindRegions, SilhouetteReadAtTheRoundWidthBesideIt)
 {
-    const std::vector<uint8_t> code = Code();
     for (const auto& [size, variant] : {std::tuple{48, 2}, std::tuple{48, 3}, std::tuple{64, 0}}) {
         Drawing d(size, size);
         d.Disc(size / 2, size / 2, size / 2 - 1 - variant);
         d.Disc(size / 4, size - 4, size / 4 + variant);
         d.Line(0, variant, size - 1, size - 1 - variant);
         const std::vector<uint8_t> picture = d.ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << size;
-        EXPECT_EQ(regions[0].width, size);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << size;
+        SCOPED_TRACE(size);
+        ExpectFoundAlone(picture, size, 0.9);
     }
 }
 
@@ -386,7 +385,6 @@ TEST(FindRegions, SilhouetteReadAtTheRoundWidthBesideIt)
 // has them: it still looks drawn.
 TEST(FindRegions, ScreenWithLonePixels)
 {
-    const std::vector<uint8_t> code = Code();
     for (const auto& [width, variant] : {std::tuple{96, 0}, std::tuple{96, 2}, std::tuple{128, 1}}) {
         constexpr int32_t height = 48;
         Drawing d = Screen(width, height, variant);
@@ -408,10 +406,8 @@ TEST(FindRegions, ScreenWithLonePixels)
                 }
             }
         const std::vector<uint8_t> picture = d.ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << width;
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.8) << width;
+        SCOPED_TRACE(width);
+        ExpectFoundAlone(picture, width, 0.8);
     }
 }
 
@@ -420,7 +416,6 @@ TEST(FindRegions, ScreenWithLonePixels)
 // their rows in runs, as drawings do.
 TEST(FindRegions, ScreenOfSolidAreas)
 {
-    const std::vector<uint8_t> code = Code();
     constexpr int32_t width = 160, height = 40;
     Drawing bars(width, height);
     for (int32_t x = 4, k = 0; x + 8 < width; x += 9 + k % 3, ++k)
@@ -438,10 +433,8 @@ TEST(FindRegions, ScreenOfSolidAreas)
     blocks.Line(width - 18, height - 4, width - 10, 3);
     for (const Drawing* drawing : {&bars, &blocks}) {
         const std::vector<uint8_t> picture = drawing->ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << (drawing == &bars ? "bars" : "blocks");
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.8);
+        SCOPED_TRACE(drawing == &bars ? "bars" : "blocks");
+        ExpectFoundAlone(picture, width, 0.8);
     }
 }
 
@@ -493,7 +486,6 @@ TEST(FindRegions, SmallLogoBehindAWidePicture)
 // their width, the areas continue too, and better still at the double of that.
 TEST(FindRegions, WideScreenOfLargePlainAreas)
 {
-    const std::vector<uint8_t> code = Code();
     for (const auto& [width, height, variant] : {std::tuple{160, 80, 0}, std::tuple{160, 80, 3}, std::tuple{200, 80, 1},
                                                  std::tuple{160, 48, 3}, std::tuple{200, 64, 0}}) {
         Drawing d(width, height);
@@ -505,10 +497,8 @@ TEST(FindRegions, WideScreenOfLargePlainAreas)
         d.Ring(width / 4, height / 2, height / 4);
         d.Line(width / 2, 0, width - 1, height / 3 + variant);
         const std::vector<uint8_t> picture = d.ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << width;
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << width;
+        SCOPED_TRACE(width);
+        ExpectFoundAlone(picture, width, 0.9);
     }
 }
 
@@ -545,7 +535,6 @@ TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
 // still.
 TEST(FindRegions, MostlyBlankScreenWithItsPartsApart)
 {
-    const std::vector<uint8_t> code = Code();
     constexpr int32_t width = 240, height = 80;
     Drawing d(width, height);
     for (int32_t x = 26, k = 0; k < 7; x += 8, ++k) {
@@ -560,10 +549,7 @@ TEST(FindRegions, MostlyBlankScreenWithItsPartsApart)
     d.Ring(12, 40, 8);
     d.Disc(12, 40, 3);
     const std::vector<uint8_t> picture = d.ByteLayout();
-    const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].width, width);
-    EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.5);
+    ExpectFoundAlone(picture, width, 0.5);
 }
 
 TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
@@ -586,7 +572,6 @@ TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
 // show no break, and the picture is one region.
 TEST(FindRegions, InvertedPictureAcrossARowNearlyAllSet)
 {
-    const std::vector<uint8_t> code = Code();
     constexpr int32_t width = 96, height = 40;
     for (int32_t variant = 0; variant < 3; ++variant) {
         Drawing d(width, height);
@@ -601,22 +586,15 @@ TEST(FindRegions, InvertedPictureAcrossARowNearlyAllSet)
         std::vector<uint8_t> picture = d.ByteLayout();
         for (uint8_t& b : picture)
             b = uint8_t(~b);
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << variant;
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.9) << variant;
+        SCOPED_TRACE(variant);
+        ExpectFoundAlone(picture, width, 0.9);
     }
 }
 
 TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 {
-    const std::vector<uint8_t> code = Code();
     const std::vector<uint8_t> picture = Screen(128, 48, 1).PackedLayout();
-    const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
-    EXPECT_EQ(regions[0].width, 128);
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+    ExpectFoundAlone(picture, 128, 0.7, LAYOUT_PACKED);
 }
 
 // A dark ball with a highlight, dithered by error diffusion as photos made one-bit are: its
@@ -645,13 +623,9 @@ TEST(FindRegions, DitheredPackedPictureIsFound)
                     if (x + dx >= 0 && x + dx < width && y + dy < height)
                         grey[size_t(y + dy) * width + x + dx] += error * share / 16.0;
             }
-        const std::vector<uint8_t> code = Code();
         const std::vector<uint8_t> picture = d.PackedLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << width << "x" << height;
-        EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
-        EXPECT_EQ(regions[0].width, width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ExpectFoundAlone(picture, width, 0.7, LAYOUT_PACKED);
     }
 }
 
@@ -687,13 +661,9 @@ TEST(FindRegions, SilhouetteIsFoundInItsOwnLayout)
         d.Disc(c.width / 2, 48, 40);
         d.Disc(c.width / 4, 30, 18);
         d.Frame(0, 0, c.width - 1, 95);
-        const std::vector<uint8_t> code = Code();
         const std::vector<uint8_t> picture = c.layout == LAYOUT_PACKED ? d.PackedLayout() : d.ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
-        ASSERT_EQ(regions.size(), 1u) << c.width;
-        EXPECT_EQ(regions[0].layout, c.layout);
-        EXPECT_EQ(regions[0].width, c.width);
-        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), 0.7);
+        SCOPED_TRACE(c.width);
+        ExpectFoundAlone(picture, c.width, 0.7, c.layout);
     }
 }
 
