@@ -249,17 +249,12 @@ int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t 
     return best;
 }
 
-// The score of that width, in a loop of its own: every window is judged so.
+// The score of that width; none when no width is away from it.
 double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
                     int32_t narrowest)
 {
-    const int32_t reach = reachCells * CellPixels(layout);
-    auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
-    double best = 0;
-    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
-        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width))
-            best = std::max(best, scores[w]);
-    return best;
+    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest);
+    return away == 0 ? 0.0 : scores[away];
 }
 
 // Read at a multiple of its width, a picture shows its bands side by side: its rows continue
