@@ -139,13 +139,15 @@ double Covered(const FoundRegion& region, int32_t begin, int32_t length)
     return std::max(overlap, 0) / double(length);
 }
 
-// Finds a picture alone between machine code: one region, at its width and in its layout, that
-// covers at least `cover` of it.
-void ExpectFoundAlone(const std::vector<uint8_t>& picture, int32_t width, double cover, int32_t layout = LAYOUT_BYTE)
+// Finds a picture or font alone between machine code: one region, of its kind, at its width and
+// in its layout, that covers at least `cover` of it.
+void ExpectFoundAlone(const std::vector<uint8_t>& picture, int32_t width, double cover, int32_t layout = LAYOUT_BYTE,
+                      RegionKind kind = RegionKind::Image)
 {
     const std::vector<uint8_t> code = Code();
     const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
     ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, kind);
     EXPECT_EQ(regions[0].layout, layout);
     EXPECT_EQ(regions[0].width, width);
     EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), cover);
@@ -706,15 +708,11 @@ TEST(FindRegions, FontAfterSparseRecords)
 // letters fill every column, separator and all: the font is still one region.
 TEST(FindRegions, TallLettersBandAfterBandReadAtTheirPitch)
 {
-    const std::vector<uint8_t> code = Code(), letters = LetterFont(6, 16, LAYOUT_BYTE);
+    const std::vector<uint8_t> letters = LetterFont(6, 16, LAYOUT_BYTE);
     const auto half = letters.begin() + static_cast<ptrdiff_t>(letters.size() / 2);
     const std::vector<uint8_t> boxes(12 * 12, 0xFF);
     const std::vector<uint8_t> font = Joined({{letters.begin(), half}, boxes, {half, letters.end()}});
-    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].kind, RegionKind::Font);
-    EXPECT_EQ(regions[0].width, 6);
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+    ExpectFoundAlone(font, 6, 0.7, LAYOUT_BYTE, RegionKind::Font);
 }
 
 // Letters 16 pixels tall with two empty rows above and below, stored band after band: no
@@ -731,12 +729,7 @@ TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
             const std::vector<uint8_t> cell = glyph.ByteLayout();
             font.insert(font.end(), cell.begin(), cell.end());
         }
-    const std::vector<uint8_t> code = Code();
-    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].kind, RegionKind::Font);
-    EXPECT_EQ(regions[0].width, 7);
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+    ExpectFoundAlone(font, 7, 0.7, LAYOUT_BYTE, RegionKind::Font);
 }
 
 // A font of 256 glyphs whose box drawings fill the separator column through much of its upper
