@@ -40,6 +40,11 @@ size_t BandBytes(int32_t layout, int32_t width)
     return layout == LAYOUT_PACKED ? (cells + 1) / 2 * PACKED_CELL_BYTES : cells;
 }
 
+int32_t CellPixels(int32_t layout)
+{
+    return layout == LAYOUT_PACKED ? 2 : 1;
+}
+
 namespace {
 
 PairCounts CountSeam(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout)

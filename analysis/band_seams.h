@@ -7,6 +7,9 @@
 // (width + 1) / 2 cells of three bytes in the packed layout.
 size_t BandBytes(int32_t layout, int32_t width);
 
+// Pixels of one cell across, the step between widths a cell apart: two in the packed layout.
+int32_t CellPixels(int32_t layout);
+
 // How the bottom row of one band meets the top row of the band under it.
 enum class Seam {
     Joined,  // the set pixels carry on across it

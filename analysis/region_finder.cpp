@@ -222,12 +222,6 @@ double MinPictureScore(int32_t layout)
     return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
 }
 
-// Widths a cell apart: the packed layout's cells are two pixels wide.
-int32_t CellPixels(int32_t layout)
-{
-    return layout == LAYOUT_PACKED ? 2 : 1;
-}
-
 Reading BestOf(Reading best, const Reading& other)
 {
     return other.found && (!best.found || other.score > best.score) ? other : best;

@@ -79,7 +79,7 @@ void DiversifyAlternatives(Candidates& candidates, int32_t layout)
     if (lead->width % ROUND_WIDTH != 0)
         Promote(candidates, lead + 1, RoundNeighbour(candidates, *lead), SHOWN);
     if (lead == candidates.begin() && candidates.size() > SHOWN) {
-        const int32_t unit = layout == LAYOUT_PACKED ? 2 : 1;
+        const int32_t unit = CellPixels(layout);
         const int32_t half = (lead->width + unit) / (2 * unit) * unit;
         const auto it = std::find_if(candidates.begin(), candidates.end(),
                                      [half](const WidthCandidate& c) { return c.width == half; });
@@ -93,7 +93,7 @@ void DiversifyAlternatives(Candidates& candidates, int32_t layout)
 int32_t WholeBandsWidth(const Candidates& candidates, size_t bytes, int32_t layout)
 {
     const size_t cellBytes = BandBytes(layout, 1);
-    const int32_t cellPixels = layout == LAYOUT_PACKED ? 2 : 1;
+    const int32_t cellPixels = CellPixels(layout);
     int32_t chosen = 0;
     double best = -1;
     for (size_t bands = 1; bands <= MAX_SHORT_SPAN_BANDS; ++bands) {
