@@ -139,3 +139,26 @@ double IsolatedInkShare(std::span<const uint8_t> bytes)
     }
     return ink ? static_cast<double>(isolated) / ink : 0.0;
 }
+
+double PackedIsolatedInkShare(std::span<const uint8_t> cells, size_t cellsPerRow)
+{
+    const size_t count = cells.size() / 3;
+    // A cell's columns as twelve rows each, the top row lowest.
+    auto left = [&](size_t c) { return (cells[3 * c] & 0x0Fu) | uint32_t{cells[3 * c + 1]} << 4; };
+    auto right = [&](size_t c) { return uint32_t{cells[3 * c]} >> 4 | uint32_t{cells[3 * c + 2]} << 4; };
+    uint32_t isolated = 0, ink = 0;
+    for (size_t c = 0; c < count; ++c) {
+        const size_t x = cellsPerRow ? c % cellsPerRow : 0;
+        const uint32_t l = left(c), r = right(c);
+        const bool above = cellsPerRow && c >= cellsPerRow, below = cellsPerRow && c + cellsPerRow < count;
+        const uint32_t lAround = l << 1 | l >> 1 | (above ? left(c - cellsPerRow) >> 11 : 0u) |
+                                 (below ? (left(c + cellsPerRow) & 1u) << 11 : 0u) | r |
+                                 (x > 0 ? right(c - 1) : 0u);
+        const uint32_t rAround = r << 1 | r >> 1 | (above ? right(c - cellsPerRow) >> 11 : 0u) |
+                                 (below ? (right(c + cellsPerRow) & 1u) << 11 : 0u) | l |
+                                 (x + 1 < cellsPerRow && c + 1 < count ? left(c + 1) : 0u);
+        isolated += static_cast<uint32_t>(std::popcount(l & ~lAround & 0xFFFu) + std::popcount(r & ~rAround & 0xFFFu));
+        ink += static_cast<uint32_t>(std::popcount(l) + std::popcount(r));
+    }
+    return ink ? static_cast<double>(isolated) / ink : 0.0;
+}

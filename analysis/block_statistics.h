@@ -30,3 +30,7 @@ double PackedColumnChanges(std::span<const uint8_t> cells);
 // The share of set bits with no set neighbour above, below, left or right in the byte layout:
 // strokes and areas of a drawing hang together, the bits of machine code mostly do not.
 double IsolatedInkShare(std::span<const uint8_t> bytes);
+
+// The same for cells of the packed layout, `cellsPerRow` cells a band: there a byte's bits are
+// not one column, and the bytes beside a byte are not the columns beside it.
+double PackedIsolatedInkShare(std::span<const uint8_t> cells, size_t cellsPerRow);

@@ -103,7 +103,10 @@ constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
 constexpr double MAX_ISOLATED_INK = 0.08;
-constexpr double MAX_PACKED_ISOLATED_INK = 0.15;
+// Lone pixels of a packed picture are counted in its cells' own geometry, where its drawings
+// mostly keep under 0.03 on the training corpus and plain data read as cells reach 0.1 and more
+// (0.06 to 0.09 did alike).
+constexpr double MAX_PACKED_ISOLATED_INK = 0.08;
 constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 // A silhouette drawn in whole bytes of 0x00 and 0xFF has few mixed bytes, and its rows change
 // seldom: about once in 20 bytes or less (0.35 to 0.5 did alike on the training corpus, and 2 to
@@ -437,13 +440,14 @@ double SolidEdgeChanges(std::span<const uint8_t> bytes)
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
 // of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
 // their bytes.
-bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
+bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
 {
     const BlockStatistics s = MeasureBlock(bytes);
     if (layout == LAYOUT_PACKED)
         return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
-               IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
+               PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
+                   MAX_PACKED_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
            IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
@@ -507,7 +511,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, reading.layout))
+        !LooksDrawn(drawn, reading.layout, width))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};

@@ -631,6 +631,20 @@ TEST(FindRegions, DitheredPackedPictureIsFound)
     }
 }
 
+// Outlines one pixel thin: a packed cell's top four rows of both columns share one byte, so a
+// thin stroke there leaves lone bits in that byte that are no lone pixels of the drawing.
+TEST(FindRegions, PackedOutlinesAreNoLonePixels)
+{
+    constexpr int32_t width = 96, height = 60;
+    Drawing d(width, height);
+    d.Frame(0, 0, width - 1, height - 1);
+    for (int32_t r = 6; r < height / 2 - 2; r += 7)
+        d.Ring(height / 2, height / 2, r);
+    for (int32_t y = 4; y < height - 4; y += 5)
+        d.Line(height + 4, y, width - 6, y + 2);
+    ExpectFoundAlone(d.PackedLayout(), width, 0.7, LAYOUT_PACKED);
+}
+
 // Records of set and clear runs between two names continue at their length in the packed layout
 // too, as 12 or 13 cells a row; packed pictures are wider.
 TEST(FindRegions, NarrowRecordsAreNoPackedPicture)
