@@ -26,6 +26,13 @@ constexpr double HALF_SHARE = 0.3;
 constexpr int32_t MIN_PICTURE_WIDTH = 5;
 constexpr int32_t MIN_LEAD_WIDTH = 2 * ROUND_WIDTH;
 
+// How far from the lead, in pixels of the packed layout (three cells), and by how much more the
+// rows two apart must read a width to lead instead: 0.03 moved a dithered screen a cell off its
+// width on the training corpus, 0.1 left one a cell off; in the byte layout the rule moved more
+// leads off their width than onto it (top-1 0.92 to 0.86).
+constexpr int32_t TWO_ROWS_LEAD_REACH = 6;
+constexpr double TWO_ROWS_LEAD_MARGIN = 0.05;
+
 // A span of up to this many bands, as a picture taken whole, has too few seams to read its
 // width well: the widths that cut it into whole bands are likelier than others.
 constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
@@ -147,12 +154,29 @@ void ShowByThird(Candidates& candidates, int32_t width)
 // A dithered picture's neighbouring rows alternate, so the seams of neighbouring rows may miss its
 // width, while rows two apart across the seam still agree at it: beside a picture width the
 // seams read, the best width of rows two apart is offered.
-void OfferTwoRowsWidth(Candidates& candidates, std::span<const uint8_t> bytes, int32_t layout)
+void OfferTwoRowsWidth(Candidates& candidates, const std::vector<double>& twoRows)
 {
     if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH)
         return;
-    if (const int32_t width = BestWidth(TwoRowScores(bytes, layout), MIN_LEAD_WIDTH))
+    if (const int32_t width = BestWidth(twoRows, MIN_LEAD_WIDTH))
         ShowByThird(candidates, width);
+}
+
+// In the packed layout, where a cell is two pixels wide, a dithered picture's neighbouring rows
+// lead a cell or two beside its width now and then: when the rows two apart read a width that
+// close clearly better than at the lead, and better than the lead reads, that width leads.
+void LeadWithTwoRowsWidth(Candidates& candidates, const std::vector<double>& twoRows)
+{
+    if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH)
+        return;
+    const int32_t lead = candidates.front().width, width = BestWidth(twoRows, MIN_LEAD_WIDTH);
+    if (width == 0 || std::abs(width - lead) > TWO_ROWS_LEAD_REACH || static_cast<size_t>(lead) >= twoRows.size() ||
+        twoRows[width] <= candidates.front().score || twoRows[width] - twoRows[lead] <= TWO_ROWS_LEAD_MARGIN)
+        return;
+    const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                 [width](const WidthCandidate& c) { return c.width == width; });
+    if (it != candidates.end())
+        std::rotate(candidates.begin(), it, it + 1);
 }
 
 // A span taken to ask for its width is mostly one picture, or one that `find` reported, so it
@@ -184,8 +208,11 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
+    const std::vector<double> twoRows = TwoRowScores(bytes, layout);
+    if (layout == LAYOUT_PACKED)
+        LeadWithTwoRowsWidth(candidates, twoRows);
     DiversifyAlternatives(candidates, layout);
-    OfferTwoRowsWidth(candidates, bytes, layout);
+    OfferTwoRowsWidth(candidates, twoRows);
     const bool drawn = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
     if (drawn && (layout == LAYOUT_BYTE || layout == LAYOUT_PACKED))
         OfferWholeBands(candidates, bytes.size(), layout);
