@@ -162,3 +162,13 @@ double PackedIsolatedInkShare(std::span<const uint8_t> cells, size_t cellsPerRow
     }
     return ink ? static_cast<double>(isolated) / ink : 0.0;
 }
+
+WordPairs CountWordPairs(std::span<const uint8_t> bytes, size_t address)
+{
+    auto mixed = [&](size_t i) { return bytes[i] != 0x00 && bytes[i] != 0xFF; };
+    WordPairs pairs;
+    for (size_t i = 1; i + 2 < bytes.size(); ++i)
+        if (mixed(i) && mixed(i + 1) && !mixed(i - 1) && !mixed(i + 2))
+            ++((address + i) % 2 == 0 ? pairs.even : pairs.odd);
+    return pairs;
+}

@@ -34,3 +34,12 @@ double IsolatedInkShare(std::span<const uint8_t> bytes);
 // The same for cells of the packed layout, `cellsPerRow` cells a band: there a byte's bits are
 // not one column, and the bytes beside a byte are not the columns beside it.
 double PackedIsolatedInkShare(std::span<const uint8_t> cells, size_t cellsPerRow);
+
+// Pairs of bytes other than 0x00 and 0xFF with a 0x00 or 0xFF byte either side (16-bit numbers
+// among fill words), counted by whether they start at an even or an odd address; `address` is
+// that of bytes[0].
+struct WordPairs {
+    uint32_t even = 0;
+    uint32_t odd = 0;
+};
+WordPairs CountWordPairs(std::span<const uint8_t> bytes, size_t address);

@@ -113,6 +113,12 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 // 5 byte values).
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 constexpr int32_t MIN_DISTINCT_BYTES = 5;
+// Tables of 16-bit numbers among 0xFFFF fill words read as sparse strokes of a packed picture; of
+// the pairs of other bytes between fill bytes, a packed drawing on the training corpus keeps at
+// most 0.7 to one parity of address, such tables all (4 to 6 pairs and 0.85 to 0.9 did alike; in
+// the byte layout the rule cost pictures on every training seed).
+constexpr uint32_t MIN_ALIGNED_WORD_PAIRS = 5;
+constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -435,16 +441,25 @@ double SolidEdgeChanges(std::span<const uint8_t> bytes)
     return bytes.empty() ? 0.0 : BAND_ROWS * static_cast<double>(edges) / static_cast<double>(bytes.size());
 }
 
+// Whether bytes of fill values hold 16-bit numbers: pairs of other bytes among them that keep to
+// one parity of address, as no drawing's do.
+bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
+{
+    const WordPairs pairs = CountWordPairs(bytes, address);
+    const uint32_t aligned = std::max(pairs.even, pairs.odd);
+    return aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd);
+}
+
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
 // of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
 // their bytes.
-bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
+bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
 {
     const BlockStatistics s = MeasureBlock(bytes);
     if (layout == LAYOUT_PACKED)
-        return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
+        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
                    MAX_PACKED_ISOLATED_INK;
@@ -511,7 +526,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, reading.layout, width))
+        !LooksDrawn(drawn, run.drawnBegin, reading.layout, width))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
