@@ -50,11 +50,15 @@ constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
-// A grown picture of large plain areas reads nearly as well at three times its width or more,
-// where they continue across bands side by side: one this wide is judged again without them
-// (40 to 128 did alike on the training corpus; narrower records of plain data came in).
+// A grown picture of large plain areas reads nearly as well at other widths, where they continue
+// across bands too (side by side at three times its width or more, or a few cells beyond its
+// reach): one this wide is judged again without them (40 to 128 did alike on the training
+// corpus; narrower records of plain data came in).
 constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
-constexpr int32_t MIN_PLAIN_MULTIPLE = 3;
+// Off its plain areas a drawing's seams still continue clearly; the few bytes of a record of
+// plain data that change from one record to the next do not (0.25 let in data, 0.4 lost
+// pictures on the training corpus).
+constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
 // Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
 // picture read a cell off such a width is read at it when it scores this share of the best (0.5
 // to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
@@ -251,18 +255,19 @@ double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t la
     return away == 0 ? 0.0 : scores[away];
 }
 
-// Read at a multiple of its width, a picture shows its bands side by side: its rows continue
-// there where the picture is plain down that many bands. The evidence for the width is then how
-// much better its seams continue than those at `away`, on the columns that are not plain from a
-// seam's band to the band `away` bytes on; none when they continue as well at its double, as
-// those of a picture read at half its width do. Byte layout.
+// Read at another width, a picture's rows continue where it is plain: at a multiple of its
+// width, where it is plain down that many bands (its bands side by side); a few cells off it,
+// where it is plain over the band under and `away` bytes on. The evidence for the width is then
+// how much better its seams continue than those at `away`, on the columns that are not plain
+// from a seam's band to the farther of the two; none when they continue as well at its double,
+// as those of a picture read at half its width do, or hardly at all. Byte layout.
 double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int32_t away)
 {
     const size_t step = static_cast<size_t>(width), far = static_cast<size_t>(away);
     PairCounts atWidth, atAway, atDouble;
     for (size_t i = 0; i + std::max(2 * step, far) < bytes.size(); ++i) {
         bool plain = bytes[i + far] == bytes[i];
-        for (size_t j = i + step; plain && j <= i + far; j += step)
+        for (size_t j = i + step; plain && j <= i + std::max(far, step); j += step)
             plain = bytes[j] == bytes[i];
         if (plain)
             continue;
@@ -276,7 +281,7 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
             counts->bothOnes += bottom & top;
         }
     }
-    if (Correlation(atDouble) >= Correlation(atWidth))
+    if (Correlation(atDouble) >= Correlation(atWidth) || Correlation(atWidth) < MIN_CORRELATION_OFF_PLAIN_AREAS)
         return 0.0;
     return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
@@ -483,8 +488,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
         const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
-        const int32_t multiple = (away + width / 2) / width;
-        if (multiple >= MIN_PLAIN_MULTIPLE && std::abs(away - multiple * width) <= reachOf(width))
+        if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
     const int32_t read = width, cell = CellPixels(reading.layout);
