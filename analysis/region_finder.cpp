@@ -40,9 +40,12 @@ constexpr int32_t MIN_PICTURE_WIDTH = 8;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
-// that still continue this many cells off its width. A window's reading keeps the narrower reach:
-// the wider one let more plain data seed on the training corpus.
+// that still continue this many cells off its width. A window's reading keeps the narrower reach
+// below the width of a screen: the wider one let more plain data seed on the training corpus,
+// where a screen's window read a few cells off missed the seed limit (from 64 cells on did
+// alike, from 48 on let in more data).
 constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+constexpr int32_t MIN_WIDTH_SEEDED_WITH_WIDE_REACH = 96;
 // The long rows of wider screens continue farther off still: a 24th of the width, from 168
 // cells on (a 16th to a 30th did alike on the training corpus).
 constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
@@ -129,6 +132,13 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 // the training corpus, where the bands of tall fonts continue at 0.2 or more, and the glyphs of
 // short fonts into the next one at up to 0.14.
 constexpr double MIN_STACKED_CONTINUITY = 0.17;
+
+// Cells either side of a width whose scores its long edges and plain areas carry on to.
+int32_t ReachOf(int32_t width)
+{
+    return width >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, width / WIDE_PICTURE_REACH_DIVISOR)
+                                           : NEIGHBOUR_WIDTHS;
+}
 
 struct ByteRange {
     size_t begin;
@@ -300,8 +310,9 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     // Most windows hold no picture, and their best width alone misses the limit: only the others
     // are measured against the widths away from it.
     if (reading.found) {
-        reading.score =
-            scores[reading.width] - BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
+        const int32_t reach =
+            reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
+        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH);
         reading.found = reading.score >= limit;
     }
     return reading;
@@ -476,18 +487,14 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    auto reachOf = [](int32_t w) {
-        return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
-                                            : NEIGHBOUR_WIDTHS;
-    };
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, ReachOf(w), narrowest), 0.0, 1.0);
     };
     double score = standsOut(width);
     if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        const int32_t away = WidthAwayFrom(scores, width, reading.layout, ReachOf(width), MAX_STACKED_GLYPH_WIDTH);
         if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
