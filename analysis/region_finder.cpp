@@ -32,6 +32,9 @@ constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
 // Two bands meet at one seam only, which correlates at some width in plain data as often as in
 // a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
 constexpr size_t MIN_LOGO_BANDS = 3;
+// Any other picture of two bands needs clearer evidence for that one seam: records of sparse
+// data read so at some width as often, up to this (0.24 to 0.26 did alike on the training corpus).
+constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
@@ -513,8 +516,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
             scores[round] >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
-    if (score < MinPictureScore(reading.layout) ||
-        (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
+    const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
+    if (score < MinPictureScore(reading.layout) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||

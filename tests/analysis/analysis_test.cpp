@@ -543,6 +543,26 @@ TEST(FindRegions, TallScreenOverAPlanetsRim)
     }
 }
 
+// Records of sparse data two rows long, a pair of fields one row apart that moves from record to
+// record: each record meets itself at one seam, as a picture of two bands does, and joins no
+// other.
+TEST(FindRegions, SparseRecordsOfTwoRowsAreNoPictures)
+{
+    for (const auto& [row, count] : {std::pair{72, 24}, std::pair{88, 12}}) {
+        std::vector<uint8_t> table;
+        for (int32_t k = 0; k < count; ++k) {
+            std::vector<uint8_t> record(2 * size_t(row), 0);
+            const size_t at = size_t(k * 49 % (row - 2));
+            record[at] = uint8_t(0x8C + k % 4);
+            record[at + 1] = 0x8E;
+            record[at + row] = uint8_t(0x31 + k);
+            record[at + row + 1] = 0x01;
+            table.insert(table.end(), record.begin(), record.end());
+        }
+        EXPECT_TRUE(Find(Joined({Code(), table, Code()})).empty()) << row;
+    }
+}
+
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
