@@ -32,6 +32,9 @@ constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
 // Two bands meet at one seam only, which correlates at some width in plain data as often as in
 // a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
 constexpr size_t MIN_LOGO_BANDS = 3;
+// Any other picture of two bands needs clearer evidence for that one seam: records of sparse
+// data read so at some width as often, up to this (0.24 to 0.26 did alike on the training corpus).
+constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
@@ -40,9 +43,12 @@ constexpr int32_t MIN_PICTURE_WIDTH = 8;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
-// that still continue this many cells off its width. A window's reading keeps the narrower reach:
-// the wider one let more plain data seed on the training corpus.
+// that still continue this many cells off its width. A window's reading keeps the narrower reach
+// below the width of a screen: the wider one let more plain data seed on the training corpus,
+// where a screen's window read a few cells off missed the seed limit (from 64 cells on did
+// alike, from 48 on let in more data).
 constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+constexpr int32_t MIN_WIDTH_SEEDED_WITH_WIDE_REACH = 96;
 // The long rows of wider screens continue farther off still: a 24th of the width, from 168
 // cells on (a 16th to a 30th did alike on the training corpus).
 constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
@@ -50,11 +56,15 @@ constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
-// A grown picture of large plain areas reads nearly as well at three times its width or more,
-// where they continue across bands side by side: one this wide is judged again without them
-// (40 to 128 did alike on the training corpus; narrower records of plain data came in).
+// A grown picture of large plain areas reads nearly as well at other widths, where they continue
+// across bands too (side by side at three times its width or more, or a few cells beyond its
+// reach): one this wide is judged again without them (40 to 128 did alike on the training
+// corpus; narrower records of plain data came in).
 constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
-constexpr int32_t MIN_PLAIN_MULTIPLE = 3;
+// Off its plain areas a drawing's seams still continue clearly; the few bytes of a record of
+// plain data that change from one record to the next do not (0.25 let in data, 0.4 lost
+// pictures on the training corpus).
+constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
 // Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
 // picture read a cell off such a width is read at it when it scores this share of the best (0.5
 // to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
@@ -134,6 +144,13 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 // the training corpus, where the bands of tall fonts continue at 0.2 or more, and the glyphs of
 // short fonts into the next one at up to 0.14.
 constexpr double MIN_STACKED_CONTINUITY = 0.17;
+
+// Cells either side of a width whose scores its long edges and plain areas carry on to.
+int32_t ReachOf(int32_t width)
+{
+    return width >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, width / WIDE_PICTURE_REACH_DIVISOR)
+                                           : NEIGHBOUR_WIDTHS;
+}
 
 struct ByteRange {
     size_t begin;
@@ -260,18 +277,19 @@ double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t la
     return away == 0 ? 0.0 : scores[away];
 }
 
-// Read at a multiple of its width, a picture shows its bands side by side: its rows continue
-// there where the picture is plain down that many bands. The evidence for the width is then how
-// much better its seams continue than those at `away`, on the columns that are not plain from a
-// seam's band to the band `away` bytes on; none when they continue as well at its double, as
-// those of a picture read at half its width do. Byte layout.
+// Read at another width, a picture's rows continue where it is plain: at a multiple of its
+// width, where it is plain down that many bands (its bands side by side); a few cells off it,
+// where it is plain over the band under and `away` bytes on. The evidence for the width is then
+// how much better its seams continue than those at `away`, on the columns that are not plain
+// from a seam's band to the farther of the two; none when they continue as well at its double,
+// as those of a picture read at half its width do, or hardly at all. Byte layout.
 double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int32_t away)
 {
     const size_t step = static_cast<size_t>(width), far = static_cast<size_t>(away);
     PairCounts atWidth, atAway, atDouble;
     for (size_t i = 0; i + std::max(2 * step, far) < bytes.size(); ++i) {
         bool plain = bytes[i + far] == bytes[i];
-        for (size_t j = i + step; plain && j <= i + far; j += step)
+        for (size_t j = i + step; plain && j <= i + std::max(far, step); j += step)
             plain = bytes[j] == bytes[i];
         if (plain)
             continue;
@@ -285,7 +303,7 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
             counts->bothOnes += bottom & top;
         }
     }
-    if (Correlation(atDouble) >= Correlation(atWidth))
+    if (Correlation(atDouble) >= Correlation(atWidth) || Correlation(atWidth) < MIN_CORRELATION_OFF_PLAIN_AREAS)
         return 0.0;
     return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
@@ -304,8 +322,9 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     // Most windows hold no picture, and their best width alone misses the limit: only the others
     // are measured against the widths away from it.
     if (reading.found) {
-        reading.score =
-            scores[reading.width] - BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
+        const int32_t reach =
+            reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
+        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH);
         reading.found = reading.score >= limit;
     }
     return reading;
@@ -490,20 +509,15 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    auto reachOf = [](int32_t w) {
-        return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
-                                            : NEIGHBOUR_WIDTHS;
-    };
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, ReachOf(w), narrowest), 0.0, 1.0);
     };
     double score = standsOut(width);
     if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
-        const int32_t multiple = (away + width / 2) / width;
-        if (multiple >= MIN_PLAIN_MULTIPLE && std::abs(away - multiple * width) <= reachOf(width))
+        const int32_t away = WidthAwayFrom(scores, width, reading.layout, ReachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
     const int32_t read = width, cell = CellPixels(reading.layout);
@@ -521,8 +535,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
             scores[round] >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
-    if (score < MinPictureScore(reading.layout) ||
-        (reading.logo && run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width)) ||
+    const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
+    if (score < MinPictureScore(reading.layout) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||

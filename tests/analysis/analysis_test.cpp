@@ -504,6 +504,65 @@ TEST(FindRegions, WideScreenOfLargePlainAreas)
     }
 }
 
+// A line of words and a ring in the sky over the slow rim of a planet: the sky and the planet
+// continue across bands at widths several cells beyond the reach of its edges' slants, nearly as
+// well as the rows do at the width; off those plain areas only the width reads on.
+Drawing PlanetsRim(int32_t width, int32_t height, int32_t variant)
+{
+    Drawing d(width, height);
+    const int64_t r = width * (3 + variant) / 4, cx = width / 2 + variant * 7, cy = height / 2 + r;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                d.Set(x, y);
+    for (int32_t x = 8; x + 5 < width - 8; x += 7 + variant)
+        for (int32_t y = 6; y < 10; ++y)
+            d.Line(x, y, x + 4, y);
+    d.Ring(width - 20, 14, 8);
+    return d;
+}
+
+TEST(FindRegions, ScreenOverAPlanetsRim)
+{
+    for (const auto& [width, height, variant] :
+         {std::tuple{96, 64, 2}, std::tuple{122, 64, 3}, std::tuple{200, 80, 0}, std::tuple{240, 80, 0}}) {
+        const std::vector<uint8_t> picture = PlanetsRim(width, height, variant).ByteLayout();
+        SCOPED_TRACE(width);
+        ExpectFoundAlone(picture, width, 0.9);
+    }
+}
+
+// The windows over a tall screen's sky and planet read its width a few cells off as nearly as
+// well as the width itself, as the grown screen does: they seed it all the same.
+TEST(FindRegions, TallScreenOverAPlanetsRim)
+{
+    for (const auto& [width, cover] : {std::pair{200, 0.9}, std::pair{240, 0.6}}) {
+        const std::vector<uint8_t> picture = PlanetsRim(width, 128, 0).ByteLayout();
+        SCOPED_TRACE(width);
+        ExpectFoundAlone(picture, width, cover);
+    }
+}
+
+// Records of sparse data two rows long, a pair of fields one row apart that moves from record to
+// record: each record meets itself at one seam, as a picture of two bands does, and joins no
+// other.
+TEST(FindRegions, SparseRecordsOfTwoRowsAreNoPictures)
+{
+    for (const auto& [row, count] : {std::pair{72, 24}, std::pair{88, 12}}) {
+        std::vector<uint8_t> table;
+        for (int32_t k = 0; k < count; ++k) {
+            std::vector<uint8_t> record(2 * size_t(row), 0);
+            const size_t at = size_t(k * 49 % (row - 2));
+            record[at] = uint8_t(0x8C + k % 4);
+            record[at + 1] = 0x8E;
+            record[at + row] = uint8_t(0x31 + k);
+            record[at + row + 1] = 0x01;
+            table.insert(table.end(), record.begin(), record.end());
+        }
+        EXPECT_TRUE(Find(Joined({Code(), table, Code()})).empty()) << row;
+    }
+}
+
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
