@@ -40,6 +40,15 @@ constexpr double MIN_HORIZONTAL = 0;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
 constexpr double MAX_SHARED_EDGE = 0.95;
+// Digits and capitals alone sit on one baseline nearly always, but punctuation among them stays
+// under the capitals: a byte table sharing one edge only is a font when its strokes recur as a
+// font's do, in the glyph before now and then. Records sharing an edge repeat their fields never
+// or far more often; code padded to 16 bytes recurs two records back in most of its columns.
+// Found on the training corpus, where such short fonts repeat 0.06 to 0.17 of their columns and
+// recur in up to 0.34.
+constexpr double MIN_SHARED_EDGE_REPEATS = 0.05;
+constexpr double MAX_SHARED_EDGE_REPEATS = 0.2;
+constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
 // Bold stems of capitals and of letters below the baseline fill a band of 8 rows now and then,
 // a packed cell of 12 rows hardly ever.
 constexpr double MAX_FULL_COLUMNS = 0.15;
@@ -250,11 +259,21 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     }
 }
 
+// Whether the glyphs' ink starts or ends on the same row as records' does.
+bool SharesEdges(const Evidence& e, bool packed)
+{
+    const bool baseline = e.baseline > MAX_SHARED_EDGE, capline = e.capline > MAX_SHARED_EDGE;
+    if (!baseline && !capline)
+        return false;
+    const bool fontStrokes = !packed && baseline != capline && e.repeated >= MIN_SHARED_EDGE_REPEATS &&
+                             e.repeated <= MAX_SHARED_EDGE_REPEATS && e.recurring <= MAX_SHARED_EDGE_RECURRENCES;
+    return !fontStrokes;
+}
+
 double Score(const Evidence& e, bool packed)
 {
     if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS ||
-        e.full > (packed ? MAX_PACKED_FULL_COLUMNS : MAX_FULL_COLUMNS) ||
-        e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE ||
+        e.full > (packed ? MAX_PACKED_FULL_COLUMNS : MAX_FULL_COLUMNS) || SharesEdges(e, packed) ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
     return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);

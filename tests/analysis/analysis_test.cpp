@@ -752,6 +752,40 @@ TEST(FindRegions, FontAcrossBoxDrawings)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
+// Digits and capitals alone, 6 x 8: all but Q end on one baseline, all but the punctuation
+// among them start on the capitals' top row. Beside them, small functions of machine code
+// padded to 16 bytes, whose zero bytes end every record of 8 on the same row too: no font.
+TEST(FindRegions, DigitsAndCapitalsBesidePaddedFunctions)
+{
+    std::vector<uint8_t> font;
+    for (int i = 0; i < 43; ++i) {
+        Drawing glyph(6, 8);
+        const int32_t top = i % 9 == 4 ? 2 : 0, bottom = i == 33 ? 7 : 6, left = i % 3 == 1 ? 1 : 0;
+        const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i % 16] ^ (i / 16 << 4));
+        DrawDigit(glyph, left, 6 - left, bottom - top, segments, top);
+        DrawDigit(glyph, left, 6 - left, bottom - top, segments, top + 1);
+        if (i % 4 == 2)
+            glyph.Line(left, top, 4, bottom);
+        const std::vector<uint8_t> cell = glyph.ByteLayout();
+        font.insert(font.end(), cell.begin(), cell.end());
+    }
+    std::vector<uint8_t> functions;
+    for (uint32_t k = 0; k < 24; ++k) {
+        const uint32_t value = 1u << (k * 5 % 24);
+        functions.insert(functions.end(), {0xB8, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), 0, 0xC3});
+        if (k % 5 == 3)
+            functions.insert(functions.end(), {0x66, 0x90});
+        else
+            functions.insert(functions.end(), {0x66, 0x2E, 0x0F, 0x1F, 0x84, 0, 0, 0, 0, 0});
+    }
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code, functions, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % 6, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+}
+
 // A bold font in cells of 8 rows: capitals with letters below the baseline fill whole columns
 // of some glyphs, which records of plain data do in most of theirs.
 TEST(FindRegions, BoldFontFillsSomeColumns)
