@@ -30,3 +30,8 @@ double PackedColumnChanges(std::span<const uint8_t> cells);
 // The share of set bits with no set neighbour above, below, left or right in the byte layout:
 // strokes and areas of a drawing hang together, the bits of machine code mostly do not.
 double IsolatedInkShare(std::span<const uint8_t> bytes);
+
+// The same for glyphs stacked down a column `width` bytes wide, counting the neighbours beside
+// them aslant and those in the bands above and below: the strokes of thin glyphs run aslant and
+// cross from band to band.
+double IsolatedGlyphInkShare(std::span<const uint8_t> bytes, size_t width);

@@ -67,6 +67,10 @@ constexpr double ROUND_WIDTH_SHARE = 0.8;
 constexpr double BOTH_SLANTS_SHARE = 0.8;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
+// The thin strokes of glyphs stacked down one column are judged as glyphs where the column holds
+// 16 glyphs of two bands at least; shorter narrow runs of sparse records looked alike on the
+// training corpus.
+constexpr size_t MIN_STACKED_GLYPH_BANDS = 32;
 constexpr int32_t MAX_ITEM_BANDS = 5;
 // Items repeat at every multiple of their height too: the fewest bands that repeat about as
 // well as the best are an item's height. Found on the training corpus.
@@ -436,16 +440,19 @@ double SolidEdgeChanges(std::span<const uint8_t> bytes)
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
 // of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
-// their bytes.
-bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
+// their bytes. Glyphs stacked down a column `width` bytes wide touch aslant and across bands.
+bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
 {
     const BlockStatistics s = MeasureBlock(bytes);
     if (layout == LAYOUT_PACKED)
         return s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
+    const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
+                        bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
+    const double isolated = glyphs ? IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) : IsolatedInkShare(bytes);
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
-           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
+           isolated <= MAX_ISOLATED_INK &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
@@ -507,7 +514,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, reading.layout))
+        !LooksDrawn(drawn, reading.layout, width))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};

@@ -732,6 +732,41 @@ TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
     ExpectFoundAlone(font, 7, 0.7, LAYOUT_BYTE, RegionKind::Font);
 }
 
+// Thin letters 10 x 24 stacked band after band: strokes one pixel thick, some running aslant,
+// whose pixels touch only corner to corner, and bars that cross from band to band. Read in one
+// band, many of their pixels stand alone as the bits of plain data do; they are a font still.
+TEST(FindRegions, ThinTallLettersStackedDownAColumn)
+{
+    std::vector<uint8_t> font;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size(SEGMENTS); ++i) {
+            Drawing glyph(10, 24);
+            const uint8_t s = static_cast<uint8_t>(SEGMENTS[i] ^ (round << 4));
+            const int32_t left = 0, right = 8, top = 3, middle = 10, bottom = 17;
+            if (s & 0x01)
+                glyph.Line(left + 1, top, right - 1, top);
+            if (s & 0x02)
+                glyph.Line(right, top + 1, right, middle - 1);
+            if (s & 0x04)
+                glyph.Line(right, middle + 1, right, bottom - 1);
+            if (s & 0x08)
+                glyph.Line(left + 1, bottom, right - 1, bottom);
+            if (s & 0x10)
+                glyph.Line(left, middle + 1, left, bottom - 1);
+            if (s & 0x20)
+                glyph.Line(left, top + 1, left, middle - 1);
+            if (s & 0x40)
+                glyph.Line(left + 1, middle, right - 1, middle);
+            if ((i + round) % 2 == 0)
+                glyph.Line(left + 1, middle + 7, right - 1, middle - 1);
+            if ((i + round) % 3 == 0)
+                glyph.Line(left + 1, top + 1, right - 1, top + 7);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    ExpectFoundAlone(font, 10, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
 // A font of 256 glyphs whose box drawings fill the separator column through much of its upper
 // half: the letters either side are still one font.
 TEST(FindRegions, FontAcrossBoxDrawings)
