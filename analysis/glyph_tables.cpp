@@ -45,9 +45,10 @@ constexpr double MAX_SHARED_EDGE = 0.95;
 // font's do, in the glyph before now and then. Records sharing an edge repeat their fields never
 // or far more often; code padded to 16 bytes recurs two records back in most of its columns.
 // Found on the training corpus, where such short fonts repeat 0.06 to 0.17 of their columns and
-// recur in up to 0.34.
+// recur in up to 0.34, and a syllabary, whose glyphs come in families that differ by a mark,
+// repeats up to 0.24.
 constexpr double MIN_SHARED_EDGE_REPEATS = 0.05;
-constexpr double MAX_SHARED_EDGE_REPEATS = 0.2;
+constexpr double MAX_SHARED_EDGE_REPEATS = 0.25;
 constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
 // Bold stems of capitals and of letters below the baseline fill a band of 8 rows now and then,
 // a packed cell of 12 rows hardly ever.
@@ -303,7 +304,11 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
                 const double score = Score(e, packed);
-                if (score >= (!packed && run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
+                // The shared edge of a long table is evidence against it, which its length
+                // does not outweigh.
+                const bool shortOfEvidence = packed || run.glyphs < LONG_TABLE_GLYPHS ||
+                                             e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
+                if (score >= (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE))
                     tables.push_back({begin, end, run.pitch, layout, score});
             }
         }

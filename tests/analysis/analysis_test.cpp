@@ -732,6 +732,30 @@ TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
     ExpectFoundAlone(font, 7, 0.7, LAYOUT_BYTE, RegionKind::Font);
 }
 
+// A syllabary on one baseline: families of three glyphs, a shape, the shape with marks, and
+// the shape drawn thin and lower. Its strokes recur in the glyph before more often than a
+// font of letters' do; it is a font still.
+TEST(FindRegions, SyllablesDifferingByMarks)
+{
+    std::vector<uint8_t> font;
+    for (int family = 0; family < 16; ++family)
+        for (int order = 0; order < 3; ++order) {
+            Drawing glyph(8, 8);
+            const int32_t top = order == 2 ? 2 : 0, bottom = family == 5 && order == 0 ? 7 : 6;
+            const uint8_t segments = static_cast<uint8_t>(SEGMENTS[family] ^ (family * 0x29 & 0x70));
+            DrawDigit(glyph, 0, 7, bottom - top + 1, segments, top);
+            if (order != 2)
+                DrawDigit(glyph, 1, 6, 7 - top, segments, top);
+            if (order == 1) {
+                glyph.Line(6, 3, 6, 4);
+                glyph.Line(2, 5, 3, 5);
+            }
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    ExpectFoundAlone(font, 128, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
 // Thin letters 10 x 24 stacked band after band: strokes one pixel thick, some running aslant,
 // whose pixels touch only corner to corner, and bars that cross from band to band. Read in one
 // band, many of their pixels stand alone as the bits of plain data do; they are a font still.
