@@ -129,6 +129,9 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 // the training corpus, where the bands of tall fonts continue at 0.2 or more, and the glyphs of
 // short fonts into the next one at up to 0.14.
 constexpr double MIN_STACKED_CONTINUITY = 0.17;
+// A picture that lies at least half inside a glyph table this many times its length was a few
+// of its glyphs.
+constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
 
 struct ByteRange {
     size_t begin;
@@ -596,21 +599,40 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
     return joined;
 }
 
-// The glyph tables in `spans` that lie in bytes no picture took, as font regions.
+// The glyph tables in `spans` that lie in bytes no picture took, as font regions. A few glyphs
+// of a table may have read as a small picture: a table of many times its length takes its place.
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
-                   const std::map<size_t, size_t>& taken, size_t minLength, int32_t threads,
-                   std::vector<FoundRegion>& regions)
+                   std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners, size_t minLength,
+                   int32_t threads, std::vector<FoundRegion>& regions)
 {
     std::vector<std::vector<GlyphTable>> tables(spans.size());
     RunParallel(spans.size(), threads, [&](size_t s) {
         tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
     });
+    std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)
         for (const GlyphTable& table : tables[s]) {
             const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
-            const ByteRange free = FreeAround(taken, begin, dump.size());
-            if (begin < free.begin || end > free.end || end - begin < minLength)
+            if (end - begin < minLength)
                 continue;
+            std::vector<std::map<size_t, size_t>::iterator> inside;
+            auto t = taken.upper_bound(begin);
+            if (t != taken.begin() && std::prev(t)->second > begin)
+                --t;
+            for (; t != taken.end() && t->first < end; ++t)
+                inside.push_back(t);
+            const bool free = std::all_of(inside.begin(), inside.end(), [&](const auto& picture) {
+                const size_t length = picture->second - picture->first;
+                const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
+                return length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin && 2 * overlap >= length;
+            });
+            if (!free)
+                continue;
+            for (const auto& t : inside) {
+                replaced[owners.at(t->first)] = true;
+                owners.erase(t->first);
+                taken.erase(t);
+            }
             const bool stacked = table.layout == LAYOUT_BYTE &&
                                  ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch)[table.pitch] >=
                                      MIN_STACKED_CONTINUITY;
@@ -618,6 +640,11 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                                           stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
                                           RegionKind::Font, table.score});
         }
+    size_t kept = 0;
+    for (size_t r = 0; r < regions.size(); ++r)
+        if (r >= replaced.size() || !replaced[r])
+            regions[kept++] = regions[r];
+    regions.resize(kept);
 }
 }
 
@@ -704,7 +731,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     }
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    AddFontTables(dump, FontSpans(classes, dump.size()), taken, minLength, options.threads, regions);
+    AddFontTables(dump, FontSpans(classes, dump.size()), taken, owners, minLength, options.threads, regions);
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);
