@@ -71,6 +71,9 @@ constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 // 16 glyphs of two bands at least; shorter narrow runs of sparse records looked alike on the
 // training corpus.
 constexpr size_t MIN_STACKED_GLYPH_BANDS = 32;
+// Thin fonts leave up to 0.17 of their pixels without a neighbour inside their band, sparse
+// records more.
+constexpr double MAX_THIN_GLYPH_ISOLATED_INK = 0.2;
 constexpr int32_t MAX_ITEM_BANDS = 5;
 // Items repeat at every multiple of their height too: the fewest bands that repeat about as
 // well as the best are an item's height. Found on the training corpus.
@@ -453,9 +456,12 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
                IsolatedInkShare(bytes) <= MAX_PACKED_ISOLATED_INK;
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
-    const double isolated = glyphs ? IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) : IsolatedInkShare(bytes);
-    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
-           isolated <= MAX_ISOLATED_INK &&
+    const double isolated = IsolatedInkShare(bytes);
+    const bool hangsTogether =
+        glyphs ? isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
+                     IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) <= MAX_ISOLATED_INK
+               : isolated <= MAX_ISOLATED_INK;
+    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES && hangsTogether &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
