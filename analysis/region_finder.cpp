@@ -639,12 +639,14 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 owners.erase(t->first);
                 taken.erase(t);
             }
-            const bool stacked = table.layout == LAYOUT_BYTE &&
-                                 ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch)[table.pitch] >=
-                                     MIN_STACKED_CONTINUITY;
+            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
+            // wider than a byte table's stacked band after band read as such a packed table.
+            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
+            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth)[bandWidth] >=
+                                 MIN_STACKED_CONTINUITY;
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
-                                          stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
-                                          RegionKind::Font, table.score});
+                                          stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
+                                          stacked ? LAYOUT_BYTE : table.layout, RegionKind::Font, table.score});
         }
     size_t kept = 0;
     for (size_t r = 0; r < regions.size(); ++r)

@@ -791,6 +791,24 @@ TEST(FindRegions, ThinTallLettersStackedDownAColumn)
     ExpectFoundAlone(font, 10, 0.9, LAYOUT_BYTE, RegionKind::Font);
 }
 
+// Glyphs 12 x 16 stacked band after band: each band of 12 bytes reads as a packed glyph of 8
+// pixels, with a blank separator where the glyph's last columns are blank. It is a byte font
+// read at its glyph width.
+TEST(FindRegions, WideTallGlyphsAreNoPackedTable)
+{
+    std::vector<uint8_t> font;
+    for (int round = 0; round < 3; ++round)
+        for (const uint8_t segments : SEGMENTS) {
+            Drawing glyph(12, 16);
+            const uint8_t varied = static_cast<uint8_t>(segments ^ (round << 4));
+            DrawDigit(glyph, 0, 11, 16 - round, varied);
+            DrawDigit(glyph, 1, 10, 16 - round, varied);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    ExpectFoundAlone(font, 12, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
 // A font of 256 glyphs whose box drawings fill the separator column through much of its upper
 // half: the letters either side are still one font.
 TEST(FindRegions, FontAcrossBoxDrawings)
