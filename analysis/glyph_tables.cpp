@@ -66,6 +66,8 @@ constexpr size_t MAX_STORED_BANDS = 3;
 constexpr double MIN_STACKED_ROWS = 0.15;
 // Box drawings, 48 glyphs in a font of 256, fill their separator column.
 constexpr size_t MAX_CROSSED_GLYPHS = 48;
+// Halves of a packed table are weighed down to this many glyphs.
+constexpr size_t MIN_HALF_GLYPHS = 32;
 // A font of 256 glyphs, stored band after band in up to three bands.
 constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
 
@@ -296,7 +298,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_PITCH); pitch += packed ? 2 : 1)
                 FindRuns(columns, inkedBefore, pitch, !packed, runs);
-            for (const Run& run : runs) {
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);
                 auto toByte = [&](size_t column) {
                     return packed ? phase + column / 2 * PACKED_CELL_BYTES : column;
@@ -308,8 +311,17 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 // does not outweigh.
                 const bool shortOfEvidence = packed || run.glyphs < LONG_TABLE_GLYPHS ||
                                              e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
-                if (score >= (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE))
-                    tables.push_back({begin, end, run.pitch, layout, score});
+                if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE))
+                    continue;
+                tables.push_back({begin, end, run.pitch, layout, score});
+                // Records of 12 bytes or so with a zero field read as packed cells with a blank
+                // column at the pitch, and carry a packed font's run on past its end: the halves
+                // of a packed table, and theirs, are weighed too, and the clearest reading wins.
+                if (packed && run.glyphs >= 2 * MIN_HALF_GLYPHS) {
+                    const size_t half = run.glyphs / 2;
+                    runs.push_back({run.first, half, run.pitch});
+                    runs.push_back({run.first + half * static_cast<size_t>(run.pitch), run.glyphs - half, run.pitch});
+                }
             }
         }
     }
