@@ -54,6 +54,10 @@ constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
 // a packed cell of 12 rows hardly ever.
 constexpr double MAX_FULL_COLUMNS = 0.15;
 constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
+// Digits and capitals alone, cut to their own height, fill the band with every stem; they share
+// one edge and nearly the other, where records start or end anywhere.
+constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
+constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
 // Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
 // and then, where the unrelated bytes of plain data never repeat.
 constexpr double MIN_REPEATED_COLUMNS = 0.02;
@@ -275,8 +279,10 @@ bool SharesEdges(const Evidence& e, bool packed)
 
 double Score(const Evidence& e, bool packed)
 {
-    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS ||
-        e.full > (packed ? MAX_PACKED_FULL_COLUMNS : MAX_FULL_COLUMNS) || SharesEdges(e, packed) ||
+    const bool capitals = (e.baseline > MAX_SHARED_EDGE) != (e.capline > MAX_SHARED_EDGE) &&
+                          std::min(e.baseline, e.capline) >= MIN_CAPITALS_OTHER_EDGE;
+    const double maxFull = packed ? MAX_PACKED_FULL_COLUMNS : capitals ? MAX_CAPITALS_FULL_COLUMNS : MAX_FULL_COLUMNS;
+    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS || e.full > maxFull || SharesEdges(e, packed) ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
     return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);

@@ -732,6 +732,28 @@ TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
     ExpectFoundAlone(font, 7, 0.7, LAYOUT_BYTE, RegionKind::Font);
 }
 
+// Bold digits and capitals alone, cut to their height of 8 rows: their stems fill whole columns
+// more often than a font with small letters does, and all but one glyph end on the bottom row.
+TEST(FindRegions, BoldCapitalsFillTheirBand)
+{
+    std::vector<uint8_t> font;
+    for (int i = 0; i < 43; ++i) {
+        Drawing glyph(8, 8);
+        const int32_t top = i % 9 == 4 ? 2 : 0, bottom = i == 20 ? 5 : 7, left = i % 3 == 1 ? 1 : 0;
+        const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i % 16] ^ (i / 16 << 4));
+        DrawDigit(glyph, left, 7 - left, bottom - top + 1, segments, top);
+        DrawDigit(glyph, left + 1, 7 - left, bottom - top + 1, segments, top);
+        const std::vector<uint8_t> cell = glyph.ByteLayout();
+        font.insert(font.end(), cell.begin(), cell.end());
+    }
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.9);
+}
+
 // A syllabary on one baseline: families of three glyphs, a shape, the shape with marks, and
 // the shape drawn thin and lower. Its strokes recur in the glyph before more often than a
 // font of letters' do; it is a font still.
