@@ -320,9 +320,9 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE))
                     continue;
                 tables.push_back({begin, end, run.pitch, layout, score});
-                // Records of 12 bytes or so with a zero field read as packed cells with a blank
-                // column at the pitch, and carry a packed font's run on past its end: the halves
-                // of a packed table, and theirs, are weighed too, and the clearest reading wins.
+                // Records with zero fields read as packed cells with a blank column at the pitch
+                // now and then, and carry a packed font's run on past its end: the halves of a
+                // packed table, and theirs, are weighed too, and the clearest reading wins.
                 if (packed && run.glyphs >= 2 * MIN_HALF_GLYPHS) {
                     const size_t half = run.glyphs / 2;
                     runs.push_back({run.first, half, run.pitch});
