@@ -172,3 +172,23 @@ WordPairs CountWordPairs(std::span<const uint8_t> bytes, size_t address)
             ++((address + i) % 2 == 0 ? pairs.even : pairs.odd);
     return pairs;
 }
+
+double IsolatedGlyphInkShare(std::span<const uint8_t> bytes, size_t width)
+{
+    auto at = [&](size_t i, ptrdiff_t offset) -> uint32_t {
+        const ptrdiff_t j = static_cast<ptrdiff_t>(i) + offset;
+        return j >= 0 && j < static_cast<ptrdiff_t>(bytes.size()) ? bytes[static_cast<size_t>(j)] : 0u;
+    };
+    auto spread = [](uint32_t b) { return b | b << 1 | b >> 1; };
+    const ptrdiff_t w = static_cast<ptrdiff_t>(width);
+    uint32_t isolated = 0, ink = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint32_t b = bytes[i];
+        const uint32_t beside = (b << 1) | (b >> 1) | spread(at(i, -1)) | spread(at(i, 1));
+        const uint32_t above = (at(i, -w - 1) | at(i, -w) | at(i, -w + 1)) >> 7 & 1u;
+        const uint32_t below = ((at(i, w - 1) | at(i, w) | at(i, w + 1)) & 1u) << 7;
+        isolated += static_cast<uint32_t>(std::popcount(b & ~(beside | above | below) & 0xFFu));
+        ink += static_cast<uint32_t>(std::popcount(b));
+    }
+    return ink ? static_cast<double>(isolated) / ink : 0.0;
+}

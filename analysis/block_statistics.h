@@ -43,3 +43,8 @@ struct WordPairs {
     uint32_t odd = 0;
 };
 WordPairs CountWordPairs(std::span<const uint8_t> bytes, size_t address);
+
+// The same for glyphs stacked down a column `width` bytes wide, counting the neighbours beside
+// them aslant and those in the bands above and below: the strokes of thin glyphs run aslant and
+// cross from band to band.
+double IsolatedGlyphInkShare(std::span<const uint8_t> bytes, size_t width);

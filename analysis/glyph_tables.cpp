@@ -40,10 +40,24 @@ constexpr double MIN_HORIZONTAL = 0;
 // Letters differ in shape: some reach below the baseline or stay under the capitals. Records
 // whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
 constexpr double MAX_SHARED_EDGE = 0.95;
+// Digits and capitals alone sit on one baseline nearly always, but punctuation among them stays
+// under the capitals: a byte table sharing one edge only is a font when its strokes recur as a
+// font's do, in the glyph before now and then. Records sharing an edge repeat their fields never
+// or far more often; code padded to 16 bytes recurs two records back in most of its columns.
+// Found on the training corpus, where such short fonts repeat 0.06 to 0.17 of their columns and
+// recur in up to 0.34, and a syllabary, whose glyphs come in families that differ by a mark,
+// repeats up to 0.24.
+constexpr double MIN_SHARED_EDGE_REPEATS = 0.05;
+constexpr double MAX_SHARED_EDGE_REPEATS = 0.25;
+constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
 // Bold stems of capitals and of letters below the baseline fill a band of 8 rows now and then,
 // a packed cell of 12 rows hardly ever.
 constexpr double MAX_FULL_COLUMNS = 0.15;
 constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
+// Digits and capitals alone, cut to their own height, fill the band with every stem; they share
+// one edge and nearly the other, where records start or end anywhere.
+constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
+constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
 // Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
 // and then, where the unrelated bytes of plain data never repeat.
 constexpr double MIN_REPEATED_COLUMNS = 0.02;
@@ -56,6 +70,8 @@ constexpr size_t MAX_STORED_BANDS = 3;
 constexpr double MIN_STACKED_ROWS = 0.15;
 // Box drawings, 48 glyphs in a font of 256, fill their separator column.
 constexpr size_t MAX_CROSSED_GLYPHS = 48;
+// Halves of a packed table are weighed down to this many glyphs.
+constexpr size_t MIN_HALF_GLYPHS = 32;
 // A font of 256 glyphs, stored band after band in up to three bands.
 constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
 
@@ -250,11 +266,23 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     }
 }
 
+// Whether the glyphs' ink starts or ends on the same row as records' does.
+bool SharesEdges(const Evidence& e, bool packed)
+{
+    const bool baseline = e.baseline > MAX_SHARED_EDGE, capline = e.capline > MAX_SHARED_EDGE;
+    if (!baseline && !capline)
+        return false;
+    const bool fontStrokes = !packed && baseline != capline && e.repeated >= MIN_SHARED_EDGE_REPEATS &&
+                             e.repeated <= MAX_SHARED_EDGE_REPEATS && e.recurring <= MAX_SHARED_EDGE_RECURRENCES;
+    return !fontStrokes;
+}
+
 double Score(const Evidence& e, bool packed)
 {
-    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS ||
-        e.full > (packed ? MAX_PACKED_FULL_COLUMNS : MAX_FULL_COLUMNS) ||
-        e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE ||
+    const bool capitals = (e.baseline > MAX_SHARED_EDGE) != (e.capline > MAX_SHARED_EDGE) &&
+                          std::min(e.baseline, e.capline) >= MIN_CAPITALS_OTHER_EDGE;
+    const double maxFull = packed ? MAX_PACKED_FULL_COLUMNS : capitals ? MAX_CAPITALS_FULL_COLUMNS : MAX_FULL_COLUMNS;
+    if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS || e.full > maxFull || SharesEdges(e, packed) ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
     return std::clamp(e.horizontal + e.vertical - e.blank - e.repeated, 0.0, 1.0);
@@ -276,7 +304,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_PITCH); pitch += packed ? 2 : 1)
                 FindRuns(columns, inkedBefore, pitch, !packed, runs);
-            for (const Run& run : runs) {
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);
                 auto toByte = [&](size_t column) {
                     return packed ? phase + column / 2 * PACKED_CELL_BYTES : column;
@@ -284,8 +313,21 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
                 const double score = Score(e, packed);
-                if (score >= (!packed && run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
-                    tables.push_back({begin, end, run.pitch, layout, score});
+                // The shared edge of a long table is evidence against it, which its length
+                // does not outweigh.
+                const bool shortOfEvidence = packed || run.glyphs < LONG_TABLE_GLYPHS ||
+                                             e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
+                if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE))
+                    continue;
+                tables.push_back({begin, end, run.pitch, layout, score});
+                // Records with zero fields read as packed cells with a blank column at the pitch
+                // now and then, and carry a packed font's run on past its end: the halves of a
+                // packed table, and theirs, are weighed too, and the clearest reading wins.
+                if (packed && run.glyphs >= 2 * MIN_HALF_GLYPHS) {
+                    const size_t half = run.glyphs / 2;
+                    runs.push_back({run.first, half, run.pitch});
+                    runs.push_back({run.first + half * static_cast<size_t>(run.pitch), run.glyphs - half, run.pitch});
+                }
             }
         }
     }

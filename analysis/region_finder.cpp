@@ -77,6 +77,13 @@ constexpr double ROUND_WIDTH_SHARE = 0.8;
 constexpr double BOTH_SLANTS_SHARE = 0.8;
 // Narrower "pictures" are glyphs taller than a band stacked down one column.
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
+// The thin strokes of glyphs stacked down one column are judged as glyphs where the column holds
+// 16 glyphs of two bands at least; shorter narrow runs of sparse records looked alike on the
+// training corpus.
+constexpr size_t MIN_STACKED_GLYPH_BANDS = 32;
+// Thin fonts leave up to 0.17 of their pixels without a neighbour inside their band, sparse
+// records more.
+constexpr double MAX_THIN_GLYPH_ISOLATED_INK = 0.2;
 constexpr int32_t MAX_ITEM_BANDS = 5;
 // Items repeat at every multiple of their height too: the fewest bands that repeat about as
 // well as the best are an item's height. Found on the training corpus.
@@ -144,6 +151,9 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 // the training corpus, where the bands of tall fonts continue at 0.2 or more, and the glyphs of
 // short fonts into the next one at up to 0.14.
 constexpr double MIN_STACKED_CONTINUITY = 0.17;
+// A picture that lies at least half inside a glyph table this many times its length was a few
+// of its glyphs.
+constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
 
 // Cells either side of a width whose scores its long edges and plain areas carry on to.
 int32_t ReachOf(int32_t width)
@@ -473,7 +483,7 @@ bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
 // of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
-// their bytes.
+// their bytes. Glyphs stacked down a column `width` bytes wide touch aslant and across bands.
 bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
 {
     const BlockStatistics s = MeasureBlock(bytes);
@@ -482,8 +492,14 @@ bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, 
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
                    MAX_PACKED_ISOLATED_INK;
-    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
-           IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
+    const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
+                        bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
+    const double isolated = IsolatedInkShare(bytes);
+    const bool hangsTogether =
+        glyphs ? isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
+                     IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) <= MAX_ISOLATED_INK
+               : isolated <= MAX_ISOLATED_INK;
+    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES && hangsTogether &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
@@ -622,28 +638,54 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
     return joined;
 }
 
-// The glyph tables in `spans` that lie in bytes no picture took, as font regions.
+// The glyph tables in `spans` that lie in bytes no picture took, as font regions. A few glyphs
+// of a table may have read as a small picture: a table of many times its length takes its place.
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
-                   const std::map<size_t, size_t>& taken, size_t minLength, int32_t threads,
-                   std::vector<FoundRegion>& regions)
+                   std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners, size_t minLength,
+                   int32_t threads, std::vector<FoundRegion>& regions)
 {
     std::vector<std::vector<GlyphTable>> tables(spans.size());
     RunParallel(spans.size(), threads, [&](size_t s) {
         tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
     });
+    std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)
         for (const GlyphTable& table : tables[s]) {
             const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
-            const ByteRange free = FreeAround(taken, begin, dump.size());
-            if (begin < free.begin || end > free.end || end - begin < minLength)
+            if (end - begin < minLength)
                 continue;
-            const bool stacked = table.layout == LAYOUT_BYTE &&
-                                 ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch)[table.pitch] >=
-                                     MIN_STACKED_CONTINUITY;
+            std::vector<std::map<size_t, size_t>::iterator> inside;
+            auto t = taken.upper_bound(begin);
+            if (t != taken.begin() && std::prev(t)->second > begin)
+                --t;
+            for (; t != taken.end() && t->first < end; ++t)
+                inside.push_back(t);
+            const bool free = std::all_of(inside.begin(), inside.end(), [&](const auto& picture) {
+                const size_t length = picture->second - picture->first;
+                const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
+                return length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin && 2 * overlap >= length;
+            });
+            if (!free)
+                continue;
+            for (const auto& t : inside) {
+                replaced[owners.at(t->first)] = true;
+                owners.erase(t->first);
+                taken.erase(t);
+            }
+            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
+            // wider than a byte table's stacked band after band read as such a packed table.
+            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
+            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth)[bandWidth] >=
+                                 MIN_STACKED_CONTINUITY;
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
-                                          stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
-                                          RegionKind::Font, table.score});
+                                          stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
+                                          stacked ? LAYOUT_BYTE : table.layout, RegionKind::Font, table.score});
         }
+    size_t kept = 0;
+    for (size_t r = 0; r < regions.size(); ++r)
+        if (r >= replaced.size() || !replaced[r])
+            regions[kept++] = regions[r];
+    regions.resize(kept);
 }
 }
 
@@ -730,7 +772,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     }
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    AddFontTables(dump, FontSpans(classes, dump.size()), taken, minLength, options.threads, regions);
+    AddFontTables(dump, FontSpans(classes, dump.size()), taken, owners, minLength, options.threads, regions);
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);

@@ -805,6 +805,105 @@ TEST(FindRegions, TallLettersWithEmptyRowsAroundThem)
     ExpectFoundAlone(font, 7, 0.7, LAYOUT_BYTE, RegionKind::Font);
 }
 
+// Bold digits and capitals alone, cut to their height of 8 rows: their stems fill whole columns
+// more often than a font with small letters does, and all but one glyph end on the bottom row.
+TEST(FindRegions, BoldCapitalsFillTheirBand)
+{
+    std::vector<uint8_t> font;
+    for (int i = 0; i < 43; ++i) {
+        Drawing glyph(8, 8);
+        const int32_t top = i % 9 == 4 ? 2 : 0, bottom = i == 20 ? 5 : 7, left = i % 3 == 1 ? 1 : 0;
+        const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i % 16] ^ (i / 16 << 4));
+        DrawDigit(glyph, left, 7 - left, bottom - top + 1, segments, top);
+        DrawDigit(glyph, left + 1, 7 - left, bottom - top + 1, segments, top);
+        const std::vector<uint8_t> cell = glyph.ByteLayout();
+        font.insert(font.end(), cell.begin(), cell.end());
+    }
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.9);
+}
+
+// A syllabary on one baseline: families of three glyphs, a shape, the shape with marks, and
+// the shape drawn thin and lower. Its strokes recur in the glyph before more often than a
+// font of letters' do; it is a font still.
+TEST(FindRegions, SyllablesDifferingByMarks)
+{
+    std::vector<uint8_t> font;
+    for (int family = 0; family < 16; ++family)
+        for (int order = 0; order < 3; ++order) {
+            Drawing glyph(8, 8);
+            const int32_t top = order == 2 ? 2 : 0, bottom = family == 5 && order == 0 ? 7 : 6;
+            const uint8_t segments = static_cast<uint8_t>(SEGMENTS[family] ^ (family * 0x29 & 0x70));
+            DrawDigit(glyph, 0, 7, bottom - top + 1, segments, top);
+            if (order != 2)
+                DrawDigit(glyph, 1, 6, 7 - top, segments, top);
+            if (order == 1) {
+                glyph.Line(6, 3, 6, 4);
+                glyph.Line(2, 5, 3, 5);
+            }
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    ExpectFoundAlone(font, 128, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
+// Thin letters 10 x 24 stacked band after band: strokes one pixel thick, some running aslant,
+// whose pixels touch only corner to corner, and bars that cross from band to band. Read in one
+// band, many of their pixels stand alone as the bits of plain data do; they are a font still.
+TEST(FindRegions, ThinTallLettersStackedDownAColumn)
+{
+    std::vector<uint8_t> font;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size(SEGMENTS); ++i) {
+            Drawing glyph(10, 24);
+            const uint8_t s = static_cast<uint8_t>(SEGMENTS[i] ^ (round << 4));
+            const int32_t left = 0, right = 8, top = 3, middle = 10, bottom = 17;
+            if (s & 0x01)
+                glyph.Line(left + 1, top, right - 1, top);
+            if (s & 0x02)
+                glyph.Line(right, top + 1, right, middle - 1);
+            if (s & 0x04)
+                glyph.Line(right, middle + 1, right, bottom - 1);
+            if (s & 0x08)
+                glyph.Line(left + 1, bottom, right - 1, bottom);
+            if (s & 0x10)
+                glyph.Line(left, middle + 1, left, bottom - 1);
+            if (s & 0x20)
+                glyph.Line(left, top + 1, left, middle - 1);
+            if (s & 0x40)
+                glyph.Line(left + 1, middle, right - 1, middle);
+            if ((i + round) % 2 == 0)
+                glyph.Line(left + 1, middle + 7, right - 1, middle - 1);
+            if ((i + round) % 3 == 0)
+                glyph.Line(left + 1, top + 1, right - 1, top + 7);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    ExpectFoundAlone(font, 10, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
+// Glyphs 12 x 16 stacked band after band: each band of 12 bytes reads as a packed glyph of 8
+// pixels, with a blank separator where the glyph's last columns are blank. It is a byte font
+// read at its glyph width.
+TEST(FindRegions, WideTallGlyphsAreNoPackedTable)
+{
+    std::vector<uint8_t> font;
+    for (int round = 0; round < 3; ++round)
+        for (const uint8_t segments : SEGMENTS) {
+            Drawing glyph(12, 16);
+            const uint8_t varied = static_cast<uint8_t>(segments ^ (round << 4));
+            DrawDigit(glyph, 0, 11, 16 - round, varied);
+            DrawDigit(glyph, 1, 10, 16 - round, varied);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            font.insert(font.end(), cell.begin(), cell.end());
+        }
+    ExpectFoundAlone(font, 12, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
 // A font of 256 glyphs whose box drawings fill the separator column through much of its upper
 // half: the letters either side are still one font.
 TEST(FindRegions, FontAcrossBoxDrawings)
@@ -822,6 +921,40 @@ TEST(FindRegions, FontAcrossBoxDrawings)
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].kind, RegionKind::Font);
     EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+}
+
+// Digits and capitals alone, 6 x 8: all but Q end on one baseline, all but the punctuation
+// among them start on the capitals' top row. Beside them, small functions of machine code
+// padded to 16 bytes, whose zero bytes end every record of 8 on the same row too: no font.
+TEST(FindRegions, DigitsAndCapitalsBesidePaddedFunctions)
+{
+    std::vector<uint8_t> font;
+    for (int i = 0; i < 43; ++i) {
+        Drawing glyph(6, 8);
+        const int32_t top = i % 9 == 4 ? 2 : 0, bottom = i == 33 ? 7 : 6, left = i % 3 == 1 ? 1 : 0;
+        const uint8_t segments = static_cast<uint8_t>(SEGMENTS[i % 16] ^ (i / 16 << 4));
+        DrawDigit(glyph, left, 6 - left, bottom - top, segments, top);
+        DrawDigit(glyph, left, 6 - left, bottom - top, segments, top + 1);
+        if (i % 4 == 2)
+            glyph.Line(left, top, 4, bottom);
+        const std::vector<uint8_t> cell = glyph.ByteLayout();
+        font.insert(font.end(), cell.begin(), cell.end());
+    }
+    std::vector<uint8_t> functions;
+    for (uint32_t k = 0; k < 24; ++k) {
+        const uint32_t value = 1u << (k * 5 % 24);
+        functions.insert(functions.end(), {0xB8, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), 0, 0xC3});
+        if (k % 5 == 3)
+            functions.insert(functions.end(), {0x66, 0x90});
+        else
+            functions.insert(functions.end(), {0x66, 0x2E, 0x0F, 0x1F, 0x84, 0, 0, 0, 0, 0});
+    }
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code, functions, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % 6, 0) << regions[0].width;
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
