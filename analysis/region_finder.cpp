@@ -450,13 +450,12 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
 
-// A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
-// may move the width by a cell or two, and a seed window over a neighbour too may have read it
-// at its double or its half), when it is long enough, stands out and looks drawn.
-std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
-                                       const ByteRange& free, size_t minLength)
+// A picture grown band by band, read again as a whole (its slants may move the width by a cell
+// or two, and a seed window over a neighbour too may have read it at its double or its half),
+// when it is long enough, stands out and looks drawn.
+std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading,
+                                     size_t minLength)
 {
-    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
     if (run.end - run.begin < minLength)
         return std::nullopt;
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
@@ -511,6 +510,19 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
+}
+
+// A picture grown from `seam` inside `free`: with the pieces of its drawing past empty bands, or,
+// when those were another picture's and the whole reads as none, without them.
+std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
+                                       const ByteRange& free, size_t minLength)
+{
+    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, true);
+    std::optional<FoundRegion> region = ReadGrown(dump, run, reading, minLength);
+    if (!region && run.bridged)
+        region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
+                           reading, minLength);
+    return region;
 }
 
 // A picture grown first reaches past its end by a band or two now and then, as its bands start
