@@ -152,6 +152,14 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         const std::span<const uint8_t> b = at(begin);
         return (b[0] == 0x00 || b[0] == 0xFF) && std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == b[0]; });
     };
+    // Whether the bytes read best at one of `widths` among those from MIN_PIECE_WIDTH on.
+    auto readsAt = [&](size_t begin, size_t end, std::initializer_list<int32_t> widths) {
+        const int32_t best = BestWidth(PictureScores(dump.subspan(begin, end - begin), layout), MIN_PIECE_WIDTH);
+        return std::any_of(widths.begin(), widths.end(), [&](int32_t w) {
+            return std::abs(best - w) <= PIECE_WIDTH_REACH * CellPixels(layout);
+        });
+    };
+    const size_t seedBegin = grow(seam - band, false), seedEnd = grow(seam + band, true);
     // A sparse screen's pieces (a line of text, an icon) lie apart by empty bands: past a few of
     // them, a piece on the same background whose own bands join at this width belongs to the same
     // drawing.
@@ -202,18 +210,18 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
             if (reached == start)
                 return edge;
             // A piece of another picture beyond the gap may join at this width too, but reads
-            // best at its own.
-            const std::span<const uint8_t> bytes =
-                forward ? dump.subspan(start - band, reached - (start - band)) : dump.subspan(reached, start + band - reached);
-            if (std::abs(BestWidth(PictureScores(bytes, layout), MIN_PIECE_WIDTH) - width) >
-                PIECE_WIDTH_REACH * CellPixels(layout))
+            // best at its own. And a seed read at another picture's width must not gather the
+            // pieces around it: the drawing reads best at its width too, or at its double or its
+            // half, at which it is read again as a whole.
+            if (!readsAt(forward ? start - band : reached, forward ? reached : start + band, {width}) ||
+                (!bridged && !readsAt(seedBegin, seedEnd, {width, width / 2, 2 * width})))
                 return edge;
             bridged = true;
             edge = reached;
         }
     };
-    const size_t drawnBegin = bridge(grow(seam - band, false), false);
-    const size_t drawnEnd = bridge(grow(seam + band, true), true);
+    const size_t drawnBegin = bridge(seedBegin, false);
+    const size_t drawnEnd = bridge(seedEnd, true);
     BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd, bridged};
     // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
     // when its drawing is small: take empty bands at either end, half the drawing at most.
