@@ -46,6 +46,13 @@ constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
 // The long rows of wider screens continue farther off still: a 24th of the width, from 168
 // cells on (a 16th to a 30th did alike on the training corpus).
 constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
+// A sparse screen's line of text reads nearly as well a letter's width off the screen's, where
+// the rows of each letter meet those of the next: a screen of pieces apart by empty bands is
+// judged against widths further off (8 found a screen less on the training corpus, 12 did as
+// 10). The narrowest displays that show a line of text beside an icon are this wide; narrower
+// pictures of pieces are logos.
+constexpr int32_t SPARSE_TEXT_NEIGHBOUR_WIDTHS = 10;
+constexpr int32_t MIN_SCREEN_WIDTH = 84;
 // Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
@@ -470,9 +477,11 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    auto reachOf = [](int32_t w) {
-        return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
-                                            : NEIGHBOUR_WIDTHS;
+    auto reachOf = [&](int32_t w) {
+        if (w < MAX_STACKED_GLYPH_WIDTH)
+            return NEIGHBOUR_WIDTHS;
+        const int32_t reach = std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR);
+        return run.bridged && w >= MIN_SCREEN_WIDTH ? std::max(reach, SPARSE_TEXT_NEIGHBOUR_WIDTHS) : reach;
     };
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
