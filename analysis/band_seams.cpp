@@ -20,9 +20,12 @@ constexpr double MIN_SEAM_CORRELATION = 0.08;
 // make up this many bytes of narrow bands.
 constexpr size_t MAX_BLANK_SEAMS = 3;
 constexpr size_t MAX_BLANK_BYTES = 128;
-// Empty bands between the pieces of a sparse screen (4 to 9 did alike on the training corpus).
+// Empty bands between the pieces of a sparse screen (4 to 9 did alike on the training corpus),
+// and the least background between them, a quarter of a band (an eighth did alike, a half found
+// less): a line of text and an icon under it may leave no band empty.
 constexpr size_t MAX_BRIDGED_BANDS = 6;
-// Steps in which the bands of a piece beyond them are placed.
+constexpr size_t MIN_GAP_DIVISOR = 4;
+// Steps in bytes in which the bands of a piece beyond them are placed.
 constexpr size_t PIECE_ALIGN_STEP = 16;
 // A piece beyond empty bands is read alone among the widths from this on (narrower rows read as
 // continuous in nearly any drawing) and must read best this many cells off the drawing's width
@@ -162,11 +165,12 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
     const size_t seedBegin = grow(seam - band, false), seedEnd = grow(seam + band, true);
     // A sparse screen's pieces (a line of text, an icon) lie apart by empty bands: past a few of
     // them, a piece on the same background whose own bands join at this width belongs to the same
-    // drawing.
+    // drawing. Byte layout only: the piece's bands are placed byte by byte, which would split the
+    // cells of the packed one.
     bool bridged = false;
     auto bridge = [&](size_t edge, bool forward) {
         for (;;) {
-            if (!bridgeGaps || (forward ? edge >= high : edge <= low))
+            if (!bridgeGaps || layout != LAYOUT_BYTE || (forward ? edge >= high : edge <= low))
                 return edge;
             const uint8_t background = dump[forward ? edge : edge - 1];
             if (background != 0x00 && background != 0xFF)
@@ -185,7 +189,7 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
                     ++near;
             }
             const size_t gap = forward ? far - near : near - far;
-            if (gap < band || gap > MAX_BRIDGED_BANDS * band ||
+            if (gap < band / MIN_GAP_DIVISOR || gap > MAX_BRIDGED_BANDS * band ||
                 (forward ? far + 2 * band > high : far < low + 2 * band))
                 return edge;
             const std::span<const uint8_t> closest = at(forward ? far : far - band);

@@ -552,12 +552,13 @@ Drawing SparseScreen(int32_t width, int32_t height, int32_t iconTop)
     return d;
 }
 
-// Its pieces lie further apart than blank seams carry a drawing: they are taken together, with
-// the empty bands under them, not the icon alone with a margin of half its size. The word
+// Its pieces lie further apart than blank seams carry a drawing, or the icon starts in the band
+// under the word, whose last row meets the icon's empty top row: they are taken together, with
+// the empty bands under them, not one piece alone with a margin of half its size. The word
 // starts right after the machine code before the screen.
 TEST(FindRegions, MostlyBlankScreenWithItsPiecesFarApart)
 {
-    for (const auto& [width, height, iconTop] : {std::tuple{160, 96, 40}, std::tuple{240, 96, 40}}) {
+    for (const auto& [width, height, iconTop] : {std::tuple{160, 96, 40}, std::tuple{240, 96, 40}, std::tuple{240, 80, 16}}) {
         const std::vector<uint8_t> picture = SparseScreen(width, height, iconTop).ByteLayout();
         SCOPED_TRACE(width);
         ExpectFoundAlone(picture, width, 0.5);
