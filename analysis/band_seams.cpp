@@ -3,6 +3,7 @@
 #include "block_statistics.h"
 #include "lag_signals.h"
 #include "view_state.h"
+#include "width_scores.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,6 +20,18 @@ constexpr double MIN_SEAM_CORRELATION = 0.08;
 // make up this many bytes of narrow bands.
 constexpr size_t MAX_BLANK_SEAMS = 3;
 constexpr size_t MAX_BLANK_BYTES = 128;
+// Empty bands between the pieces of a sparse screen (4 to 9 did alike on the training corpus),
+// and the least background between them, a quarter of a band (an eighth did alike, a half found
+// less): a line of text and an icon under it may leave no band empty.
+constexpr size_t MAX_BRIDGED_BANDS = 6;
+constexpr size_t MIN_GAP_DIVISOR = 4;
+// Steps in bytes in which the bands of a piece beyond them are placed.
+constexpr size_t PIECE_ALIGN_STEP = 16;
+// A piece beyond empty bands is read alone among the widths from this on (narrower rows read as
+// continuous in nearly any drawing) and must read best this many cells off the drawing's width
+// at most.
+constexpr int32_t MIN_PIECE_WIDTH = 8;
+constexpr int32_t PIECE_WIDTH_REACH = 3;
 
 void CountPair(PairCounts& counts, uint32_t bottom, uint32_t top)
 {
@@ -89,7 +102,8 @@ uint32_t JoinedSeamInk(std::span<const uint8_t> upper, std::span<const uint8_t> 
     return Judge(counts) == Seam::Joined ? static_cast<uint32_t>(counts.firstOnes + counts.secondOnes) : 0;
 }
 
-BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, int32_t width, size_t low, size_t high)
+BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, int32_t width, size_t low, size_t high,
+                  bool bridgeGaps)
 {
     const size_t band = BandBytes(layout, width);
     const size_t pooled = std::max<size_t>(1, MIN_POOLED_BYTES / band);
@@ -137,14 +151,84 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         }
         return joined;
     };
-    const size_t drawnBegin = grow(seam - band, false), drawnEnd = grow(seam + band, true);
-    BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd};
-    // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
-    // when its drawing is small: take empty bands at either end, half the drawing at most.
     auto empty = [&](size_t begin) {
         const std::span<const uint8_t> b = at(begin);
         return (b[0] == 0x00 || b[0] == 0xFF) && std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == b[0]; });
     };
+    // Whether the bytes read best at one of `widths` among those from MIN_PIECE_WIDTH on.
+    auto readsAt = [&](size_t begin, size_t end, std::initializer_list<int32_t> widths) {
+        const int32_t best = BestWidth(PictureScores(dump.subspan(begin, end - begin), layout), MIN_PIECE_WIDTH);
+        return std::any_of(widths.begin(), widths.end(), [&](int32_t w) {
+            return std::abs(best - w) <= PIECE_WIDTH_REACH * CellPixels(layout);
+        });
+    };
+    const size_t seedBegin = grow(seam - band, false), seedEnd = grow(seam + band, true);
+    // A sparse screen's pieces (a line of text, an icon) lie apart by empty bands: past a few of
+    // them, a piece on the same background whose own bands join at this width belongs to the same
+    // drawing. Byte layout only: the piece's bands are placed byte by byte, which would split the
+    // cells of the packed one.
+    bool bridged = false;
+    auto bridge = [&](size_t edge, bool forward) {
+        for (;;) {
+            if (!bridgeGaps || layout != LAYOUT_BYTE || (forward ? edge >= high : edge <= low))
+                return edge;
+            const uint8_t background = dump[forward ? edge : edge - 1];
+            if (background != 0x00 && background != 0xFF)
+                return edge;
+            auto isBackground = [&](size_t i) { return dump[i] == background; };
+            size_t far = edge, near = edge;
+            if (forward) {
+                while (far < high && isBackground(far))
+                    ++far;
+                while (near > low && isBackground(near - 1))
+                    --near;
+            } else {
+                while (far > low && isBackground(far - 1))
+                    --far;
+                while (near < high && isBackground(near))
+                    ++near;
+            }
+            const size_t gap = forward ? far - near : near - far;
+            if (gap < band / MIN_GAP_DIVISOR || gap > MAX_BRIDGED_BANDS * band ||
+                (forward ? far + 2 * band > high : far < low + 2 * band))
+                return edge;
+            const std::span<const uint8_t> closest = at(forward ? far : far - band);
+            if (static_cast<size_t>(std::count(closest.begin(), closest.end(), background)) * 2 < band)
+                return edge;
+            // The piece's bands are counted from where its seam joins best within a band of the
+            // gap: the phase the drawing grew at may cut its few bands in two, and the band the
+            // gap ends in may begin with other data before a screen's first line of text.
+            size_t start = 0;
+            double strongest = 0;
+            for (size_t moved = 0; moved <= band; moved += PIECE_ALIGN_STEP) {
+                const size_t seamAt = forward ? far + moved : far - moved;
+                const PairCounts counts = CountSeam(at(seamAt - band), at(seamAt), layout);
+                if (Judge(counts) == Seam::Joined && Correlation(counts) > strongest) {
+                    strongest = Correlation(counts);
+                    start = seamAt;
+                }
+            }
+            if (start == 0)
+                return edge;
+            const size_t reached = grow(start, forward);
+            if (reached == start)
+                return edge;
+            // A piece of another picture beyond the gap may join at this width too, but reads
+            // best at its own. And a seed read at another picture's width must not gather the
+            // pieces around it: the drawing reads best at its width too, or at its double or its
+            // half, at which it is read again as a whole.
+            if (!readsAt(forward ? start - band : reached, forward ? reached : start + band, {width}) ||
+                (!bridged && !readsAt(seedBegin, seedEnd, {width, width / 2, 2 * width})))
+                return edge;
+            bridged = true;
+            edge = reached;
+        }
+    };
+    const size_t drawnBegin = bridge(seedBegin, false);
+    const size_t drawnEnd = bridge(seedEnd, true);
+    BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd, bridged};
+    // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
+    // when its drawing is small: take empty bands at either end, half the drawing at most.
     const size_t margin = (run.end - run.begin) / 2;
     for (size_t added = 0; added + band <= margin && run.end + band <= high && empty(run.end); added += band)
         run.end += band;

@@ -52,6 +52,13 @@ constexpr int32_t MIN_WIDTH_SEEDED_WITH_WIDE_REACH = 96;
 // The long rows of wider screens continue farther off still: a 24th of the width, from 168
 // cells on (a 16th to a 30th did alike on the training corpus).
 constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
+// A sparse screen's line of text reads nearly as well a letter's width off the screen's, where
+// the rows of each letter meet those of the next: a screen of pieces apart by empty bands is
+// judged against widths further off (8 found a screen less on the training corpus, 12 did as
+// 10). The narrowest displays that show a line of text beside an icon are this wide; narrower
+// pictures of pieces are logos.
+constexpr int32_t SPARSE_TEXT_NEIGHBOUR_WIDTHS = 10;
+constexpr int32_t MIN_SCREEN_WIDTH = 84;
 // Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
@@ -504,13 +511,12 @@ bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, 
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
 
-// A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
-// may move the width by a cell or two, and a seed window over a neighbour too may have read it
-// at its double or its half), when it is long enough, stands out and looks drawn.
-std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
-                                       const ByteRange& free, size_t minLength)
+// A picture grown band by band, read again as a whole (its slants may move the width by a cell
+// or two, and a seed window over a neighbour too may have read it at its double or its half),
+// when it is long enough, stands out and looks drawn.
+std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading,
+                                     size_t minLength)
 {
-    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end);
     if (run.end - run.begin < minLength)
         return std::nullopt;
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
@@ -525,14 +531,17 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
+    auto reachOf = [&](int32_t w) {
+        return run.bridged && w >= MIN_SCREEN_WIDTH ? std::max(ReachOf(w), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(w);
+    };
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, ReachOf(w), narrowest), 0.0, 1.0);
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
     };
     double score = standsOut(width);
     if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, ReachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
         if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
@@ -560,6 +569,19 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
+}
+
+// A picture grown from `seam` inside `free`: with the pieces of its drawing past empty bands, or,
+// when those were another picture's and the whole reads as none, without them.
+std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
+                                       const ByteRange& free, size_t minLength)
+{
+    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, true);
+    std::optional<FoundRegion> region = ReadGrown(dump, run, reading, minLength);
+    if (!region && run.bridged)
+        region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
+                           reading, minLength);
+    return region;
 }
 
 // A picture grown first reaches past its end by a band or two now and then, as its bands start

@@ -590,6 +590,40 @@ TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
     EXPECT_LE(regions[0].offset + regions[0].length, int32_t(code.size() + drawing.size() + empty.size()));
 }
 
+// A mostly blank screen as small displays show one: a word at the top and an outlined icon
+// further down, empty bands between and under them.
+Drawing SparseScreen(int32_t width, int32_t height, int32_t iconTop)
+{
+    Drawing d(width, height);
+    for (int32_t x = 34, k = 0; k < 7; x += 8, ++k)
+        for (int32_t thick = 0; thick < 2; ++thick) {
+            d.Line(x + thick, 4, x + thick, 15);
+            d.Line(x, 4 + thick, x + 5, 4 + thick + k % 2);
+            d.Line(x, 9 + k % 3, x + 4, 9 + thick);
+            if (k % 2)
+                d.Line(x + 5 - thick, 4, x + 5 - thick, 15);
+            d.Line(x, 15 - thick, x + 5, 15 - thick);
+        }
+    d.Frame(4, iconTop, 27, iconTop + 23);
+    d.Line(4, iconTop, 27, iconTop + 23);
+    d.Ring(16, iconTop + 12, 8);
+    d.Disc(16, iconTop + 12, 3);
+    return d;
+}
+
+// Its pieces lie further apart than blank seams carry a drawing, or the icon starts in the band
+// under the word, whose last row meets the icon's empty top row: they are taken together, with
+// the empty bands under them, not one piece alone with a margin of half its size. The word
+// starts right after the machine code before the screen.
+TEST(FindRegions, MostlyBlankScreenWithItsPiecesFarApart)
+{
+    for (const auto& [width, height, iconTop] : {std::tuple{160, 96, 40}, std::tuple{240, 96, 40}, std::tuple{240, 80, 16}}) {
+        const std::vector<uint8_t> picture = SparseScreen(width, height, iconTop).ByteLayout();
+        SCOPED_TRACE(width);
+        ExpectFoundAlone(picture, width, 0.5);
+    }
+}
+
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
 // bits and for those that light the set ones: it is judged by its drawing, not by its margin.
 // A mostly blank screen whose words and icon lie two and a half empty bands apart: one picture
