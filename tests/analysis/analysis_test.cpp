@@ -258,6 +258,22 @@ TEST(SuggestWidths, DitheredPictureTakenWholeIsOfferedTheWidthOfItsBands)
     EXPECT_GE(offered, 10) << "of " << pictures;
 }
 
+// Taken whole, a dithered picture fills its span with whole bands at its own width only, while
+// its seams may read best a cell or two beside it: that width leads.
+TEST(SuggestWidths, DitheredPictureTakenWholeLeadsWithTheWidthOfItsBands)
+{
+    int32_t led = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {40, 64, 84, 96, 128})
+        for (uint32_t seed = 0; seed < 4; ++seed, ++pictures) {
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(DitheredShading(width, 32, seed).ByteLayout(), LAYOUT_BYTE, 3);
+            led += !widths.empty() && widths[0].width == width;
+        }
+    // The seams alone lead with it for 2 of the 20.
+    EXPECT_GE(led, 14) << "of " << pictures;
+}
+
 // Noisy shading through error diffusion, which sets about every other pixel in mid tones:
 // neighbouring rows there alternate, so at the picture's width its seams disagree more than a cell
 // beside it, while rows two apart agree.
