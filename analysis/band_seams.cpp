@@ -137,14 +137,20 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         }
         return joined;
     };
-    const size_t drawnBegin = grow(seam - band, false), drawnEnd = grow(seam + band, true);
-    BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd};
-    // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
-    // when its drawing is small: take empty bands at either end, half the drawing at most.
     auto empty = [&](size_t begin) {
         const std::span<const uint8_t> b = at(begin);
         return (b[0] == 0x00 || b[0] == 0xFF) && std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == b[0]; });
     };
+    size_t drawnBegin = grow(seam - band, false), drawnEnd = grow(seam + band, true);
+    // Seams pooled a few at a time join on the ink of one and carry the empty bands beside it:
+    // those are margin, not drawing.
+    while (drawnBegin + band < seam && empty(drawnBegin))
+        drawnBegin += band;
+    while (drawnEnd > seam + band && empty(drawnEnd - band))
+        drawnEnd -= band;
+    BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd};
+    // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
+    // when its drawing is small: take empty bands at either end, half the drawing at most.
     const size_t margin = (run.end - run.begin) / 2;
     for (size_t added = 0; added + band <= margin && run.end + band <= high && empty(run.end); added += band)
         run.end += band;

@@ -533,18 +533,32 @@ TEST(FindRegions, TallFontNextToPadding)
     EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 2));
 }
 
-// A mostly blank screen: a drawing of five bands above ten empty ones, which are the
-// screen's own and count towards it.
+// A mostly blank screen: a drawing of five bands above as many empty ones, which are the
+// screen's own and count towards it, half the drawing at most.
 TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
 {
     const std::vector<uint8_t> code = Code();
     const std::vector<uint8_t> drawing = Screen(64, 40, 0).ByteLayout();
-    const std::vector<uint8_t> empty(drawing.size() * 2, 0x00);
+    const std::vector<uint8_t> empty(drawing.size(), 0x00);
     const std::vector<FoundRegion> regions = Find(Joined({code, drawing, empty, code}));
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].width, 64);
     EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(drawing.size() + empty.size())), 0.5);
     EXPECT_LE(regions[0].offset + regions[0].length, int32_t(code.size() + drawing.size() + empty.size()));
+}
+
+// A logo of four bands behind padding: seams pooled a few at a time join on its ink and carry
+// empty bands beside it, which are margin, taken up to half the drawing, not drawing to judge.
+TEST(FindRegions, LogoBehindPaddingTakesHalfItsDrawingAsMargin)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> padding(256, 0x00);
+    const std::vector<uint8_t> logo = Screen(32, 32, 0).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, padding, logo, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, 32);
+    EXPECT_GE(regions[0].offset, int32_t(code.size() + padding.size() - logo.size() / 2));
+    EXPECT_GE(Covered(regions[0], int32_t(code.size() + padding.size()), int32_t(logo.size())), 0.5);
 }
 
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
