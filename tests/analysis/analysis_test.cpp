@@ -561,6 +561,26 @@ TEST(FindRegions, LogoBehindPaddingTakesHalfItsDrawingAsMargin)
     EXPECT_GE(Covered(regions[0], int32_t(code.size() + padding.size()), int32_t(logo.size())), 0.5);
 }
 
+// A logo of four bands between pictures of other widths, in a cluster too long for logo windows
+// all over it: the wider picture before it grows over it, and logo windows over that picture's
+// end find the logo there, which it then gives up.
+TEST(FindRegions, SmallLogoAtTheEndOfAPictureInALongCluster)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> first = Screen(240, 128, 0).ByteLayout(), wide = Screen(160, 64, 1).ByteLayout();
+    const std::vector<uint8_t> logo = Screen(32, 32, 1).ByteLayout();
+    const std::vector<FoundRegion> regions =
+        Find(Joined({code, first, wide, logo, Screen(96, 48, 1).ByteLayout(), code}));
+    const int32_t wideAt = int32_t(code.size() + first.size()), logoAt = wideAt + int32_t(wide.size());
+    auto found = [&](int32_t width, int32_t at, size_t length) {
+        return std::any_of(regions.begin(), regions.end(), [&](const FoundRegion& r) {
+            return r.width == width && Covered(r, at, int32_t(length)) >= 0.5;
+        });
+    };
+    EXPECT_TRUE(found(160, wideAt, wide.size()));
+    EXPECT_TRUE(found(32, logoAt, logo.size()));
+}
+
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
 // bits and for those that light the set ones: it is judged by its drawing, not by its margin.
 // A mostly blank screen whose words and icon lie two and a half empty bands apart: one picture
