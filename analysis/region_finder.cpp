@@ -532,8 +532,10 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     // A band of a picture read in the other layout still continues at about its bytes per row.
     if (owner.layout != reading.layout)
         return std::nullopt;
+    // Its own bands read at its double too, two bands apart; not at its half, where rows side
+    // by side are no rows one above the other: a seed there is a picture of that width.
     const int32_t width = owner.width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
-    for (const int32_t same : {width, 2 * width, width / 2})
+    for (const int32_t same : {width, 2 * width})
         if (std::abs(reading.width - same) <= reach)
             return std::nullopt;
     const size_t begin = t->first, end = t->second;
@@ -575,9 +577,9 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, std::map<size_t, size_t>& tak
         ends.push_back({{begin - std::min(begin, LOGO_REACH_PAST_END), begin + given}, region.width});
         ends.push_back({{end - given, std::min(dump.size(), end + LOGO_REACH_PAST_END)}, region.width});
     }
-    // A logo of the picture's width, its double or its half would have grown with it.
+    // A logo of the picture's width or its double would have grown with it.
     auto apart = [](int32_t width, int32_t from) {
-        for (const int32_t same : {from, 2 * from, from / 2})
+        for (const int32_t same : {from, 2 * from})
             if (std::abs(width - same) <= NEIGHBOUR_WIDTHS)
                 return false;
         return true;

@@ -581,6 +581,27 @@ TEST(FindRegions, SmallLogoAtTheEndOfAPictureInALongCluster)
     EXPECT_TRUE(found(32, logoAt, logo.size()));
 }
 
+// A logo in front of a picture of twice its width, in a long cluster: the picture grows back
+// over it, which reads it at double its width. A picture read well at half its width is none:
+// the half rows beside each other are not its rows one above the other, so the logo that its
+// head reads at half its width is cut out of it.
+TEST(FindRegions, SmallLogoInFrontOfAPictureOfTwiceItsWidth)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> before =
+        Joined({Screen(240, 128, 0).ByteLayout(), DitheredShading(96, 64, 6).ByteLayout()});
+    const std::vector<uint8_t> logo = Screen(48, 32, 1).ByteLayout(), wide = Screen(96, 48, 1).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, before, logo, wide, code}));
+    const int32_t logoAt = int32_t(code.size() + before.size()), wideAt = logoAt + int32_t(logo.size());
+    auto found = [&](int32_t width, int32_t at, size_t length) {
+        return std::any_of(regions.begin(), regions.end(), [&](const FoundRegion& r) {
+            return r.width == width && Covered(r, at, int32_t(length)) >= 0.5;
+        });
+    };
+    EXPECT_TRUE(found(48, logoAt, logo.size()));
+    EXPECT_TRUE(found(96, wideAt, wide.size()));
+}
+
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
 // bits and for those that light the set ones: it is judged by its drawing, not by its margin.
 // A mostly blank screen whose words and icon lie two and a half empty bands apart: one picture
