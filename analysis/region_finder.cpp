@@ -31,6 +31,10 @@ constexpr size_t LOGO_WINDOW_BYTES = 128;
 constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
 // Logo windows are laid this far past either end of a grown picture too: a logo left beside it.
 constexpr size_t LOGO_REACH_PAST_END = 256;
+// A logo of four bands fills a window whole only where one starts close to its first byte: those
+// ends are few, so their windows step by an eighth of a window, over graphic blocks only (by half
+// a window found 3 fewer of train-b's logos; by a sixteenth none more there, one on train).
+constexpr size_t END_LOGO_WINDOW_STEP = LOGO_WINDOW_BYTES / 8;
 // Two bands meet at one seam only, which correlates at some width in plain data as often as in
 // a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
 constexpr size_t MIN_LOGO_BANDS = 3;
@@ -566,8 +570,8 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
 // A small logo beside a picture in a cluster lies in no window of its own size, and a window
 // over the picture's end reads the picture: logo windows over the ends of each grown picture,
 // and a little past them, seed what the picture grew into or left beside it.
-void AddLogosAtEnds(std::span<const uint8_t> dump, std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners,
-                    std::vector<FoundRegion>& regions, size_t minLength)
+void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, std::map<size_t, size_t>& taken,
+                    std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, size_t minLength)
 {
     std::vector<std::pair<ByteRange, int32_t>> ends;
     for (const FoundRegion& region : regions) {
@@ -587,10 +591,13 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, std::map<size_t, size_t>& tak
     for (const auto& [span, width] : ends) {
         if (span.end - span.begin < LOGO_WINDOW_BYTES)
             continue;
-        for (size_t begin = span.begin;; begin += LOGO_WINDOW_BYTES / 2) {
+        for (size_t begin = span.begin;; begin += END_LOGO_WINDOW_STEP) {
             const size_t end = std::min(begin + LOGO_WINDOW_BYTES, span.end);
             const ByteRange window{end - LOGO_WINDOW_BYTES, end};
-            const Reading reading = ReadLogo(dump.subspan(window.begin, LOGO_WINDOW_BYTES));
+            bool graphic = false;
+            for (size_t b = window.begin / BLOCK_BYTES; b * BLOCK_BYTES < window.end; ++b)
+                graphic = graphic || classes[b] == BlockClass::Graphic;
+            const Reading reading = graphic ? ReadLogo(dump.subspan(window.begin, LOGO_WINDOW_BYTES)) : Reading{};
             if (reading.found && apart(reading.width, width)) {
                 const size_t seam = StrongestSeam(dump, window, reading);
                 std::optional<FoundRegion> region;
@@ -746,7 +753,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             regions.push_back(*region);
         }
     }
-    AddLogosAtEnds(dump, taken, owners, regions, minLength);
+    AddLogosAtEnds(dump, classes, taken, owners, regions, minLength);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
     AddFontTables(dump, FontSpans(classes, dump.size()), taken, minLength, options.threads, regions);
