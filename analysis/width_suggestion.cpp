@@ -32,12 +32,11 @@ constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
 // How far from a lead whose bands do not fill the span a width whose bands do is looked for: as
 // far as a round width beside it.
 constexpr int32_t WHOLE_BANDS_REACH = 8;
-// A lead whose bands do not fill the span gives way to a width this many cells off whose bands
-// do and that scores this share of it: the slants of a picture taken whole move its best width
-// by a cell or two, while its bands fill the span at its own width only (0.5 led right most often on
-// the training corpus, 0.7 about as often).
-constexpr int32_t WHOLE_BANDS_LEAD_REACH = 3;
-constexpr double WHOLE_BANDS_LEAD_SHARE = 0.5;
+// A lead whose bands do not fill the span gives way to a width within that reach whose bands do
+// and that scores this share of it: the slants and long edges of a picture taken whole move its
+// best width by a few cells, while its bands fill the span at its own width only (0.3 and 0.4
+// led right most often on the training corpus, 0.5 a little less often; a reach of 3 or 5 less).
+constexpr double WHOLE_BANDS_LEAD_SHARE = 0.4;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
@@ -188,7 +187,7 @@ void LeadWithWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
     const WidthCandidate lead = candidates.front();
     if (whole(lead.width))
         return;
-    for (int32_t distance = 1; distance <= WHOLE_BANDS_LEAD_REACH; ++distance)
+    for (int32_t distance = 1; distance <= WHOLE_BANDS_REACH; ++distance)
         for (const int32_t width : {lead.width - distance * CellPixels(layout), lead.width + distance * CellPixels(layout)}) {
             const auto it = std::find_if(candidates.begin(), candidates.end(),
                                          [width](const WidthCandidate& c) { return c.width == width; });
