@@ -162,7 +162,13 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
             return std::abs(best - w) <= PIECE_WIDTH_REACH * CellPixels(layout);
         });
     };
-    const size_t seedBegin = grow(seam - band, false), seedEnd = grow(seam + band, true);
+    size_t seedBegin = grow(seam - band, false), seedEnd = grow(seam + band, true);
+    // Seams pooled a few at a time join on the ink of one and carry the empty bands beside it:
+    // those are margin, not drawing.
+    while (seedBegin + band < seam && empty(seedBegin))
+        seedBegin += band;
+    while (seedEnd > seam + band && empty(seedEnd - band))
+        seedEnd -= band;
     // A sparse screen's pieces (a line of text, an icon) lie apart by empty bands: past a few of
     // them, a piece on the same background whose own bands join at this width belongs to the same
     // drawing. Byte layout only: the piece's bands are placed byte by byte, which would split the

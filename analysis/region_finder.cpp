@@ -29,6 +29,13 @@ constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 // over short runs of graphic blocks only.
 constexpr size_t LOGO_WINDOW_BYTES = 128;
 constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
+// Logo windows are laid this far past either end of a grown picture too: a logo left beside it
+// (256 found one more on a training seed of our own for a quarter more time, 128 fewer).
+constexpr size_t LOGO_REACH_PAST_END = 192;
+// A logo of four bands fills a window whole only where one starts close to its first byte: those
+// ends are few, so their windows step by an eighth of a window, over graphic blocks only (by half
+// a window found 3 fewer of train-b's logos; by a sixteenth none more there, one on train).
+constexpr size_t END_LOGO_WINDOW_STEP = LOGO_WINDOW_BYTES / 8;
 // Two bands meet at one seam only, which correlates at some width in plain data as often as in
 // a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
 constexpr size_t MIN_LOGO_BANDS = 3;
@@ -601,8 +608,10 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     // A band of a picture read in the other layout still continues at about its bytes per row.
     if (owner.layout != reading.layout)
         return std::nullopt;
+    // Its own bands read at its double too, two bands apart; not at its half, where rows side
+    // by side are no rows one above the other: a seed there is a picture of that width.
     const int32_t width = owner.width, reach = NEIGHBOUR_WIDTHS * CellPixels(reading.layout);
-    for (const int32_t same : {width, 2 * width, width / 2})
+    for (const int32_t same : {width, 2 * width})
         if (std::abs(reading.width - same) <= reach)
             return std::nullopt;
     const size_t begin = t->first, end = t->second;
@@ -628,6 +637,56 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     owner.offset = static_cast<int32_t>(newBegin);
     owner.length = static_cast<int32_t>(newEnd - newBegin);
     return region;
+}
+
+// A small logo beside a picture in a cluster lies in no window of its own size, and a window
+// over the picture's end reads the picture: logo windows over the ends of each grown picture,
+// and a little past them, seed what the picture grew into or left beside it.
+void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, std::map<size_t, size_t>& taken,
+                    std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, size_t minLength)
+{
+    std::vector<std::pair<ByteRange, int32_t>> ends;
+    for (const FoundRegion& region : regions) {
+        const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
+        const size_t given = std::min(static_cast<size_t>(region.length) / END_SHARE_DIVISOR,
+                                      END_BANDS * BandBytes(region.layout, region.width));
+        ends.push_back({{begin - std::min(begin, LOGO_REACH_PAST_END), begin + given}, region.width});
+        ends.push_back({{end - given, std::min(dump.size(), end + LOGO_REACH_PAST_END)}, region.width});
+    }
+    // A logo of the picture's width or its double would have grown with it.
+    auto apart = [](int32_t width, int32_t from) {
+        for (const int32_t same : {from, 2 * from})
+            if (std::abs(width - same) <= NEIGHBOUR_WIDTHS)
+                return false;
+        return true;
+    };
+    for (const auto& [span, width] : ends) {
+        if (span.end - span.begin < LOGO_WINDOW_BYTES)
+            continue;
+        for (size_t begin = span.begin;; begin += END_LOGO_WINDOW_STEP) {
+            const size_t end = std::min(begin + LOGO_WINDOW_BYTES, span.end);
+            const ByteRange window{end - LOGO_WINDOW_BYTES, end};
+            bool graphic = false;
+            for (size_t b = window.begin / BLOCK_BYTES; b * BLOCK_BYTES < window.end; ++b)
+                graphic = graphic || classes[b] == BlockClass::Graphic;
+            const Reading reading = graphic ? ReadLogo(dump.subspan(window.begin, LOGO_WINDOW_BYTES)) : Reading{};
+            if (reading.found && apart(reading.width, width)) {
+                const size_t seam = StrongestSeam(dump, window, reading);
+                std::optional<FoundRegion> region;
+                if (Growable(taken, seam, reading, dump.size()))
+                    region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+                else if (seam != 0)
+                    region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, minLength);
+                if (region) {
+                    taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
+                    owners[static_cast<size_t>(region->offset)] = regions.size();
+                    regions.push_back(*region);
+                }
+            }
+            if (end == span.end)
+                break;
+        }
+    }
 }
 
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch
@@ -792,6 +851,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             regions.push_back(*region);
         }
     }
+    AddLogosAtEnds(dump, classes, taken, owners, regions, minLength);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
     AddFontTables(dump, FontSpans(classes, dump.size()), taken, owners, minLength, options.threads, regions);

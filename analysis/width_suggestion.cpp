@@ -39,6 +39,11 @@ constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
 // How far from a lead whose bands do not fill the span a width whose bands do is looked for: as
 // far as a round width beside it.
 constexpr int32_t WHOLE_BANDS_REACH = 8;
+// A lead whose bands do not fill the span gives way to a width within that reach whose bands do
+// and that scores this share of it: the slants and long edges of a picture taken whole move its
+// best width by a few cells, while its bands fill the span at its own width only (0.3 and 0.4
+// led right most often on the training corpus, 0.5 a little less often; a reach of 3 or 5 less).
+constexpr double WHOLE_BANDS_LEAD_SHARE = 0.4;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
@@ -193,6 +198,31 @@ void OfferWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
     }
 }
 
+// The span asked about is mostly one picture: the nearest width beside a lead whose bands do not
+// fill it that fills it with two or more whole bands, and scores nearly as well, leads instead.
+void LeadWithWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
+{
+    if (candidates.empty() || candidates.front().width < MIN_LEAD_WIDTH)
+        return;
+    auto whole = [&](int32_t width) {
+        const size_t band = BandBytes(layout, width);
+        return bytes % band == 0 && bytes / band >= 2;
+    };
+    const WidthCandidate lead = candidates.front();
+    if (whole(lead.width))
+        return;
+    for (int32_t distance = 1; distance <= WHOLE_BANDS_REACH; ++distance)
+        for (const int32_t width : {lead.width - distance * CellPixels(layout), lead.width + distance * CellPixels(layout)}) {
+            const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                         [width](const WidthCandidate& c) { return c.width == width; });
+            if (width >= MIN_LEAD_WIDTH && whole(width) && it != candidates.end()) {
+                if (it->score >= WHOLE_BANDS_LEAD_SHARE * lead.score)
+                    std::rotate(candidates.begin(), it, it + 1);
+                return;
+            }
+        }
+}
+
 }
 
 std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_t layout, size_t count)
@@ -211,6 +241,8 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     const std::vector<double> twoRows = TwoRowScores(bytes, layout);
     if (layout == LAYOUT_PACKED)
         LeadWithTwoRowsWidth(candidates, twoRows);
+    if (layout == LAYOUT_BYTE || layout == LAYOUT_PACKED)
+        LeadWithWholeBands(candidates, bytes.size(), layout);
     DiversifyAlternatives(candidates, layout);
     OfferTwoRowsWidth(candidates, twoRows);
     const bool drawn = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });

@@ -258,6 +258,22 @@ TEST(SuggestWidths, DitheredPictureTakenWholeIsOfferedTheWidthOfItsBands)
     EXPECT_GE(offered, 10) << "of " << pictures;
 }
 
+// Taken whole, a dithered picture fills its span with whole bands at its own width only, while
+// its seams may read best a cell or two beside it: that width leads.
+TEST(SuggestWidths, DitheredPictureTakenWholeLeadsWithTheWidthOfItsBands)
+{
+    int32_t led = 0;
+    int32_t pictures = 0;
+    for (const int32_t width : {40, 64, 84, 96, 128})
+        for (uint32_t seed = 0; seed < 4; ++seed, ++pictures) {
+            const std::vector<WidthCandidate> widths =
+                SuggestWidths(DitheredShading(width, 32, seed).ByteLayout(), LAYOUT_BYTE, 3);
+            led += !widths.empty() && widths[0].width == width;
+        }
+    // The seams alone lead with it for 2 of the 20.
+    EXPECT_GE(led, 14) << "of " << pictures;
+}
+
 // Noisy shading through error diffusion, which sets about every other pixel in mid tones:
 // neighbouring rows there alternate, so at the picture's width its seams disagree more than a cell
 // beside it, while rows two apart agree.
@@ -576,13 +592,13 @@ TEST(FindRegions, TallFontNextToPadding)
     EXPECT_LE(regions[0].offset + regions[0].length, int32_t(dump.size() - 4096 + font.size() / 2));
 }
 
-// A mostly blank screen: a drawing of five bands above ten empty ones, which are the
-// screen's own and count towards it.
+// A mostly blank screen: a drawing of five bands above as many empty ones, which are the
+// screen's own and count towards it, half the drawing at most.
 TEST(FindRegions, MostlyBlankScreenTakesItsEmptyBands)
 {
     const std::vector<uint8_t> code = Code();
     const std::vector<uint8_t> drawing = Screen(64, 40, 0).ByteLayout();
-    const std::vector<uint8_t> empty(drawing.size() * 2, 0x00);
+    const std::vector<uint8_t> empty(drawing.size(), 0x00);
     const std::vector<FoundRegion> regions = Find(Joined({code, drawing, empty, code}));
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].width, 64);
@@ -622,6 +638,61 @@ TEST(FindRegions, MostlyBlankScreenWithItsPiecesFarApart)
         SCOPED_TRACE(width);
         ExpectFoundAlone(picture, width, 0.5);
     }
+}
+
+// A logo of four bands behind padding: seams pooled a few at a time join on its ink and carry
+// empty bands beside it, which are margin, taken up to half the drawing, not drawing to judge.
+TEST(FindRegions, LogoBehindPaddingTakesHalfItsDrawingAsMargin)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> padding(256, 0x00);
+    const std::vector<uint8_t> logo = Screen(32, 32, 0).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, padding, logo, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, 32);
+    EXPECT_GE(regions[0].offset, int32_t(code.size() + padding.size() - logo.size() / 2));
+    EXPECT_GE(Covered(regions[0], int32_t(code.size() + padding.size()), int32_t(logo.size())), 0.5);
+}
+
+// A logo of four bands between pictures of other widths, in a cluster too long for logo windows
+// all over it: the wider picture before it grows over it, and logo windows over that picture's
+// end find the logo there, which it then gives up.
+TEST(FindRegions, SmallLogoAtTheEndOfAPictureInALongCluster)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> first = Screen(240, 128, 0).ByteLayout(), wide = Screen(160, 64, 1).ByteLayout();
+    const std::vector<uint8_t> logo = Screen(32, 32, 1).ByteLayout();
+    const std::vector<FoundRegion> regions =
+        Find(Joined({code, first, wide, logo, Screen(96, 48, 1).ByteLayout(), code}));
+    const int32_t wideAt = int32_t(code.size() + first.size()), logoAt = wideAt + int32_t(wide.size());
+    auto found = [&](int32_t width, int32_t at, size_t length) {
+        return std::any_of(regions.begin(), regions.end(), [&](const FoundRegion& r) {
+            return r.width == width && Covered(r, at, int32_t(length)) >= 0.5;
+        });
+    };
+    EXPECT_TRUE(found(160, wideAt, wide.size()));
+    EXPECT_TRUE(found(32, logoAt, logo.size()));
+}
+
+// A logo in front of a picture of twice its width, in a long cluster: the picture grows back
+// over it, which reads it at double its width. A picture read well at half its width is none:
+// the half rows beside each other are not its rows one above the other, so the logo that its
+// head reads at half its width is cut out of it.
+TEST(FindRegions, SmallLogoInFrontOfAPictureOfTwiceItsWidth)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<uint8_t> before =
+        Joined({Screen(240, 128, 0).ByteLayout(), DitheredShading(96, 64, 6).ByteLayout()});
+    const std::vector<uint8_t> logo = Screen(48, 32, 1).ByteLayout(), wide = Screen(96, 48, 1).ByteLayout();
+    const std::vector<FoundRegion> regions = Find(Joined({code, before, logo, wide, code}));
+    const int32_t logoAt = int32_t(code.size() + before.size()), wideAt = logoAt + int32_t(logo.size());
+    auto found = [&](int32_t width, int32_t at, size_t length) {
+        return std::any_of(regions.begin(), regions.end(), [&](const FoundRegion& r) {
+            return r.width == width && Covered(r, at, int32_t(length)) >= 0.5;
+        });
+    };
+    EXPECT_TRUE(found(48, logoAt, logo.size()));
+    EXPECT_TRUE(found(96, wideAt, wide.size()));
 }
 
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
