@@ -166,7 +166,7 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 // short fonts into the next one at up to 0.14.
 constexpr double MIN_STACKED_CONTINUITY = 0.17;
 // A picture that lies at least half inside a glyph table this many times its length was a few
-// of its glyphs.
+// of its glyphs; so was one read at a multiple of a tall font's glyph width, its glyphs side by side.
 constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
 
 // Cells either side of a width whose scores its long edges and plain areas carry on to.
@@ -741,10 +741,18 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 --t;
             for (; t != taken.end() && t->first < end; ++t)
                 inside.push_back(t);
+            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
+            // wider than a byte table's stacked band after band read as such a packed table.
+            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
+            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth)[bandWidth] >=
+                                 MIN_STACKED_CONTINUITY;
             const bool free = std::all_of(inside.begin(), inside.end(), [&](const auto& picture) {
                 const size_t length = picture->second - picture->first;
                 const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
-                return length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin && 2 * overlap >= length;
+                const FoundRegion& read = regions[owners.at(picture->first)];
+                const bool asTable =
+                    stacked && read.layout == LAYOUT_BYTE && read.width > bandWidth && read.width % bandWidth == 0;
+                return (asTable || length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin) && 2 * overlap >= length;
             });
             if (!free)
                 continue;
@@ -753,11 +761,6 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 owners.erase(t->first);
                 taken.erase(t);
             }
-            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
-            // wider than a byte table's stacked band after band read as such a packed table.
-            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
-            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth)[bandWidth] >=
-                                 MIN_STACKED_CONTINUITY;
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
                                           stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
                                           stacked ? LAYOUT_BYTE : table.layout, RegionKind::Font, table.score});
