@@ -583,7 +583,10 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteRange& free, size_t minLength)
 {
-    const BandRun run = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, true);
+    // Only screens gather pieces past empty bands: narrower, the pieces are as often records of
+    // sparse data that meet themselves at their length.
+    const BandRun run =
+        GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, reading.width >= MIN_SCREEN_WIDTH);
     std::optional<FoundRegion> region = ReadGrown(dump, run, reading, minLength);
     if (!region && run.bridged)
         region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
