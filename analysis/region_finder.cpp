@@ -630,6 +630,19 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, minLength);
     if (!region)
         return std::nullopt;
+    // Plain areas read on at half a picture's width too: a seed there that lies inside the picture
+    // takes bytes only where the picture's own rows do not carry on into them.
+    const bool inside = static_cast<size_t>(region->offset) >= begin &&
+                        static_cast<size_t>(region->offset + region->length) <= end;
+    if (inside && std::abs(2 * reading.width - width) <= 2 * reach) {
+        const size_t ownBand = BandBytes(owner.layout, width);
+        const size_t cut = tail ? static_cast<size_t>(region->offset) : static_cast<size_t>(region->offset + region->length);
+        const size_t seamAt = begin + (cut - std::min(cut, begin) + ownBand / 2) / ownBand * ownBand;
+        if (seamAt >= begin + ownBand && seamAt + ownBand <= end &&
+            ClassifySeam(dump.subspan(seamAt - ownBand, ownBand), dump.subspan(seamAt, ownBand), owner.layout) ==
+                Seam::Joined)
+            return std::nullopt;
+    }
     const size_t newBegin = tail ? begin : std::max(begin, static_cast<size_t>(region->offset + region->length));
     const size_t newEnd = tail ? std::min(end, static_cast<size_t>(region->offset)) : end;
     const size_t index = owners.at(begin);
