@@ -110,6 +110,13 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 // 5 byte values).
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 constexpr int32_t MIN_DISTINCT_BYTES = 5;
+// Records of plain data repeat their fields at the record's length, a picture's bands hold other
+// rows: of the bytes neither 0x00 nor 0xFF, at most this share equals the byte a band up in a
+// picture of few bands, whose seams alone say too little (train: small logos at 0.2 or less but
+// for a handful, records of 2 to 6 bands in data sections at 0.14 to 0.9; dithers and text of
+// larger screens repeat more).
+constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
+constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -450,6 +457,19 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
 
+// The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
+double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
+{
+    const size_t band = static_cast<size_t>(width);
+    size_t mixed = 0, repeated = 0;
+    for (size_t i = band; i < bytes.size(); ++i)
+        if (bytes[i] != 0x00 && bytes[i] != 0xFF) {
+            ++mixed;
+            repeated += bytes[i] == bytes[i - band];
+        }
+    return mixed ? static_cast<double>(repeated) / static_cast<double>(mixed) : 0.0;
+}
+
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
 // may move the width by a cell or two, and a seed window over a neighbour too may have read it
 // at its double or its half), when it is long enough, stands out and looks drawn.
@@ -507,7 +527,9 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, reading.layout))
+        !LooksDrawn(drawn, reading.layout) ||
+        (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
+         RepeatedBandBytes(drawn, width) > MAX_REPEATED_BAND_BYTES))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};

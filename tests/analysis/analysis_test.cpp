@@ -336,6 +336,25 @@ TEST(FindRegions, SmallLogoAmongCode)
     }
 }
 
+// A few records of 48 bytes whose fields repeat from one record to the next, each byte's top
+// and bottom bits alike: their seams join at the record's length as a logo's do, but a picture's
+// bands hold other rows, not the same bytes again.
+TEST(FindRegions, FewRecordsThatRepeatTheirFieldsAreNoLogo)
+{
+    constexpr uint8_t FIELDS[] = {0x00, 0x81, 0xC3, 0xE7, 0xFF, 0x3C, 0x18, 0x7E};
+    std::vector<uint8_t> record;
+    for (uint32_t run = 0; record.size() < 48; ++run)
+        record.insert(record.end(), 3 + run * 5 % 4, FIELDS[run * 3 % std::size(FIELDS)]);
+    record.resize(48);
+    std::vector<uint8_t> records;
+    for (uint8_t r = 0; r < 5; ++r) {
+        record[0] = static_cast<uint8_t>(0x11 * r);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const std::vector<uint8_t> code = Code();
+    EXPECT_TRUE(Find(Joined({code, records, code})).empty());
+}
+
 // Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
 // cells off the picture's width too, and farther off in a wide screen, which does not make the
 // width less sure.
