@@ -37,6 +37,12 @@ constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
+// A logo's few bytes read as wide as half of them at one seam, which correlates at some width
+// in plain data as often as in a picture: a grown logo is judged against the widths at which
+// its bytes hold as many seams as at its own, this many at most (on the training corpus, judged
+// so, 6 more logos of 3 to 7 bands were found on train-b, as precise as before on train; over
+// all seeds, 4 to 6 more pictures in data sections came in too).
+constexpr size_t MIN_AWAY_SEAMS = 2;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
@@ -237,14 +243,15 @@ Reading BestOf(Reading best, const Reading& other)
 // A picture continues its bands at one width only; plain data with records of some length
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
-// edges of a drawing carry on too; among the widths from `narrowest` on. `reach` counts cells.
+// edges of a drawing carry on too; among the widths from `narrowest` to `widest`. `reach` counts
+// cells.
 int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
-                      int32_t narrowest)
+                      int32_t narrowest, int32_t widest)
 {
     const int32_t reach = reachCells * CellPixels(layout);
     auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
     int32_t best = 0;
-    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
+    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()) && w <= widest; ++w)
         if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width) && (best == 0 || scores[w] > scores[best]))
             best = w;
     return best;
@@ -252,9 +259,9 @@ int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t 
 
 // The score of that width; none when no width is away from it.
 double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
-                    int32_t narrowest)
+                    int32_t narrowest, int32_t widest)
 {
-    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest);
+    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest, widest);
     return away == 0 ? 0.0 : scores[away];
 }
 
@@ -303,7 +310,8 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     // are measured against the widths away from it.
     if (reading.found) {
         reading.score =
-            scores[reading.width] - BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH);
+            scores[reading.width] -
+            BestAwayFrom(scores, reading.width, layout, NEIGHBOUR_WIDTHS, MIN_PICTURE_WIDTH, MAX_SUGGESTED_WIDTH);
         reading.found = reading.score >= limit;
     }
     return reading;
@@ -495,14 +503,17 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
                                             : NEIGHBOUR_WIDTHS;
     };
+    const size_t awayBands = std::clamp<size_t>(grown.size() / BandBytes(reading.layout, width), 2, MIN_AWAY_SEAMS + 1);
+    const int32_t widest = reading.logo ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
     };
     double score = standsOut(width);
     if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        const int32_t away =
+            WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
         const int32_t multiple = (away + width / 2) / width;
         if (multiple >= MIN_PLAIN_MULTIPLE && std::abs(away - multiple * width) <= reachOf(width))
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));

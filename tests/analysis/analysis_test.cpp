@@ -373,6 +373,16 @@ TEST(FindRegions, SmallLogoAfterPaddingLeavesThePadding)
     }
 }
 
+// Logos of 4 and 5 bands 32 wide: read as wide as half their bytes, a single seam correlates
+// nearly as well as their own three or four do; the widths away from theirs are judged on two.
+TEST(FindRegions, SmallLogoAgainstWidthsOfOneSeam)
+{
+    for (const auto& [height, variant] : {std::tuple{32, 2}, std::tuple{40, 1}}) {
+        SCOPED_TRACE(std::to_string(height) + " rows, variant " + std::to_string(variant));
+        ExpectFoundAlone(Screen(32, height, variant).ByteLayout(), 32, 0.7);
+    }
+}
+
 // Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
 // cells off the picture's width too, and farther off in a wide screen, which does not make the
 // width less sure.
