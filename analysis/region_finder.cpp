@@ -123,6 +123,11 @@ constexpr int32_t MIN_DISTINCT_BYTES = 5;
 // larger screens repeat more).
 constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
 constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
+// The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
+// column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
+// of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
+// logos at 2.94 or less, dithers mostly among the rest; tables in data sections at 2.3 to 3.1).
+constexpr double MAX_MIXED_COLUMN_CHANGES = 3.0;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -478,6 +483,16 @@ double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
     return mixed ? static_cast<double>(repeated) / static_cast<double>(mixed) : 0.0;
 }
 
+// Whether a small byte picture, whose few seams say little, looks drawn on its own bytes too:
+// its bands do not repeat the one above, and its bytes other than 0x00 and 0xFF change down their
+// column as edges do, not as random fields.
+bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
+{
+    const BlockStatistics s = MeasureBlock(bytes);
+    return RepeatedBandBytes(bytes, width) <= MAX_REPEATED_BAND_BYTES &&
+           s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
+}
+
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants
 // may move the width by a cell or two, and a seed window over a neighbour too may have read it
 // at its double or its half), when it is long enough, stands out and looks drawn.
@@ -540,7 +555,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
         !LooksDrawn(drawn, reading.layout) ||
         (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
-         RepeatedBandBytes(drawn, width) > MAX_REPEATED_BAND_BYTES))
+         !FewBandsLookDrawn(drawn, width)))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};

@@ -383,6 +383,30 @@ TEST(FindRegions, SmallLogoAgainstWidthsOfOneSeam)
     }
 }
 
+// Records of 32 bytes as a table of numbers in a data section holds them: zero fields, a field
+// that counts down, fixed exponents and random digits. Their seams join at 32 and 33 or at twice
+// that, but where their bytes are not blank their bits change down the column as random ones do.
+TEST(FindRegions, FewRecordsOfRandomDigitsAreNoLogo)
+{
+    for (const uint32_t seed : {2u, 11u, 14u}) {
+        SCOPED_TRACE(seed);
+        constexpr int32_t RECORDS = 6, BYTES = 32;
+        const std::vector<uint8_t> digits = RandomBytes(RECORDS * BYTES, seed);
+        std::vector<uint8_t> table(RECORDS * BYTES, 0);
+        for (int32_t r = 0; r < RECORDS; ++r) {
+            uint8_t* record = &table[r * BYTES];
+            for (const int32_t k : {0, 1, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31})
+                record[k] = digits[r * BYTES + k];
+            record[19] &= 0xF0;
+            record[7] = static_cast<uint8_t>(0xA0 - 0x20 * r);
+            record[8] = 0xE9;
+            record[9] = record[25] = 0x3F;
+        }
+        const std::vector<uint8_t> code = Code();
+        EXPECT_TRUE(Find(Joined({code, table, code})).empty());
+    }
+}
+
 // Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
 // cells off the picture's width too, and farther off in a wide screen, which does not make the
 // width less sure.
