@@ -37,11 +37,11 @@ constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
-// A logo's few bytes read as wide as half of them at one seam, which correlates at some width
-// in plain data as often as in a picture: a grown logo is judged against the widths at which
-// its bytes hold as many seams as at its own, this many at most (on the training corpus, judged
-// so, 6 more logos of 3 to 7 bands were found on train-b, as precise as before on train; over
-// all seeds, 4 to 6 more pictures in data sections came in too).
+// A small picture's few bytes read as wide as half of them at one seam, which correlates at
+// some width in plain data as often as in a picture: one of 4 bands or more (with 3 seams of
+// its own) is judged against the widths at which its bytes hold this many seams (on the training
+// corpus 4 more logos of 5 and 6 bands were found on train-b, none lost, no precision lost; with
+// 3 bands, or narrow stacked items, records of plain data came in).
 constexpr size_t MIN_AWAY_SEAMS = 2;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
@@ -518,8 +518,10 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         return w >= MAX_STACKED_GLYPH_WIDTH ? std::max(WIDE_PICTURE_NEIGHBOUR_WIDTHS, w / WIDE_PICTURE_REACH_DIVISOR)
                                             : NEIGHBOUR_WIDTHS;
     };
-    const size_t awayBands = std::clamp<size_t>(grown.size() / BandBytes(reading.layout, width), 2, MIN_AWAY_SEAMS + 1);
-    const int32_t widest = reading.logo ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
+    const size_t awayBands = MIN_AWAY_SEAMS + 1;
+    const bool fewBands = reading.layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES &&
+                          width >= MAX_STACKED_GLYPH_WIDTH && grown.size() / static_cast<size_t>(width) > awayBands;
+    const int32_t widest = fewBands ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
         return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
