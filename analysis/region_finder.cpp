@@ -47,6 +47,12 @@ constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
 constexpr size_t MAX_REREAD_BYTES = 16384;
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
+// A small picture's few bytes read as wide as half of them at one seam, which correlates at
+// some width in plain data as often as in a picture: one of 4 bands or more (with 3 seams of
+// its own) is judged against the widths at which its bytes hold this many seams (on the training
+// corpus 4 more logos of 5 and 6 bands were found on train-b, none lost, no precision lost; with
+// 3 bands, or narrow stacked items, records of plain data came in).
+constexpr size_t MIN_AWAY_SEAMS = 2;
 // Widths this close to the best one share its outlines' slants.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
 // A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
@@ -150,6 +156,18 @@ constexpr int32_t MIN_DISTINCT_BYTES = 5;
 // the byte layout the rule cost pictures on every training seed).
 constexpr uint32_t MIN_ALIGNED_WORD_PAIRS = 5;
 constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
+// Records of plain data repeat their fields at the record's length, a picture's bands hold other
+// rows: of the bytes neither 0x00 nor 0xFF, at most this share equals the byte a band up in a
+// picture of few bands, whose seams alone say too little (train: small logos at 0.2 or less but
+// for a handful, records of 2 to 6 bands in data sections at 0.14 to 0.9; dithers and text of
+// larger screens repeat more).
+constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
+constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
+// The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
+// column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
+// of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
+// logos at 2.94 or less, dithers mostly among the rest; tables in data sections at 2.3 to 3.1).
+constexpr double MAX_MIXED_COLUMN_CHANGES = 3.0;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -280,14 +298,15 @@ Reading BestOf(Reading best, const Reading& other)
 // A picture continues its bands at one width only; plain data with records of some length
 // continues at every multiple of it. So the evidence is how far the best width stands out from
 // the best one not next to it, nor next to its double or its half, where the long straight
-// edges of a drawing carry on too; among the widths from `narrowest` on. `reach` counts cells.
+// edges of a drawing carry on too; among the widths from `narrowest` to `widest`. `reach` counts
+// cells.
 int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
-                      int32_t narrowest)
+                      int32_t narrowest, int32_t widest)
 {
     const int32_t reach = reachCells * CellPixels(layout);
     auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
     int32_t best = 0;
-    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
+    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()) && w <= widest; ++w)
         if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width) && (best == 0 || scores[w] > scores[best]))
             best = w;
     return best;
@@ -295,9 +314,9 @@ int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t 
 
 // The score of that width; none when no width is away from it.
 double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
-                    int32_t narrowest)
+                    int32_t narrowest, int32_t widest)
 {
-    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest);
+    const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest, widest);
     return away == 0 ? 0.0 : scores[away];
 }
 
@@ -348,7 +367,7 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     if (reading.found) {
         const int32_t reach =
             reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
-        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH);
+        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, MAX_SUGGESTED_WIDTH);
         reading.found = reading.score >= limit;
     }
     return reading;
@@ -518,6 +537,29 @@ bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, 
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
 }
 
+// The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
+double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
+{
+    const size_t band = static_cast<size_t>(width);
+    size_t mixed = 0, repeated = 0;
+    for (size_t i = band; i < bytes.size(); ++i)
+        if (bytes[i] != 0x00 && bytes[i] != 0xFF) {
+            ++mixed;
+            repeated += bytes[i] == bytes[i - band];
+        }
+    return mixed ? static_cast<double>(repeated) / static_cast<double>(mixed) : 0.0;
+}
+
+// Whether a small byte picture, whose few seams say little, looks drawn on its own bytes too:
+// its bands do not repeat the one above, and its bytes other than 0x00 and 0xFF change down their
+// column as edges do, not as random fields.
+bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
+{
+    const BlockStatistics s = MeasureBlock(bytes);
+    return RepeatedBandBytes(bytes, width) <= MAX_REPEATED_BAND_BYTES &&
+           s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
+}
+
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
@@ -541,14 +583,18 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
     auto reachOf = [&](int32_t w) {
         return run.bridged && w >= MIN_SCREEN_WIDTH ? std::max(ReachOf(w), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(w);
     };
+    const size_t awayBands = MIN_AWAY_SEAMS + 1;
+    const bool fewBands = reading.layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES &&
+                          width >= MAX_STACKED_GLYPH_WIDTH && grown.size() / static_cast<size_t>(width) > awayBands;
+    const int32_t widest = fewBands ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest), 0.0, 1.0);
+        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
     };
     double score = standsOut(width);
     if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH);
+        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
         if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
@@ -572,7 +618,9 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, run.drawnBegin, reading.layout, width))
+        !LooksDrawn(drawn, run.drawnBegin, reading.layout, width) ||
+        (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
+         !FewBandsLookDrawn(drawn, width)))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};

@@ -352,6 +352,77 @@ TEST(FindRegions, SmallLogoAmongCode)
     }
 }
 
+// A few records of 48 bytes whose fields repeat from one record to the next, each byte's top
+// and bottom bits alike: their seams join at the record's length as a logo's do, but a picture's
+// bands hold other rows, not the same bytes again.
+TEST(FindRegions, FewRecordsThatRepeatTheirFieldsAreNoLogo)
+{
+    constexpr uint8_t FIELDS[] = {0x00, 0x81, 0xC3, 0xE7, 0xFF, 0x3C, 0x18, 0x7E};
+    std::vector<uint8_t> record;
+    for (uint32_t run = 0; record.size() < 48; ++run)
+        record.insert(record.end(), 3 + run * 5 % 4, FIELDS[run * 3 % std::size(FIELDS)]);
+    record.resize(48);
+    std::vector<uint8_t> records;
+    for (uint8_t r = 0; r < 5; ++r) {
+        record[0] = static_cast<uint8_t>(0x11 * r);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const std::vector<uint8_t> code = Code();
+    EXPECT_TRUE(Find(Joined({code, records, code})).empty());
+}
+
+// A logo behind empty padding: seams are weighed a few at a time, and the logo's first seams
+// carry the empty ones pooled with them, which are no part of the drawing all the same: the
+// region takes less of the padding than the logo is long.
+TEST(FindRegions, SmallLogoAfterPaddingLeavesThePadding)
+{
+    for (const int32_t variant : {0, 2, 5}) {
+        SCOPED_TRACE(variant);
+        const std::vector<uint8_t> code = Code(), padding(190, 0x00);
+        const std::vector<uint8_t> logo = Screen(32, 32, variant).ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, padding, logo, code}));
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].width, 32);
+        const int32_t begin = int32_t(code.size() + padding.size()), length = int32_t(logo.size());
+        EXPECT_GT(Covered(regions[0], begin, length), 0.7);
+        EXPECT_GT(regions[0].offset, begin - length);
+    }
+}
+
+// Logos of 4 and 5 bands 32 wide: read as wide as half their bytes, a single seam correlates
+// nearly as well as their own three or four do; the widths away from theirs are judged on two.
+TEST(FindRegions, SmallLogoAgainstWidthsOfOneSeam)
+{
+    for (const auto& [height, variant] : {std::tuple{32, 2}, std::tuple{40, 1}}) {
+        SCOPED_TRACE(std::to_string(height) + " rows, variant " + std::to_string(variant));
+        ExpectFoundAlone(Screen(32, height, variant).ByteLayout(), 32, 0.7);
+    }
+}
+
+// Records of 32 bytes as a table of numbers in a data section holds them: zero fields, a field
+// that counts down, fixed exponents and random digits. Their seams join at 32 and 33 or at twice
+// that, but where their bytes are not blank their bits change down the column as random ones do.
+TEST(FindRegions, FewRecordsOfRandomDigitsAreNoLogo)
+{
+    for (const uint32_t seed : {2u, 11u, 14u}) {
+        SCOPED_TRACE(seed);
+        constexpr int32_t RECORDS = 6, BYTES = 32;
+        const std::vector<uint8_t> digits = RandomBytes(RECORDS * BYTES, seed);
+        std::vector<uint8_t> table(RECORDS * BYTES, 0);
+        for (int32_t r = 0; r < RECORDS; ++r) {
+            uint8_t* record = &table[r * BYTES];
+            for (const int32_t k : {0, 1, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31})
+                record[k] = digits[r * BYTES + k];
+            record[19] &= 0xF0;
+            record[7] = static_cast<uint8_t>(0xA0 - 0x20 * r);
+            record[8] = 0xE9;
+            record[9] = record[25] = 0x3F;
+        }
+        const std::vector<uint8_t> code = Code();
+        EXPECT_TRUE(Find(Joined({code, table, code})).empty());
+    }
+}
+
 // Hills in silhouette under a slanted roof: their plain areas and long edges continue a few
 // cells off the picture's width too, and farther off in a wide screen, which does not make the
 // width less sure.
