@@ -117,15 +117,13 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
     };
     // Steps from `edge` (the first byte past the run, or the run's first byte) in `direction`, a
     // few seams at a time: one seam of a narrow band holds too few pixels to judge, and a shape
-    // that starts or ends on a seam breaks that seam alone. A few seams that join reach as far as
-    // the last of them with ink: the blank ones past it, as of padding around a small logo, join
-    // nothing and count as blank.
+    // that starts or ends on a seam breaks that seam alone.
     auto grow = [&](size_t edge, bool forward) {
         size_t joined = edge;
         size_t blank = 0;
         for (;;) {
             PairCounts counts;
-            size_t taken = 0, inked = 0;
+            size_t taken = 0;
             for (; taken < pooled; ++taken) {
                 const size_t next = forward ? edge + taken * band : edge - (taken + 1) * band;
                 if ((forward && next + band > high) || (!forward && (edge < low + (taken + 1) * band)) ||
@@ -137,19 +135,17 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
                 counts.firstOnes += one.firstOnes;
                 counts.secondOnes += one.secondOnes;
                 counts.bothOnes += one.bothOnes;
-                if (one.firstOnes + one.secondOnes > 0)
-                    inked = taken + 1;
             }
             if (taken == 0)
                 break;
             const Seam seams = Judge(counts);
             if (seams == Seam::Broken || (seams == Seam::Blank && (blank += taken) > maxBlank))
                 break;
-            if (seams == Seam::Joined) {
-                blank = taken - inked;
-                joined = forward ? edge + inked * band : edge - inked * band;
-            }
             edge = forward ? edge + taken * band : edge - taken * band;
+            if (seams == Seam::Joined) {
+                blank = 0;
+                joined = edge;
+            }
             if (taken < pooled)
                 break;
         }

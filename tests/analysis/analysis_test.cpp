@@ -371,24 +371,6 @@ TEST(FindRegions, FewRecordsThatRepeatTheirFieldsAreNoLogo)
     EXPECT_TRUE(Find(Joined({code, records, code})).empty());
 }
 
-// A logo behind empty padding: seams are weighed a few at a time, and the logo's first seams
-// carry the empty ones pooled with them, which are no part of the drawing all the same: the
-// region takes less of the padding than the logo is long.
-TEST(FindRegions, SmallLogoAfterPaddingLeavesThePadding)
-{
-    for (const int32_t variant : {0, 2, 5}) {
-        SCOPED_TRACE(variant);
-        const std::vector<uint8_t> code = Code(), padding(190, 0x00);
-        const std::vector<uint8_t> logo = Screen(32, 32, variant).ByteLayout();
-        const std::vector<FoundRegion> regions = Find(Joined({code, padding, logo, code}));
-        ASSERT_EQ(regions.size(), 1u);
-        EXPECT_EQ(regions[0].width, 32);
-        const int32_t begin = int32_t(code.size() + padding.size()), length = int32_t(logo.size());
-        EXPECT_GT(Covered(regions[0], begin, length), 0.7);
-        EXPECT_GT(regions[0].offset, begin - length);
-    }
-}
-
 // Logos of 4 and 5 bands 32 wide: read as wide as half their bytes, a single seam correlates
 // nearly as well as their own three or four do; the widths away from theirs are judged on two.
 TEST(FindRegions, SmallLogoAgainstWidthsOfOneSeam)
