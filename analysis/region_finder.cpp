@@ -110,6 +110,12 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 // 5 byte values).
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 constexpr int32_t MIN_DISTINCT_BYTES = 5;
+// Machine code that repeats a sequence of instructions, and records of data, continue from one
+// band to the next byte for byte, where a drawing's bands differ: on the training corpus up to
+// 0.59 of a picture's mixed bytes equal the byte a band before, and 0.17 of glyphs or tiles
+// stacked down a column, against 0.66 and 0.21 and more in the code read as them.
+constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
+constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -432,6 +438,20 @@ double SolidEdgeChanges(std::span<const uint8_t> bytes)
     return bytes.empty() ? 0.0 : BAND_ROWS * static_cast<double>(edges) / static_cast<double>(bytes.size());
 }
 
+// The share of the bytes of the byte layout, other than 0x00 and 0xFF, that equal the byte one
+// band before.
+double RepeatedBandShare(std::span<const uint8_t> bytes, int32_t width)
+{
+    const size_t step = static_cast<size_t>(width);
+    size_t mixed = 0, repeated = 0;
+    for (size_t i = step; i < bytes.size(); ++i)
+        if (bytes[i] != 0x00 && bytes[i] != 0xFF) {
+            ++mixed;
+            repeated += bytes[i] == bytes[i - step];
+        }
+    return mixed == 0 ? 0.0 : static_cast<double>(repeated) / static_cast<double>(mixed);
+}
+
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
@@ -507,7 +527,10 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, reading.layout))
+        !LooksDrawn(drawn, reading.layout) ||
+        (reading.layout == LAYOUT_BYTE &&
+         RepeatedBandShare(drawn, width) >
+             (width < MAX_STACKED_GLYPH_WIDTH ? MAX_STACKED_REPEATED_BAND_SHARE : MAX_REPEATED_BAND_SHARE)))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
