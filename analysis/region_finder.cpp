@@ -110,6 +110,10 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 // 5 byte values).
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 constexpr int32_t MIN_DISTINCT_BYTES = 5;
+// A drawing's edges cross more bytes than this; sparse records of a few small numbers in a
+// sea of zeros cross fewer (4 in those read as pictures on the training corpus, 6 and more in
+// the pictures).
+constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
 // Machine code that repeats a sequence of instructions, and records of data, continue from one
 // band to the next byte for byte, where a drawing's bands differ: on the training corpus up to
 // 0.59 of a picture's mixed bytes equal the byte a band before, and 0.17 of glyphs or tiles
@@ -467,7 +471,9 @@ bool LooksDrawn(std::span<const uint8_t> bytes, int32_t layout)
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES &&
            IsolatedInkShare(bytes) <= MAX_ISOLATED_INK &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
-               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
+               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
+           std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >=
+               MIN_MIXED_BYTES;
 }
 
 // A picture grown band by band from `seam` inside `free`, read again as a whole (its slants

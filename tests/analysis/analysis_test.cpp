@@ -805,6 +805,25 @@ TEST(FindRegions, BoldFontFillsSomeColumns)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
+// A data section of zeros with a few small numbers here and there, two bytes each, some of them
+// a row of 72 bytes apart.
+std::vector<uint8_t> SparseNumbers()
+{
+    std::vector<uint8_t> bytes = Code();
+    std::vector<uint8_t> data(16384, 0);
+    for (size_t k = 0; k * 200 + 80 < data.size(); ++k) {
+        const size_t at = k * 200 + (k % 3) * 16;
+        data[at] = uint8_t(0x8C + k);
+        data[at + 1] = 0x8E;
+        data[at + 72] = uint8_t(0x31 + k);
+        data[at + 73] = 0x01;
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    const std::vector<uint8_t> after = MachineCode(16384, 12);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
 struct Background {
     const char* name;
     std::vector<uint8_t> (*bytes)();
@@ -818,7 +837,8 @@ TEST_P(NoPictureIn, Background)
 }
 
 INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
-                         testing::Values(Background{"MachineCode", Code}, Background{"Text", Text},
+                         testing::Values(Background{"MachineCode", Code}, Background{"SparseNumbers", SparseNumbers},
+                                         Background{"Text", Text},
                                          Background{"Noise", [] { return RandomBytes(65536, 7); }},
                                          Background{"Padding", [] { return std::vector<uint8_t>(65536, 0xFF); }},
                                          Background{"Nothing", [] { return std::vector<uint8_t>(); }}),
