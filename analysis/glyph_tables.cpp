@@ -54,6 +54,7 @@ constexpr size_t MAX_STORED_BANDS = 3;
 // Found on the training corpus, where records of plain data with a blank byte at the pitch
 // continue far less from one record into the next.
 constexpr double MIN_STACKED_ROWS = 0.15;
+constexpr double MAX_PRINTABLE_SHARE = 0.9;
 // Box drawings, 48 glyphs in a font of 256, fill their separator column.
 constexpr size_t MAX_CROSSED_GLYPHS = 48;
 // A font of 256 glyphs, stored band after band in up to three bands.
@@ -250,6 +251,20 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     }
 }
 
+// Whether the inked bytes of a byte table are nearly all printable characters: strings of a
+// fixed length, each ended by a NUL, have a blank byte at their pitch, but a font's columns are
+// characters no more often than other bytes are (at most 0.53 of them on the training corpus).
+bool IsText(std::span<const uint8_t> bytes)
+{
+    size_t inked = 0, printable = 0;
+    for (const uint8_t b : bytes)
+        if (b != 0) {
+            ++inked;
+            printable += b >= 0x20 && b <= 0x7E;
+        }
+    return static_cast<double>(printable) > MAX_PRINTABLE_SHARE * static_cast<double>(inked);
+}
+
 double Score(const Evidence& e, bool packed)
 {
     if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS ||
@@ -284,7 +299,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 const size_t begin = toByte(run.first);
                 const size_t end = toByte(run.first + run.glyphs * static_cast<size_t>(run.pitch));
                 const double score = Score(e, packed);
-                if (score >= (!packed && run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE))
+                if (score >= (!packed && run.glyphs >= LONG_TABLE_GLYPHS ? MIN_LONG_TABLE_EVIDENCE : MIN_EVIDENCE) &&
+                    (packed || !IsText(bytes.subspan(begin, end - begin))))
                     tables.push_back({begin, end, run.pitch, layout, score});
             }
         }
