@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace {
 
@@ -32,6 +33,9 @@ constexpr size_t PIECE_ALIGN_STEP = 16;
 // at most.
 constexpr int32_t MIN_PIECE_WIDTH = 8;
 constexpr int32_t PIECE_WIDTH_REACH = 3;
+constexpr size_t BAND_ROWS = 8;
+// A row is solid when at most an eighth of its pixels differ.
+constexpr size_t SOLID_ROW_DIVISOR = 8;
 
 void CountPair(PairCounts& counts, uint32_t bottom, uint32_t top)
 {
@@ -151,10 +155,11 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
         }
         return joined;
     };
-    auto empty = [&](size_t begin) {
+    auto all = [&](size_t begin, uint8_t value) {
         const std::span<const uint8_t> b = at(begin);
-        return (b[0] == 0x00 || b[0] == 0xFF) && std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == b[0]; });
+        return std::all_of(b.begin(), b.end(), [&](uint8_t v) { return v == value; });
     };
+    auto empty = [&](size_t begin) { return all(begin, 0x00) || all(begin, 0xFF); };
     // Whether the bytes read best at one of `widths` among those from MIN_PIECE_WIDTH on.
     auto readsAt = [&](size_t begin, size_t end, std::initializer_list<int32_t> widths) {
         const int32_t best = BestWidth(PictureScores(dump.subspan(begin, end - begin), layout), MIN_PIECE_WIDTH);
@@ -234,11 +239,48 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
     const size_t drawnEnd = bridge(seedEnd, true);
     BandRun run{drawnBegin, drawnEnd, drawnBegin, drawnEnd, bridged};
     // Empty margins of a drawing say nothing, but a picture stored with them is mostly margin
-    // when its drawing is small: take empty bands at either end, half the drawing at most.
-    const size_t margin = (run.end - run.begin) / 2;
-    for (size_t added = 0; added + band <= margin && run.end + band <= high && empty(run.end); added += band)
+    // when its drawing is small: take empty bands at either end, half the joined bands at most,
+    // of the drawing's paper, or of the value its first or last row has nearly throughout (the
+    // solid base of a silhouette). Its paper is clear unless most of its pixels are set and more
+    // of its bytes are full than empty, without the padding that ends inside its first band or
+    // starts inside its last; padding of the other value lies outside the picture.
+    const size_t most = (drawnEnd - drawnBegin) / 2;
+    // Most runs have no empty band beside them, and need no paper.
+    if (most < band || !((run.end + band <= high && empty(run.end)) || (run.begin >= low + band && empty(run.begin - band))))
+        return run;
+    size_t first = run.begin, last = run.end;
+    if (run.begin > 0 && (dump[run.begin - 1] == 0x00 || dump[run.begin - 1] == 0xFF))
+        while (first < last && dump[first] == dump[run.begin - 1])
+            ++first;
+    if (run.end < dump.size() && (dump[run.end] == 0x00 || dump[run.end] == 0xFF))
+        while (last > first && dump[last - 1] == dump[run.end])
+            --last;
+    size_t ink = 0, clear = 0, set = 0, top = 0, bottom = 0;
+    const size_t rowPixels = std::min(band, last - first);
+    for (size_t i = first; i < last; ++i) {
+        ink += static_cast<size_t>(std::popcount(dump[i]));
+        clear += dump[i] == 0x00;
+        set += dump[i] == 0xFF;
+        top += i < first + rowPixels ? dump[i] & 1u : 0;
+        bottom += i >= last - rowPixels ? dump[i] >> 7 : 0;
+    }
+    const uint8_t paper = 2 * ink > BAND_ROWS * (last - first) && set > clear ? 0xFF : 0x00;
+    // The value of a row of the byte layout that is nearly all clear or all set.
+    auto solid = [&](size_t rowInk) -> std::optional<uint8_t> {
+        if (layout != LAYOUT_BYTE || rowPixels == 0)
+            return std::nullopt;
+        if (rowInk * SOLID_ROW_DIVISOR >= rowPixels * (SOLID_ROW_DIVISOR - 1))
+            return 0xFF;
+        if (rowInk * SOLID_ROW_DIVISOR <= rowPixels)
+            return 0x00;
+        return std::nullopt;
+    };
+    auto margin = [&](size_t begin, std::optional<uint8_t> edge) { return all(begin, paper) || (edge && all(begin, *edge)); };
+    const std::optional<uint8_t> above = solid(top), below = solid(bottom);
+    for (size_t added = 0; added + band <= most && run.end + band <= high && margin(run.end, below); added += band)
         run.end += band;
-    for (size_t added = 0; added + band <= margin && run.begin >= low + band && empty(run.begin - band); added += band)
+    for (size_t added = 0; added + band <= most && run.begin >= low + band && margin(run.begin - band, above);
+         added += band)
         run.begin -= band;
     return run;
 }

@@ -68,6 +68,7 @@ constexpr size_t MAX_STORED_BANDS = 3;
 // Found on the training corpus, where records of plain data with a blank byte at the pitch
 // continue far less from one record into the next.
 constexpr double MIN_STACKED_ROWS = 0.15;
+constexpr double MAX_PRINTABLE_SHARE = 0.9;
 // Box drawings, 48 glyphs in a font of 256, fill their separator column.
 constexpr size_t MAX_CROSSED_GLYPHS = 48;
 // Halves of a packed table are weighed down to this many glyphs.
@@ -277,6 +278,20 @@ bool SharesEdges(const Evidence& e, bool packed)
     return !fontStrokes;
 }
 
+// Whether the inked bytes of a byte table are nearly all printable characters: strings of a
+// fixed length, each ended by a NUL, have a blank byte at their pitch, but a font's columns are
+// characters no more often than other bytes are (at most 0.53 of them on the training corpus).
+bool IsText(std::span<const uint8_t> bytes)
+{
+    size_t inked = 0, printable = 0;
+    for (const uint8_t b : bytes)
+        if (b != 0) {
+            ++inked;
+            printable += b >= 0x20 && b <= 0x7E;
+        }
+    return static_cast<double>(printable) > MAX_PRINTABLE_SHARE * static_cast<double>(inked);
+}
+
 double Score(const Evidence& e, bool packed)
 {
     const bool capitals = (e.baseline > MAX_SHARED_EDGE) != (e.capline > MAX_SHARED_EDGE) &&
@@ -317,7 +332,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 // does not outweigh.
                 const bool shortOfEvidence = packed || run.glyphs < LONG_TABLE_GLYPHS ||
                                              e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
-                if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE))
+                if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE) ||
+                    (!packed && IsText(bytes.subspan(begin, end - begin))))
                     continue;
                 tables.push_back({begin, end, run.pitch, layout, score});
                 // Records with zero fields read as packed cells with a blank column at the pitch

@@ -168,6 +168,16 @@ constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
 // of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
 // logos at 2.94 or less, dithers mostly among the rest; tables in data sections at 2.3 to 3.1).
 constexpr double MAX_MIXED_COLUMN_CHANGES = 3.0;
+// A drawing's edges cross more bytes than this; sparse records of a few small numbers in a
+// sea of zeros cross fewer (4 in those read as pictures on the training corpus, 6 and more in
+// the pictures).
+constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
+// Machine code that repeats a sequence of instructions, and records of data, continue from one
+// band to the next byte for byte, where a drawing's bands differ: on the training corpus up to
+// 0.59 of a picture's mixed bytes equal the byte a band before, and 0.17 of glyphs or tiles
+// stacked down a column, against 0.66 and 0.21 and more in the code read as them.
+constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
+constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
@@ -534,7 +544,9 @@ bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, 
                : isolated <= MAX_ISOLATED_INK;
     return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES && hangsTogether &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
-               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
+               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
+           std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >=
+               MIN_MIXED_BYTES;
 }
 
 // The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
@@ -620,7 +632,10 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
         !LooksDrawn(drawn, run.drawnBegin, reading.layout, width) ||
         (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
-         !FewBandsLookDrawn(drawn, width)))
+         !FewBandsLookDrawn(drawn, width)) ||
+        (reading.layout == LAYOUT_BYTE &&
+         RepeatedBandBytes(drawn, width) >
+             (width < MAX_STACKED_GLYPH_WIDTH ? MAX_STACKED_REPEATED_BAND_SHARE : MAX_REPEATED_BAND_SHARE)))
         return std::nullopt;
     return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};

@@ -552,6 +552,35 @@ TEST(FindRegions, SmallLogoBehindAWidePicture)
     }
 }
 
+// A logo behind a header, between runs of padding of the other value than its empty rows that
+// end a few bytes into a band: the seams into the padding join, but the padding does not belong to
+// the logo, and the region lies mostly in the logo.
+TEST(FindRegions, SmallLogoBetweenPaddingOfTheOtherValue)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [width, paper, skew] : {std::tuple{48, 0x00, 0}, std::tuple{48, 0x00, 12},
+                                               std::tuple{48, 0xFF, 6}, std::tuple{48, 0xFF, 21},
+                                               std::tuple{64, 0xFF, 30}}) {
+        Drawing d(width, 32);
+        d.Disc(width / 2, 16, 9);
+        d.Ring(width / 2, 16, 14);
+        d.Line(1, 30, width - 2, 28);
+        std::vector<uint8_t> logo = d.ByteLayout();
+        for (uint8_t& b : logo)
+            b = uint8_t(b ^ paper);
+        const std::vector<uint8_t> before(size_t(2000 + skew), uint8_t(~paper)), after(900, uint8_t(~paper));
+        std::vector<uint8_t> header(6, uint8_t(paper));
+        header.insert(header.end(), {uint8_t(width), 0, 32, 0});
+        const std::vector<FoundRegion> regions = Find(Joined({code, before, header, logo, after, code}));
+        const std::string name = std::to_string(width) + " " + std::to_string(paper) + " " + std::to_string(skew);
+        ASSERT_EQ(regions.size(), 1u) << name;
+        EXPECT_EQ(regions[0].width, width) << name;
+        const int32_t at = int32_t(code.size() + before.size() + header.size()), length = int32_t(logo.size());
+        EXPECT_GT(Covered(regions[0], at, length), 0.7) << name;
+        EXPECT_GE(3 * Covered(regions[0], at, length) * length, 2 * regions[0].length) << name;
+    }
+}
+
 // Wide screens of large filled areas: read at three times their width, the areas continue
 // across three bands side by side nearly as well as the rows do at the width. Read at half
 // their width, the areas continue too, and better still at the double of that.
@@ -1140,6 +1169,25 @@ TEST(FindRegions, BoldFontFillsSomeColumns)
     EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
 }
 
+// A data section of zeros with a few small numbers here and there, two bytes each, some of them
+// a row of 72 bytes apart.
+std::vector<uint8_t> SparseNumbers()
+{
+    std::vector<uint8_t> bytes = Code();
+    std::vector<uint8_t> data(16384, 0);
+    for (size_t k = 0; k * 200 + 80 < data.size(); ++k) {
+        const size_t at = k * 200 + (k % 3) * 16;
+        data[at] = uint8_t(0x8C + k);
+        data[at + 1] = 0x8E;
+        data[at + 72] = uint8_t(0x31 + k);
+        data[at + 73] = 0x01;
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    const std::vector<uint8_t> after = MachineCode(16384, 12);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
 struct Background {
     const char* name;
     std::vector<uint8_t> (*bytes)();
@@ -1153,7 +1201,8 @@ TEST_P(NoPictureIn, Background)
 }
 
 INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
-                         testing::Values(Background{"MachineCode", Code}, Background{"Text", Text},
+                         testing::Values(Background{"MachineCode", Code}, Background{"SparseNumbers", SparseNumbers},
+                                         Background{"Text", Text},
                                          Background{"Noise", [] { return RandomBytes(65536, 7); }},
                                          Background{"Padding", [] { return std::vector<uint8_t>(65536, 0xFF); }},
                                          Background{"Nothing", [] { return std::vector<uint8_t>(); }}),
