@@ -65,10 +65,52 @@ void BitPlane::CountPrefixes()
         onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
 }
 
+namespace {
+
+// The items of a plane of WORDS words at most, `other` moved on by one item a lag in registers: a
+// lag costs WORDS shifts and popcounts, and no branch on how many of its items are paired. Items
+// past either plane's end are 0, so they pair with nothing.
+template <size_t WORDS>
+void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t last, uint32_t* common)
+{
+    uint64_t moved[WORDS + 1];
+    for (size_t k = 0; k <= WORDS; ++k)
+        moved[k] = other[k];
+    for (size_t lag = 1; lag < last; ++lag) {
+        uint32_t count = 0;
+        for (size_t k = 0; k < WORDS; ++k) {
+            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
+            count += static_cast<uint32_t>(std::popcount(words[k] & moved[k]));
+        }
+        moved[WORDS] >>= 1;
+        common[lag] = count;
+    }
+}
+
+}
+
 std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t lags) const
 {
     const size_t last = std::min(lags, size_);
     std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
+    // Both planes hold a word past their items (see the constructor), which CountCommonOfFewWords
+    // reads as the items moved in.
+    switch ((size_ + 63) / 64) {
+    case 1:
+        CountCommonOfFewWords<1>(words_.data(), other.words_.data(), last, common.data());
+        return common;
+    case 2:
+        CountCommonOfFewWords<2>(words_.data(), other.words_.data(), last, common.data());
+        return common;
+    case 3:
+        CountCommonOfFewWords<3>(words_.data(), other.words_.data(), last, common.data());
+        return common;
+    case 4:
+        CountCommonOfFewWords<4>(words_.data(), other.words_.data(), last, common.data());
+        return common;
+    default:
+        break;
+    }
     // Few lags share a shift inside a word: shifting each lag's words on the way costs less.
     constexpr size_t MIN_SHARED_LAGS = 128;
     if (last < MIN_SHARED_LAGS) {
