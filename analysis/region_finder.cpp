@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <thread>
@@ -235,11 +236,34 @@ int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t 
                       int32_t narrowest)
 {
     const int32_t reach = reachCells * CellPixels(layout);
-    auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
+    // The widths near it, its double and its half, as closed spans; the widths between them are
+    // scanned for the best with one comparison each, as windows are read by the hundred thousand.
+    struct Span {
+        int32_t low, high;
+    };
+    const Span near[] = {{width - reach, width + reach},
+                         {2 * width - reach, 2 * width + reach},
+                         {std::max(0, width - reach + 1) / 2, (width + reach) / 2}};
+    const int32_t end = static_cast<int32_t>(scores.size());
     int32_t best = 0;
-    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()); ++w)
-        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width) && (best == 0 || scores[w] > scores[best]))
-            best = w;
+    double top = -std::numeric_limits<double>::infinity();
+    for (int32_t w = narrowest; w < end;) {
+        const Span* inside = std::find_if(std::begin(near), std::end(near),
+                                          [w](const Span& span) { return span.low <= w && w <= span.high; });
+        if (inside != std::end(near)) {
+            w = inside->high + 1;
+            continue;
+        }
+        int32_t stop = end;
+        for (const Span& span : near)
+            if (span.low > w)
+                stop = std::min(stop, span.low);
+        for (; w < stop; ++w)
+            if (scores[w] > top) {
+                top = scores[w];
+                best = w;
+            }
+    }
     return best;
 }
 

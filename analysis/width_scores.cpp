@@ -100,9 +100,13 @@ std::vector<double> GlyphPitchScores(std::span<const uint8_t> bytes, int32_t lay
 
 int32_t BestWidth(const std::vector<double>& scores, int32_t first)
 {
+    // Against the best so far, from 0 on: one comparison a width, seldom true. Index 0 is no width.
     int32_t best = 0;
-    for (int32_t w = first; w < static_cast<int32_t>(scores.size()); ++w)
-        if (scores[w] > 0 && (best == 0 || scores[w] > scores[best]))
+    double top = 0;
+    for (int32_t w = std::max(first, 1); w < static_cast<int32_t>(scores.size()); ++w)
+        if (scores[w] > top) {
+            top = scores[w];
             best = w;
+        }
     return best;
 }
