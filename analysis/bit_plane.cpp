@@ -119,21 +119,41 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
         return common;
     }
     // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
-    // 64 lags.
+    // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
+    // end of `other` are 0; four such lags at a time share the loads of this plane's words.
+    const uint64_t* a = words_.data();
     std::vector<uint64_t> shifted(other.words_.size() - 1);
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
         for (size_t m = 0; m < shifted.size(); ++m)
             shifted[m] = Unaligned(other.words_.data() + m, shift);
-        for (size_t lag = shift ? shift : 64; lag < last; lag += 64) {
-            const uint64_t* b = shifted.data() + lag / 64;
-            const size_t n = size_ - lag;
-            const size_t whole = n / 64;
+        const size_t words = (size_ - shift) / 64;
+        size_t j = shift ? 0 : 1;
+        for (; shift + 64 * (j + 3) < last; j += 4) {
+            const uint64_t* b = shifted.data() + j;
+            const size_t shared = words - j - 3;
+            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+            for (size_t k = 0; k <= shared; ++k) {
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
+                c2 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 2]));
+                c3 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 3]));
+            }
+            for (size_t k = shared + 1; k <= shared + 3; ++k)
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+            for (size_t k = shared + 1; k <= shared + 2; ++k)
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
+            c2 += static_cast<uint32_t>(std::popcount(a[shared + 1] & b[shared + 3]));
+            common[shift + 64 * j] = c0;
+            common[shift + 64 * (j + 1)] = c1;
+            common[shift + 64 * (j + 2)] = c2;
+            common[shift + 64 * (j + 3)] = c3;
+        }
+        for (; shift + 64 * j < last; ++j) {
+            const uint64_t* b = shifted.data() + j;
             uint32_t count = 0;
-            for (size_t k = 0; k < whole; ++k)
-                count += static_cast<uint32_t>(std::popcount(words_[k] & b[k]));
-            if (const size_t rest = n % 64)
-                count += static_cast<uint32_t>(std::popcount(words_[whole] & b[whole] & ((uint64_t{1} << rest) - 1)));
-            common[lag] = count;
+            for (size_t k = 0; k <= words - j; ++k)
+                count += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+            common[shift + 64 * j] = count;
         }
     }
     return common;

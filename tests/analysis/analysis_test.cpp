@@ -800,7 +800,7 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
 // time and many at once.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
