@@ -30,6 +30,37 @@ double Correlation(const PairCounts& c)
 
 namespace {
 
+// Whether the pairs agree more often than chance has them: the correlation is above 0 then only,
+// and need not be computed otherwise where only its positive part is wanted.
+bool AboveChance(const PairCounts& c)
+{
+    return static_cast<double>(c.pairs) * static_cast<double>(c.bothOnes) >
+           static_cast<double>(c.firstOnes) * static_cast<double>(c.secondOnes);
+}
+
+// signal[i] = value(i) for every i in [1, signal.size()) where above(i), 0 elsewhere. The indices
+// are gathered first, so that the chance agreements of plain data, about half of them, cost no
+// mispredicted branch around each correlation.
+template <typename Above, typename Value>
+void FillAboveChance(std::vector<double>& signal, size_t count, const Above& above, const Value& value)
+{
+    std::vector<uint32_t> kept(count);
+    size_t found = 0;
+    for (size_t i = 1; i < count; ++i) {
+        kept[found] = static_cast<uint32_t>(i);
+        found += above(i);
+    }
+    for (size_t k = 0; k < found; ++k)
+        signal[kept[k]] = value(kept[k]);
+}
+
+void FillPositiveCorrelations(std::vector<double>& signal, const std::vector<PairCounts>& counts)
+{
+    FillAboveChance(
+        signal, counts.size(), [&](size_t i) { return AboveChance(counts[i]); },
+        [&](size_t i) { return Correlation(counts[i]); });
+}
+
 // Pairs (first[i], second[i + lag]) for every i inside both.
 void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second, size_t lag)
 {
@@ -77,8 +108,12 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     AddPairsAtLags(pixels, bottom, top);
     AddPairsAtLags(outlines, bottomChanges, topChanges);
     // The correlations apart from the counting, so that their divisions overlap.
-    for (size_t w = 1; w < widths; ++w)
-        continuity[w] = PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]);
+    FillAboveChance(
+        continuity, widths, [&](size_t w) { return AboveChance(pixels[w]) | AboveChance(outlines[w]); },
+        [&](size_t w) {
+            return std::max(0.0,
+                            PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]));
+        });
     return continuity;
 }
 
@@ -179,8 +214,7 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     std::vector<PairCounts> counts(cellCounts);
     AddPairsAtLags(counts, leftBottom, leftTop);
     AddPairsAtLags(counts, rightBottom, rightTop);
-    for (size_t c = 1; c < cellCounts; ++c)
-        continuity[c] = Correlation(counts[c]);
+    FillPositiveCorrelations(continuity, counts);
     return continuity;
 }
 
@@ -191,8 +225,7 @@ std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t
     std::vector<PairCounts> pixels(widths);
     AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 0));
     AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 7), BitPlane(bytes, 0, 1, 1));
-    for (size_t w = 1; w < widths; ++w)
-        continuity[w] = Correlation(pixels[w]);
+    FillPositiveCorrelations(continuity, pixels);
     return continuity;
 }
 
@@ -209,8 +242,7 @@ std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_
                                                         std::array<int, 3>{1, 7, 1}, std::array<int, 3>{2, 7, 5}})
         AddPairsAtLags(counts, BitPlane(cells, static_cast<size_t>(bottomByte), 3, bottomBit),
                        BitPlane(cells, 0, 3, topBit));
-    for (size_t c = 1; c < cellCounts; ++c)
-        continuity[c] = Correlation(counts[c]);
+    FillPositiveCorrelations(continuity, counts);
     return continuity;
 }
 

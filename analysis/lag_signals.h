@@ -17,7 +17,7 @@ double Correlation(const PairCounts& counts);
 
 // Byte layout: for each width w in [1, maxWidth] (index w), the correlation of the bottom row
 // (bit 7) of every cell with the top row (bit 0) of the cell w bytes on, right under it when the
-// rows are w cells wide. Index 0 stays 0.
+// rows are w cells wide, 0 where they are no more alike than chance. Index 0 stays 0.
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth);
 
 // Byte layout: of the widths within `reach` of `width`, the one at which the seams between bands
