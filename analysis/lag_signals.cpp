@@ -34,6 +34,11 @@ namespace {
 // and need not be computed otherwise where only its positive part is wanted.
 bool AboveChance(const PairCounts& c)
 {
+    // Below this many pairs the products are exact in integers as in the correlation's doubles,
+    // and cheaper.
+    constexpr uint64_t EXACT_PAIRS = uint64_t{1} << 26;
+    if (c.pairs < EXACT_PAIRS)
+        return c.pairs * c.bothOnes > c.firstOnes * c.secondOnes;
     return static_cast<double>(c.pairs) * static_cast<double>(c.bothOnes) >
            static_cast<double>(c.firstOnes) * static_cast<double>(c.secondOnes);
 }
