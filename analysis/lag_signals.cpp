@@ -114,7 +114,7 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     AddPairsAtLags(outlines, bottomChanges, topChanges);
     // The correlations apart from the counting, so that their divisions overlap.
     FillAboveChance(
-        continuity, widths, [&](size_t w) { return AboveChance(pixels[w]) | AboveChance(outlines[w]); },
+        continuity, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
         [&](size_t w) {
             return std::max(0.0,
                             PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]));
