@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -66,6 +70,30 @@ void FillPositiveCorrelations(std::vector<double>& signal, const std::vector<Pai
         [&](size_t i) { return Correlation(counts[i]); });
 }
 
+// Correlation of two tables at once: the band signals need the pixels' and the outlines' at each
+// width, and where the processor has two-lane doubles their roots and divisions share the
+// instructions, lane by lane as Correlation computes each.
+std::pair<double, double> CorrelationPair(const PairCounts& x, const PairCounts& y)
+{
+#if defined(__SSE2__)
+    auto lanes = [&](uint64_t PairCounts::*count) {
+        return _mm_set_pd(static_cast<double>(y.*count), static_cast<double>(x.*count));
+    };
+    const __m128d n = lanes(&PairCounts::pairs), a = lanes(&PairCounts::firstOnes),
+                  b = lanes(&PairCounts::secondOnes), both = lanes(&PairCounts::bothOnes);
+    const __m128d clearA = _mm_sub_pd(n, a), clearB = _mm_sub_pd(n, b);
+    const __m128d spread = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a, clearA), b), clearB);
+    const __m128d rarer = _mm_min_pd(_mm_min_pd(_mm_min_pd(a, clearA), b), clearB);
+    const __m128d agreement = _mm_sub_pd(_mm_mul_pd(n, both), _mm_mul_pd(a, b));
+    const __m128d weighed = _mm_div_pd(_mm_mul_pd(_mm_div_pd(agreement, _mm_sqrt_pd(spread)), rarer),
+                                       _mm_add_pd(rarer, _mm_set1_pd(EVIDENCE_HALF)));
+    const __m128d correlation = _mm_and_pd(weighed, _mm_cmpgt_pd(spread, _mm_setzero_pd()));
+    return {_mm_cvtsd_f64(correlation), _mm_cvtsd_f64(_mm_unpackhi_pd(correlation, correlation))};
+#else
+    return {Correlation(x), Correlation(y)};
+#endif
+}
+
 // Pairs (first[i], second[i + lag]) for every i inside both.
 void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second, size_t lag)
 {
@@ -116,8 +144,8 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     FillAboveChance(
         continuity, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
         [&](size_t w) {
-            return std::max(0.0,
-                            PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]));
+            const auto [pixel, outline] = CorrelationPair(pixels[w], outlines[w]);
+            return std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
         });
     return continuity;
 }
