@@ -17,8 +17,8 @@ uint64_t GatherBits(uint64_t eight, int bit)
 
 BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit)
     : size_(first < bytes.size() ? (bytes.size() - first + stride - 1) / stride : 0),
-      words_(size_ / 64 + 2, 0),
-      onesBefore_(words_.size() + 1, 0)
+      wordCount_(size_ / 64 + 2),
+      words_(2 * wordCount_ + 1, 0)
 {
     size_t i = 0;
     const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
@@ -46,14 +46,14 @@ BitPlane BitPlane::Changes() const
 {
     BitPlane changes = *this;
     uint64_t carry = 0;
-    for (size_t w = 0; w < words_.size(); ++w) {
+    for (size_t w = 0; w < wordCount_; ++w) {
         changes.words_[w] = words_[w] ^ ((words_[w] << 1) | carry);
         carry = words_[w] >> 63;
     }
     changes.words_[0] &= ~uint64_t{1};
     // Items past the end read as 0.
     changes.words_[size_ / 64] &= (uint64_t{1} << (size_ % 64)) - 1;
-    for (size_t w = size_ / 64 + 1; w < words_.size(); ++w)
+    for (size_t w = size_ / 64 + 1; w < wordCount_; ++w)
         changes.words_[w] = 0;
     changes.CountPrefixes();
     return changes;
@@ -61,8 +61,9 @@ BitPlane BitPlane::Changes() const
 
 void BitPlane::CountPrefixes()
 {
-    for (size_t w = 0; w < words_.size(); ++w)
-        onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
+    uint64_t* onesBefore = words_.data() + wordCount_;
+    for (size_t w = 0; w < wordCount_; ++w)
+        onesBefore[w + 1] = onesBefore[w] + static_cast<uint64_t>(std::popcount(words_[w]));
 }
 
 namespace {
@@ -122,7 +123,7 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
     // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
     // end of `other` are 0; four such lags at a time share the loads of this plane's words.
     const uint64_t* a = words_.data();
-    std::vector<uint64_t> shifted(other.words_.size() - 1);
+    std::vector<uint64_t> shifted(other.wordCount_ - 1);
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
         for (size_t m = 0; m < shifted.size(); ++m)
             shifted[m] = Unaligned(other.words_.data() + m, shift);

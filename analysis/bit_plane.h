@@ -62,10 +62,12 @@ private:
     uint32_t OnesBefore(size_t end) const
     {
         const uint64_t partial = end % 64 ? words_[end / 64] & ((uint64_t{1} << (end % 64)) - 1) : 0;
-        return onesBefore_[end / 64] + static_cast<uint32_t>(std::popcount(partial));
+        return static_cast<uint32_t>(words_[wordCount_ + end / 64]) + static_cast<uint32_t>(std::popcount(partial));
     }
 
     size_t size_;
+    size_t wordCount_;
+    // The words, then the set bits before each word and past the last: one allocation a plane, as
+    // planes are made by the million.
     std::vector<uint64_t> words_;
-    std::vector<uint32_t> onesBefore_;
 };
