@@ -72,12 +72,18 @@ namespace {
 // lag costs WORDS shifts and popcounts, and no branch on how many of its items are paired. Items
 // past either plane's end are 0, so they pair with nothing.
 template <size_t WORDS>
-void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t last, uint32_t* common)
+void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t first, size_t last,
+                           uint32_t* common)
 {
     uint64_t moved[WORDS + 1];
     for (size_t k = 0; k <= WORDS; ++k)
         moved[k] = other[k];
-    for (size_t lag = 1; lag < last; ++lag) {
+    for (size_t lag = 1; lag < first && lag < last; ++lag) {
+        for (size_t k = 0; k < WORDS; ++k)
+            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
+        moved[WORDS] >>= 1;
+    }
+    for (size_t lag = first; lag < last; ++lag) {
         uint32_t count = 0;
         for (size_t k = 0; k < WORDS; ++k) {
             moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
@@ -90,7 +96,7 @@ void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t 
 
 }
 
-std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t lags) const
+std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const
 {
     const size_t last = std::min(lags, size_);
     std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
@@ -98,16 +104,16 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
     // reads as the items moved in.
     switch ((size_ + 63) / 64) {
     case 1:
-        CountCommonOfFewWords<1>(words_.data(), other.words_.data(), last, common.data());
+        CountCommonOfFewWords<1>(words_.data(), other.words_.data(), first, last, common.data());
         return common;
     case 2:
-        CountCommonOfFewWords<2>(words_.data(), other.words_.data(), last, common.data());
+        CountCommonOfFewWords<2>(words_.data(), other.words_.data(), first, last, common.data());
         return common;
     case 3:
-        CountCommonOfFewWords<3>(words_.data(), other.words_.data(), last, common.data());
+        CountCommonOfFewWords<3>(words_.data(), other.words_.data(), first, last, common.data());
         return common;
     case 4:
-        CountCommonOfFewWords<4>(words_.data(), other.words_.data(), last, common.data());
+        CountCommonOfFewWords<4>(words_.data(), other.words_.data(), first, last, common.data());
         return common;
     default:
         break;
@@ -115,7 +121,7 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
     // Few lags share a shift inside a word: shifting each lag's words on the way costs less.
     constexpr size_t MIN_SHARED_LAGS = 128;
     if (last < MIN_SHARED_LAGS) {
-        for (size_t lag = 1; lag < last; ++lag)
+        for (size_t lag = first; lag < last; ++lag)
             common[lag] = CountCommon(0, other, lag, size_ - lag);
         return common;
     }
@@ -128,7 +134,7 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
         for (size_t m = 0; m < shifted.size(); ++m)
             shifted[m] = Unaligned(other.words_.data() + m, shift);
         const size_t words = (size_ - shift) / 64;
-        size_t j = shift ? 0 : 1;
+        size_t j = shift < first ? 1 : 0;
         for (; shift + 64 * (j + 3) < last; j += 4) {
             const uint64_t* b = shifted.data() + j;
             const size_t shared = words - j - 3;

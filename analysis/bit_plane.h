@@ -45,9 +45,9 @@ public:
         return common;
     }
 
-    // CountCommon(0, other, lag, Size() - lag) for every lag in [1, lags) below Size() (index lag,
-    // index 0 unused), for a plane `other` of this one's size.
-    std::vector<uint32_t> CountCommonAtLags(const BitPlane& other, size_t lags) const;
+    // CountCommon(0, other, lag, Size() - lag) for every lag in [first, lags) below Size() (index
+    // lag, 0 below first), for a plane `other` of this one's size; first is 1 to 64.
+    std::vector<uint32_t> CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const;
 
 private:
     void CountPrefixes();

@@ -47,15 +47,15 @@ bool AboveChance(const PairCounts& c)
            static_cast<double>(c.firstOnes) * static_cast<double>(c.secondOnes);
 }
 
-// signal[i] = value(i) for every i in [1, signal.size()) where above(i), 0 elsewhere. The indices
+// signal[i] = value(i) for every i in [first, count) where above(i), 0 elsewhere. The indices
 // are gathered first, so that the chance agreements of plain data, about half of them, cost no
 // mispredicted branch around each correlation.
 template <typename Above, typename Value>
-void FillAboveChance(std::vector<double>& signal, size_t count, const Above& above, const Value& value)
+void FillAboveChance(std::vector<double>& signal, size_t first, size_t count, const Above& above, const Value& value)
 {
     std::vector<uint32_t> kept(count);
     size_t found = 0;
-    for (size_t i = 1; i < count; ++i) {
+    for (size_t i = first; i < count; ++i) {
         kept[found] = static_cast<uint32_t>(i);
         found += above(i);
     }
@@ -63,10 +63,10 @@ void FillAboveChance(std::vector<double>& signal, size_t count, const Above& abo
         signal[kept[k]] = value(kept[k]);
 }
 
-void FillPositiveCorrelations(std::vector<double>& signal, const std::vector<PairCounts>& counts)
+void FillPositiveCorrelations(std::vector<double>& signal, size_t first, const std::vector<PairCounts>& counts)
 {
     FillAboveChance(
-        signal, counts.size(), [&](size_t i) { return AboveChance(counts[i]); },
+        signal, first, counts.size(), [&](size_t i) { return AboveChance(counts[i]); },
         [&](size_t i) { return Correlation(counts[i]); });
 }
 
@@ -104,16 +104,18 @@ void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second,
     counts.bothOnes += first.CountCommon(0, second, lag, n);
 }
 
-// AddPairs for every lag in [1, counts.size()) and below the planes' size, to planes of one
-// size: each lag pairs one item fewer, so the ones on either side are counted once and then
+// AddPairs for every lag in [firstLag, counts.size()) and below the planes' size, to planes of
+// one size: each lag pairs one item fewer, so the ones on either side are counted once and then
 // updated lag by lag.
-void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, const BitPlane& second)
+void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitPlane& first, const BitPlane& second)
 {
     const size_t size = first.Size();
-    uint64_t firstOnes = first.CountOnes(0, size);
-    uint64_t secondOnes = second.CountOnes(0, size);
-    const std::vector<uint32_t> common = first.CountCommonAtLags(second, counts.size());
-    for (size_t lag = 1; lag < counts.size() && lag < size; ++lag) {
+    if (firstLag >= size)
+        return;
+    uint64_t firstOnes = first.CountOnes(0, size - (firstLag - 1));
+    uint64_t secondOnes = second.CountOnes(firstLag - 1, size - (firstLag - 1));
+    const std::vector<uint32_t> common = first.CountCommonAtLags(second, firstLag, counts.size());
+    for (size_t lag = firstLag; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
         firstOnes -= first.At(n);
         secondOnes -= second.At(lag - 1);
@@ -126,8 +128,9 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, cons
 
 }
 
-std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
+std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth)
 {
+    const size_t first = static_cast<size_t>(std::max(firstWidth, 1));
     std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
     const BitPlane bottom(bytes, 0, 1, 7);
     const BitPlane top(bytes, 0, 1, 0);
@@ -138,11 +141,11 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     const size_t widths = std::min(continuity.size(), bytes.size());
     std::vector<PairCounts> pixels(widths);
     std::vector<PairCounts> outlines(widths);
-    AddPairsAtLags(pixels, bottom, top);
-    AddPairsAtLags(outlines, bottomChanges, topChanges);
+    AddPairsAtLags(pixels, first, bottom, top);
+    AddPairsAtLags(outlines, first, bottomChanges, topChanges);
     // The correlations apart from the counting, so that their divisions overlap.
     FillAboveChance(
-        continuity, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
+        continuity, first, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
         [&](size_t w) {
             const auto [pixel, outline] = CorrelationPair(pixels[w], outlines[w]);
             return std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
@@ -233,8 +236,10 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
     return BestShift(match, cells, reach);
 }
 
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells)
+std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
+                                         int32_t maxCells)
 {
+    const size_t first = static_cast<size_t>(std::max(firstCells, 1));
     std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
     if (phase + 3 > bytes.size())
         return continuity;
@@ -245,9 +250,9 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightTop(cells, 0, 3, 4);
     const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
     std::vector<PairCounts> counts(cellCounts);
-    AddPairsAtLags(counts, leftBottom, leftTop);
-    AddPairsAtLags(counts, rightBottom, rightTop);
-    FillPositiveCorrelations(continuity, counts);
+    AddPairsAtLags(counts, first, leftBottom, leftTop);
+    AddPairsAtLags(counts, first, rightBottom, rightTop);
+    FillPositiveCorrelations(continuity, first, counts);
     return continuity;
 }
 
@@ -256,9 +261,9 @@ std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t
     std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
     const size_t widths = std::min(continuity.size(), bytes.size());
     std::vector<PairCounts> pixels(widths);
-    AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 0));
-    AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 7), BitPlane(bytes, 0, 1, 1));
-    FillPositiveCorrelations(continuity, pixels);
+    AddPairsAtLags(pixels, 1, BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 0));
+    AddPairsAtLags(pixels, 1, BitPlane(bytes, 0, 1, 7), BitPlane(bytes, 0, 1, 1));
+    FillPositiveCorrelations(continuity, 1, pixels);
     return continuity;
 }
 
@@ -273,9 +278,9 @@ std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_
     // Row 10 against row 0 below, row 11 against row 1, in either column.
     for (const auto& [bottomByte, bottomBit, topBit] : {std::array<int, 3>{1, 6, 0}, std::array<int, 3>{2, 6, 4},
                                                         std::array<int, 3>{1, 7, 1}, std::array<int, 3>{2, 7, 5}})
-        AddPairsAtLags(counts, BitPlane(cells, static_cast<size_t>(bottomByte), 3, bottomBit),
+        AddPairsAtLags(counts, 1, BitPlane(cells, static_cast<size_t>(bottomByte), 3, bottomBit),
                        BitPlane(cells, 0, 3, topBit));
-    FillPositiveCorrelations(continuity, counts);
+    FillPositiveCorrelations(continuity, 1, counts);
     return continuity;
 }
 

@@ -307,7 +307,9 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
 
 Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
 {
-    const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
+    // Widths below the narrowest picture are weighed neither for the best nor for the away one.
+    const std::vector<double> scores =
+        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
     reading.layout = layout;
@@ -629,7 +631,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
             if (begin < free.begin || end > free.end || end - begin < minLength)
                 continue;
             const bool stacked = table.layout == LAYOUT_BYTE &&
-                                 ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch)[table.pitch] >=
+                                 ByteBandContinuity(dump.subspan(begin, end - begin), table.pitch, table.pitch)[table.pitch] >=
                                      MIN_STACKED_CONTINUITY;
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
                                           stacked ? table.pitch : GLYPHS_PER_ROW * table.pitch, table.layout,
