@@ -35,7 +35,7 @@ double Correlation(const PairCounts& c)
 namespace {
 
 // Whether the pairs agree more often than chance has them: the correlation is above 0 then only,
-// and need not be computed otherwise where only its positive part is wanted.
+// and need not be computed otherwise where only a correlation above 0 counts.
 bool AboveChance(const PairCounts& c)
 {
     // Below this many pairs the products are exact in integers as in the correlation's doubles,
