@@ -17,8 +17,8 @@ uint64_t GatherBits(uint64_t eight, int bit)
 
 BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit)
     : size_(first < bytes.size() ? (bytes.size() - first + stride - 1) / stride : 0),
-      words_(size_ / 64 + 2, 0),
-      onesBefore_(words_.size() + 1, 0)
+      wordCount_(size_ / 64 + 2),
+      words_(2 * wordCount_ + 1, 0)
 {
     size_t i = 0;
     const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
@@ -46,14 +46,14 @@ BitPlane BitPlane::Changes() const
 {
     BitPlane changes = *this;
     uint64_t carry = 0;
-    for (size_t w = 0; w < words_.size(); ++w) {
+    for (size_t w = 0; w < wordCount_; ++w) {
         changes.words_[w] = words_[w] ^ ((words_[w] << 1) | carry);
         carry = words_[w] >> 63;
     }
     changes.words_[0] &= ~uint64_t{1};
     // Items past the end read as 0.
     changes.words_[size_ / 64] &= (uint64_t{1} << (size_ % 64)) - 1;
-    for (size_t w = size_ / 64 + 1; w < words_.size(); ++w)
+    for (size_t w = size_ / 64 + 1; w < wordCount_; ++w)
         changes.words_[w] = 0;
     changes.CountPrefixes();
     return changes;
@@ -61,37 +61,106 @@ BitPlane BitPlane::Changes() const
 
 void BitPlane::CountPrefixes()
 {
-    for (size_t w = 0; w < words_.size(); ++w)
-        onesBefore_[w + 1] = onesBefore_[w] + static_cast<uint32_t>(std::popcount(words_[w]));
+    uint64_t* onesBefore = words_.data() + wordCount_;
+    for (size_t w = 0; w < wordCount_; ++w)
+        onesBefore[w + 1] = onesBefore[w] + static_cast<uint64_t>(std::popcount(words_[w]));
 }
 
-std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t lags) const
+namespace {
+
+// The items of a plane of WORDS words at most, `other` moved on by one item a lag in registers: a
+// lag costs WORDS shifts and popcounts, and no branch on how many of its items are paired. Items
+// past either plane's end are 0, so they pair with nothing.
+template <size_t WORDS>
+void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t first, size_t last,
+                           uint32_t* common)
+{
+    uint64_t moved[WORDS + 1];
+    for (size_t k = 0; k <= WORDS; ++k)
+        moved[k] = other[k];
+    for (size_t lag = 1; lag < first && lag < last; ++lag) {
+        for (size_t k = 0; k < WORDS; ++k)
+            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
+        moved[WORDS] >>= 1;
+    }
+    for (size_t lag = first; lag < last; ++lag) {
+        uint32_t count = 0;
+        for (size_t k = 0; k < WORDS; ++k) {
+            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
+            count += static_cast<uint32_t>(std::popcount(words[k] & moved[k]));
+        }
+        moved[WORDS] >>= 1;
+        common[lag] = count;
+    }
+}
+
+}
+
+std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const
 {
     const size_t last = std::min(lags, size_);
     std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
+    // Both planes hold a word past their items (see the constructor), which CountCommonOfFewWords
+    // reads as the items moved in.
+    switch ((size_ + 63) / 64) {
+    case 1:
+        CountCommonOfFewWords<1>(words_.data(), other.words_.data(), first, last, common.data());
+        return common;
+    case 2:
+        CountCommonOfFewWords<2>(words_.data(), other.words_.data(), first, last, common.data());
+        return common;
+    case 3:
+        CountCommonOfFewWords<3>(words_.data(), other.words_.data(), first, last, common.data());
+        return common;
+    case 4:
+        CountCommonOfFewWords<4>(words_.data(), other.words_.data(), first, last, common.data());
+        return common;
+    default:
+        break;
+    }
     // Few lags share a shift inside a word: shifting each lag's words on the way costs less.
     constexpr size_t MIN_SHARED_LAGS = 128;
     if (last < MIN_SHARED_LAGS) {
-        for (size_t lag = 1; lag < last; ++lag)
+        for (size_t lag = first; lag < last; ++lag)
             common[lag] = CountCommon(0, other, lag, size_ - lag);
         return common;
     }
     // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
-    // 64 lags.
-    std::vector<uint64_t> shifted(other.words_.size() - 1);
+    // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
+    // end of `other` are 0; four such lags at a time share the loads of this plane's words.
+    const uint64_t* a = words_.data();
+    std::vector<uint64_t> shifted(other.wordCount_ - 1);
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
         for (size_t m = 0; m < shifted.size(); ++m)
             shifted[m] = Unaligned(other.words_.data() + m, shift);
-        for (size_t lag = shift ? shift : 64; lag < last; lag += 64) {
-            const uint64_t* b = shifted.data() + lag / 64;
-            const size_t n = size_ - lag;
-            const size_t whole = n / 64;
+        const size_t words = (size_ - shift) / 64;
+        size_t j = shift < first ? 1 : 0;
+        for (; shift + 64 * (j + 3) < last; j += 4) {
+            const uint64_t* b = shifted.data() + j;
+            const size_t shared = words - j - 3;
+            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+            for (size_t k = 0; k <= shared; ++k) {
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
+                c2 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 2]));
+                c3 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 3]));
+            }
+            for (size_t k = shared + 1; k <= shared + 3; ++k)
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+            for (size_t k = shared + 1; k <= shared + 2; ++k)
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
+            c2 += static_cast<uint32_t>(std::popcount(a[shared + 1] & b[shared + 3]));
+            common[shift + 64 * j] = c0;
+            common[shift + 64 * (j + 1)] = c1;
+            common[shift + 64 * (j + 2)] = c2;
+            common[shift + 64 * (j + 3)] = c3;
+        }
+        for (; shift + 64 * j < last; ++j) {
+            const uint64_t* b = shifted.data() + j;
             uint32_t count = 0;
-            for (size_t k = 0; k < whole; ++k)
-                count += static_cast<uint32_t>(std::popcount(words_[k] & b[k]));
-            if (const size_t rest = n % 64)
-                count += static_cast<uint32_t>(std::popcount(words_[whole] & b[whole] & ((uint64_t{1} << rest) - 1)));
-            common[lag] = count;
+            for (size_t k = 0; k <= words - j; ++k)
+                count += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+            common[shift + 64 * j] = count;
         }
     }
     return common;

@@ -45,9 +45,9 @@ public:
         return common;
     }
 
-    // CountCommon(0, other, lag, Size() - lag) for every lag in [1, lags) below Size() (index lag,
-    // index 0 unused), for a plane `other` of this one's size.
-    std::vector<uint32_t> CountCommonAtLags(const BitPlane& other, size_t lags) const;
+    // CountCommon(0, other, lag, Size() - lag) for every lag in [first, lags) below Size() (index
+    // lag, 0 below first), for a plane `other` of this one's size; first is 1 to 64.
+    std::vector<uint32_t> CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const;
 
 private:
     void CountPrefixes();
@@ -62,10 +62,12 @@ private:
     uint32_t OnesBefore(size_t end) const
     {
         const uint64_t partial = end % 64 ? words_[end / 64] & ((uint64_t{1} << (end % 64)) - 1) : 0;
-        return onesBefore_[end / 64] + static_cast<uint32_t>(std::popcount(partial));
+        return static_cast<uint32_t>(words_[wordCount_ + end / 64]) + static_cast<uint32_t>(std::popcount(partial));
     }
 
     size_t size_;
+    size_t wordCount_;
+    // The words, then the set bits before each word and past the last: one allocation a plane, as
+    // planes are made by the million.
     std::vector<uint64_t> words_;
-    std::vector<uint32_t> onesBefore_;
 };

@@ -40,8 +40,9 @@ struct ByteCounts {
 };
 
 // Counts of a block of one byte at least, eight bytes a word: each against the byte before it and
-// its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs.
-template <bool MARK_SEEN>
+// its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs;
+// without COUNT_TEXT, text stays 0.
+template <bool MARK_SEEN, bool COUNT_TEXT = true>
 ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& seen)
 {
     ByteCounts c;
@@ -57,7 +58,8 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
         c.mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
         differences |= eight ^ firstEverywhere;
         for (size_t b = i; b < i + 8; ++b) {
-            c.text += TEXT_BYTES[block[b]];
+            if constexpr (COUNT_TEXT)
+                c.text += TEXT_BYTES[block[b]];
             if constexpr (MARK_SEEN)
                 seen[block[b]] = 1;
         }
@@ -65,7 +67,8 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
     }
     for (; i < block.size(); ++i) {
         const uint8_t b = block[i];
-        c.text += TEXT_BYTES[b];
+        if constexpr (COUNT_TEXT)
+            c.text += TEXT_BYTES[b];
         c.rowChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(b ^ before)));
         c.columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
         c.ink += static_cast<uint32_t>(std::popcount(b));
@@ -107,15 +110,18 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
 BlockClass ClassifyBlock(std::span<const uint8_t> block)
 {
     // Blocks are classified by the million: which values occur is not needed, only whether
-    // more than one does.
+    // more than one does, and the text is counted only in blocks whose bits look drawn, few
+    // of them in code and data.
     std::array<uint8_t, 256> unused;
-    const ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false>(block, unused);
-    const BlockStatistics s = Shares(counts, block.size());
+    ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false, false>(block, unused);
     if (counts.oneValue)
         return BlockClass::Blank;
-    if (s.asciiShare <= MAX_ASCII_SHARE && s.rowChanges <= MAX_ROW_CHANGES && s.columnChanges <= MAX_COLUMN_CHANGES)
-        return BlockClass::Graphic;
-    return BlockClass::Other;
+    const BlockStatistics drawn = Shares(counts, block.size());
+    if (drawn.rowChanges > MAX_ROW_CHANGES || drawn.columnChanges > MAX_COLUMN_CHANGES)
+        return BlockClass::Other;
+    for (const uint8_t b : block)
+        counts.text += TEXT_BYTES[b];
+    return Shares(counts, block.size()).asciiShare <= MAX_ASCII_SHARE ? BlockClass::Graphic : BlockClass::Other;
 }
 
 double PackedColumnChanges(std::span<const uint8_t> cells)

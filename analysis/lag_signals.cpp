@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,6 +34,66 @@ double Correlation(const PairCounts& c)
 
 namespace {
 
+// Whether the pairs agree more often than chance has them: the correlation is above 0 then only,
+// and need not be computed otherwise where only a correlation above 0 counts.
+bool AboveChance(const PairCounts& c)
+{
+    // Below this many pairs the products are exact in integers as in the correlation's doubles,
+    // and cheaper.
+    constexpr uint64_t EXACT_PAIRS = uint64_t{1} << 26;
+    if (c.pairs < EXACT_PAIRS)
+        return c.pairs * c.bothOnes > c.firstOnes * c.secondOnes;
+    return static_cast<double>(c.pairs) * static_cast<double>(c.bothOnes) >
+           static_cast<double>(c.firstOnes) * static_cast<double>(c.secondOnes);
+}
+
+// signal[i] = value(i) for every i in [first, count) where above(i), 0 elsewhere. The indices
+// are gathered first, so that the chance agreements of plain data, about half of them, cost no
+// mispredicted branch around each correlation.
+template <typename Above, typename Value>
+void FillAboveChance(std::vector<double>& signal, size_t first, size_t count, const Above& above, const Value& value)
+{
+    std::vector<uint32_t> kept(count);
+    size_t found = 0;
+    for (size_t i = first; i < count; ++i) {
+        kept[found] = static_cast<uint32_t>(i);
+        found += above(i);
+    }
+    for (size_t k = 0; k < found; ++k)
+        signal[kept[k]] = value(kept[k]);
+}
+
+void FillPositiveCorrelations(std::vector<double>& signal, size_t first, const std::vector<PairCounts>& counts)
+{
+    FillAboveChance(
+        signal, first, counts.size(), [&](size_t i) { return AboveChance(counts[i]); },
+        [&](size_t i) { return Correlation(counts[i]); });
+}
+
+// Correlation of two tables at once: the band signals need the pixels' and the outlines' at each
+// width, and where the processor has two-lane doubles their roots and divisions share the
+// instructions, lane by lane as Correlation computes each.
+std::pair<double, double> CorrelationPair(const PairCounts& x, const PairCounts& y)
+{
+#if defined(__SSE2__)
+    auto lanes = [&](uint64_t PairCounts::*count) {
+        return _mm_set_pd(static_cast<double>(y.*count), static_cast<double>(x.*count));
+    };
+    const __m128d n = lanes(&PairCounts::pairs), a = lanes(&PairCounts::firstOnes),
+                  b = lanes(&PairCounts::secondOnes), both = lanes(&PairCounts::bothOnes);
+    const __m128d clearA = _mm_sub_pd(n, a), clearB = _mm_sub_pd(n, b);
+    const __m128d spread = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a, clearA), b), clearB);
+    const __m128d rarer = _mm_min_pd(_mm_min_pd(_mm_min_pd(a, clearA), b), clearB);
+    const __m128d agreement = _mm_sub_pd(_mm_mul_pd(n, both), _mm_mul_pd(a, b));
+    const __m128d weighed = _mm_div_pd(_mm_mul_pd(_mm_div_pd(agreement, _mm_sqrt_pd(spread)), rarer),
+                                       _mm_add_pd(rarer, _mm_set1_pd(EVIDENCE_HALF)));
+    const __m128d correlation = _mm_and_pd(weighed, _mm_cmpgt_pd(spread, _mm_setzero_pd()));
+    return {_mm_cvtsd_f64(correlation), _mm_cvtsd_f64(_mm_unpackhi_pd(correlation, correlation))};
+#else
+    return {Correlation(x), Correlation(y)};
+#endif
+}
+
 // Pairs (first[i], second[i + lag]) for every i inside both.
 void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second, size_t lag)
 {
@@ -40,16 +104,18 @@ void AddPairs(PairCounts& counts, const BitPlane& first, const BitPlane& second,
     counts.bothOnes += first.CountCommon(0, second, lag, n);
 }
 
-// AddPairs for every lag in [1, counts.size()) and below the planes' size, to planes of one
-// size: each lag pairs one item fewer, so the ones on either side are counted once and then
+// AddPairs for every lag in [firstLag, counts.size()) and below the planes' size, to planes of
+// one size: each lag pairs one item fewer, so the ones on either side are counted once and then
 // updated lag by lag.
-void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, const BitPlane& second)
+void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitPlane& first, const BitPlane& second)
 {
     const size_t size = first.Size();
-    uint64_t firstOnes = first.CountOnes(0, size);
-    uint64_t secondOnes = second.CountOnes(0, size);
-    const std::vector<uint32_t> common = first.CountCommonAtLags(second, counts.size());
-    for (size_t lag = 1; lag < counts.size() && lag < size; ++lag) {
+    if (firstLag >= size)
+        return;
+    uint64_t firstOnes = first.CountOnes(0, size - (firstLag - 1));
+    uint64_t secondOnes = second.CountOnes(firstLag - 1, size - (firstLag - 1));
+    const std::vector<uint32_t> common = first.CountCommonAtLags(second, firstLag, counts.size());
+    for (size_t lag = firstLag; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
         firstOnes -= first.At(n);
         secondOnes -= second.At(lag - 1);
@@ -62,8 +128,9 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, const BitPlane& first, cons
 
 }
 
-std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
+std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth)
 {
+    const size_t first = static_cast<size_t>(std::max(firstWidth, 1));
     std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
     const BitPlane bottom(bytes, 0, 1, 7);
     const BitPlane top(bytes, 0, 1, 0);
@@ -74,11 +141,15 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t m
     const size_t widths = std::min(continuity.size(), bytes.size());
     std::vector<PairCounts> pixels(widths);
     std::vector<PairCounts> outlines(widths);
-    AddPairsAtLags(pixels, bottom, top);
-    AddPairsAtLags(outlines, bottomChanges, topChanges);
+    AddPairsAtLags(pixels, first, bottom, top);
+    AddPairsAtLags(outlines, first, bottomChanges, topChanges);
     // The correlations apart from the counting, so that their divisions overlap.
-    for (size_t w = 1; w < widths; ++w)
-        continuity[w] = PIXEL_WEIGHT * Correlation(pixels[w]) + (1 - PIXEL_WEIGHT) * Correlation(outlines[w]);
+    FillAboveChance(
+        continuity, first, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
+        [&](size_t w) {
+            const auto [pixel, outline] = CorrelationPair(pixels[w], outlines[w]);
+            return std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
+        });
     return continuity;
 }
 
@@ -165,8 +236,10 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
     return BestShift(match, cells, reach);
 }
 
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells)
+std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
+                                         int32_t maxCells)
 {
+    const size_t first = static_cast<size_t>(std::max(firstCells, 1));
     std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
     if (phase + 3 > bytes.size())
         return continuity;
@@ -177,10 +250,9 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightTop(cells, 0, 3, 4);
     const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
     std::vector<PairCounts> counts(cellCounts);
-    AddPairsAtLags(counts, leftBottom, leftTop);
-    AddPairsAtLags(counts, rightBottom, rightTop);
-    for (size_t c = 1; c < cellCounts; ++c)
-        continuity[c] = Correlation(counts[c]);
+    AddPairsAtLags(counts, first, leftBottom, leftTop);
+    AddPairsAtLags(counts, first, rightBottom, rightTop);
+    FillPositiveCorrelations(continuity, first, counts);
     return continuity;
 }
 
@@ -189,10 +261,9 @@ std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t
     std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
     const size_t widths = std::min(continuity.size(), bytes.size());
     std::vector<PairCounts> pixels(widths);
-    AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 0));
-    AddPairsAtLags(pixels, BitPlane(bytes, 0, 1, 7), BitPlane(bytes, 0, 1, 1));
-    for (size_t w = 1; w < widths; ++w)
-        continuity[w] = Correlation(pixels[w]);
+    AddPairsAtLags(pixels, 1, BitPlane(bytes, 0, 1, 6), BitPlane(bytes, 0, 1, 0));
+    AddPairsAtLags(pixels, 1, BitPlane(bytes, 0, 1, 7), BitPlane(bytes, 0, 1, 1));
+    FillPositiveCorrelations(continuity, 1, pixels);
     return continuity;
 }
 
@@ -207,10 +278,9 @@ std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_
     // Row 10 against row 0 below, row 11 against row 1, in either column.
     for (const auto& [bottomByte, bottomBit, topBit] : {std::array<int, 3>{1, 6, 0}, std::array<int, 3>{2, 6, 4},
                                                         std::array<int, 3>{1, 7, 1}, std::array<int, 3>{2, 7, 5}})
-        AddPairsAtLags(counts, BitPlane(cells, static_cast<size_t>(bottomByte), 3, bottomBit),
+        AddPairsAtLags(counts, 1, BitPlane(cells, static_cast<size_t>(bottomByte), 3, bottomBit),
                        BitPlane(cells, 0, 3, topBit));
-    for (size_t c = 1; c < cellCounts; ++c)
-        continuity[c] = Correlation(counts[c]);
+    FillPositiveCorrelations(continuity, 1, counts);
     return continuity;
 }
 

@@ -15,10 +15,11 @@ struct PairCounts {
 };
 double Correlation(const PairCounts& counts);
 
-// Byte layout: for each width w in [1, maxWidth] (index w), the correlation of the bottom row
-// (bit 7) of every cell with the top row (bit 0) of the cell w bytes on, right under it when the
-// rows are w cells wide. Index 0 stays 0.
-std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t maxWidth);
+// Byte layout: for each width w in [firstWidth, maxWidth] (index w), the correlation of the bottom
+// row (bit 7) of every cell with the top row (bit 0) of the cell w bytes on, right under it when
+// the rows are w cells wide, 0 where they are no more alike than chance. The widths below
+// firstWidth (1 to 64) stay 0.
+std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth);
 
 // Byte layout: of the widths within `reach` of `width`, the one at which the seams between bands
 // slant as neighbouring rows inside a band do. The seam of the right width looks like any two
@@ -29,10 +30,11 @@ int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t r
 // Packed layout: the same for cells per row, from the cells' own rows.
 int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int32_t reach);
 
-// Packed layout: the same for each count of cells per row in [1, maxCells], cells of three bytes
-// from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of the
-// cell below (bits 0 and 4 of its first byte).
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t maxCells);
+// Packed layout: the same for each count of cells per row in [firstCells, maxCells], cells of three
+// bytes from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of
+// the cell below (bits 0 and 4 of its first byte).
+std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
+                                         int32_t maxCells);
 
 // The seams again, each bottom row paired with the row two under it, in the band below: a dither
 // alternates neighbouring rows, which then disagree at the picture's width and agree a cell

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <thread>
@@ -314,11 +315,34 @@ int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t 
                       int32_t narrowest, int32_t widest)
 {
     const int32_t reach = reachCells * CellPixels(layout);
-    auto near = [reach](int32_t a, int32_t b) { return std::abs(a - b) <= reach; };
+    // The widths near it, its double and its half, as closed spans; the widths between them are
+    // scanned for the best with one comparison each, as windows are read by the hundred thousand.
+    struct Span {
+        int32_t low, high;
+    };
+    const Span near[] = {{width - reach, width + reach},
+                         {2 * width - reach, 2 * width + reach},
+                         {std::max(0, width - reach + 1) / 2, (width + reach) / 2}};
+    const int32_t end = std::min(static_cast<int32_t>(scores.size()), widest + 1);
     int32_t best = 0;
-    for (int32_t w = narrowest; w < static_cast<int32_t>(scores.size()) && w <= widest; ++w)
-        if (!near(w, width) && !near(w, 2 * width) && !near(2 * w, width) && (best == 0 || scores[w] > scores[best]))
-            best = w;
+    double top = -std::numeric_limits<double>::infinity();
+    for (int32_t w = narrowest; w < end;) {
+        const Span* inside = std::find_if(std::begin(near), std::end(near),
+                                          [w](const Span& span) { return span.low <= w && w <= span.high; });
+        if (inside != std::end(near)) {
+            w = inside->high + 1;
+            continue;
+        }
+        int32_t stop = end;
+        for (const Span& span : near)
+            if (span.low > w)
+                stop = std::min(stop, span.low);
+        for (; w < stop; ++w)
+            if (scores[w] > top) {
+                top = scores[w];
+                best = w;
+            }
+    }
     return best;
 }
 
@@ -363,7 +387,9 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
 
 Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
 {
-    const std::vector<double> scores = PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout);
+    // Widths below the narrowest picture are weighed neither for the best nor for the away one.
+    const std::vector<double> scores =
+        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
     Reading reading;
     reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
     reading.layout = layout;
@@ -823,7 +849,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
             // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
             // wider than a byte table's stacked band after band read as such a packed table.
             const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
-            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth)[bandWidth] >=
+            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth, bandWidth)[bandWidth] >=
                                  MIN_STACKED_CONTINUITY;
             const bool free = std::all_of(inside.begin(), inside.end(), [&](const auto& picture) {
                 const size_t length = picture->second - picture->first;

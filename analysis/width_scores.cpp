@@ -24,13 +24,12 @@ int32_t MaxUnits(size_t pixels)
     return static_cast<int32_t>(std::min<size_t>(pixels / 2, MAX_SUGGESTED_WIDTH));
 }
 
-using ByteSignal = std::vector<double> (*)(std::span<const uint8_t>, int32_t);
-using PackedSignal = std::vector<double> (*)(std::span<const uint8_t>, size_t, int32_t);
-
 // A signal of the seams at every width of the layout, in [0, 1]: packed cells, two pixels wide,
-// give the even widths.
-std::vector<double> ScoresAtWidths(std::span<const uint8_t> bytes, int32_t layout, ByteSignal byteSignal,
-                                   PackedSignal packedSignal)
+// give the even widths. The signals take the bytes and the widest width (of the packed layout,
+// the bytes, the first cell and the most cells).
+template <typename ByteSignal, typename PackedSignal>
+std::vector<double> ScoresAtWidths(std::span<const uint8_t> bytes, int32_t layout, const ByteSignal& byteSignal,
+                                   const PackedSignal& packedSignal)
 {
     std::vector<double> scores;
     if (layout == LAYOUT_BYTE) {
@@ -49,9 +48,14 @@ std::vector<double> ScoresAtWidths(std::span<const uint8_t> bytes, int32_t layou
 
 }
 
-std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout)
+std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout, int32_t firstWidth)
 {
-    return ScoresAtWidths(bytes, layout, ByteBandContinuity, PackedBandContinuity);
+    return ScoresAtWidths(
+        bytes, layout,
+        [&](std::span<const uint8_t> b, int32_t maxWidth) { return ByteBandContinuity(b, firstWidth, maxWidth); },
+        [&](std::span<const uint8_t> b, size_t phase, int32_t maxCells) {
+            return PackedBandContinuity(b, phase, (firstWidth + PACKED_CELL_PIXELS - 1) / PACKED_CELL_PIXELS, maxCells);
+        });
 }
 
 std::vector<double> TwoRowScores(std::span<const uint8_t> bytes, int32_t layout)
@@ -100,9 +104,13 @@ std::vector<double> GlyphPitchScores(std::span<const uint8_t> bytes, int32_t lay
 
 int32_t BestWidth(const std::vector<double>& scores, int32_t first)
 {
+    // Against the best so far, from 0 on: one comparison a width, seldom true. Index 0 is no width.
     int32_t best = 0;
-    for (int32_t w = first; w < static_cast<int32_t>(scores.size()); ++w)
-        if (scores[w] > 0 && (best == 0 || scores[w] > scores[best]))
+    double top = 0;
+    for (int32_t w = std::max(first, 1); w < static_cast<int32_t>(scores.size()); ++w)
+        if (scores[w] > top) {
+            top = scores[w];
             best = w;
+        }
     return best;
 }

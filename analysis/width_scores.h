@@ -9,8 +9,9 @@ constexpr int32_t MAX_SUGGESTED_WIDTH = 616;
 
 // Per viewer width (index = width, in the layout's own units, 0 unused), how well the bytes
 // read as a picture at that width: each band continues the band above it. The widths end at the
-// widest whose two bands the bytes hold.
-std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout);
+// widest whose two bands the bytes hold; those below firstWidth (1 to 64) are not weighed and
+// score 0.
+std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout, int32_t firstWidth = 1);
 
 // The picture scores from rows two apart across each seam (see ByteTwoRowContinuity), at the
 // same widths.

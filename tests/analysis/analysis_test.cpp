@@ -1213,7 +1213,7 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
 // time and many at once.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
@@ -1222,13 +1222,16 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
             const BitPlane plane(bytes, 0, 1, bit);
             const BitPlane changed = plane.Changes();
             const BitPlane everyThird(bytes, 1, 3, bit);
-            const std::vector<uint32_t> atLags = plane.CountCommonAtLags(changed, size);
             ASSERT_EQ(changed.Size(), size);
-            for (size_t lag = 1; lag < size; ++lag) {
-                uint32_t common = 0;
-                for (size_t i = 0; i + lag < size; ++i)
-                    common += (bytes[i] >> bit) & (changes[lag + i] >> bit) & 1u;
-                EXPECT_EQ(atLags[lag], common) << size << " " << lag;
+            // From the first lag on, and from a later one, as the window readings ask.
+            for (const size_t first : {1u, 8u}) {
+                const std::vector<uint32_t> atLags = plane.CountCommonAtLags(changed, first, size);
+                for (size_t lag = 1; lag < size; ++lag) {
+                    uint32_t common = 0;
+                    for (size_t i = 0; lag >= first && i + lag < size; ++i)
+                        common += (bytes[i] >> bit) & (changes[lag + i] >> bit) & 1u;
+                    EXPECT_EQ(atLags[lag], common) << size << " " << first << " " << lag;
+                }
             }
             for (size_t lag = 0; lag < size; lag += lag < 3 ? 1 : 31) {
                 const size_t n = size - lag;
