@@ -13,6 +13,20 @@ namespace {
 constexpr double MAX_ROW_CHANGES = 2.6;
 constexpr double MAX_COLUMN_CHANGES = 2.4;
 constexpr double MAX_ASCII_SHARE = 0.85;
+// A second look at the dump's blocks that fail those limits. A dither of mid-grey alternates
+// neighbouring pixels but mostly agrees with those two apart, though not exactly, as 16-bit
+// records do.
+constexpr double MIN_DITHER_ROW_CHANGES = 1.0;
+constexpr double MAX_DITHER_ROW_CHANGES = 2.5;
+constexpr double MAX_DITHER_COLUMN_CHANGES = 2.2;
+constexpr double MAX_DITHER_SHARE_OF_ROW_CHANGES = 0.75;
+// Nor are they mostly 0x00 bytes, as small 16-bit numbers are.
+constexpr double MIN_DITHER_MIXED_SHARE = 0.625;
+// Thin fonts stored glyph after glyph leave one byte blank at their pitch; pitches of 8 are
+// left out, as records of eight bytes with a zero byte are common in data.
+constexpr int MIN_GLYPH_PITCH = 5;
+constexpr int MAX_GLYPH_PITCH = 7;
+constexpr double MIN_INKED_GLYPH_COLUMNS = 0.75;
 
 constexpr bool IsText(uint8_t b)
 {
@@ -20,6 +34,7 @@ constexpr bool IsText(uint8_t b)
 }
 
 constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t LOW_SIX_BITS = 0x3F3F3F3F3F3F3F3Fu;
 
 // The top bit of each byte of `eight` that is not 0.
 uint64_t NonZeroBytes(uint64_t eight)
@@ -34,19 +49,33 @@ constexpr std::array<uint8_t, 256> TEXT_BYTES = [] {
     return text;
 }();
 
+// Bit i set for every byte i of 64 at a multiple of the pitch.
+constexpr std::array<uint64_t, MAX_GLYPH_PITCH + 1> SEPARATORS = [] {
+    std::array<uint64_t, MAX_GLYPH_PITCH + 1> separators{};
+    for (int pitch = MIN_GLYPH_PITCH; pitch <= MAX_GLYPH_PITCH; ++pitch)
+        for (int i = 0; i < 64; i += pitch)
+            separators[pitch] |= uint64_t{1} << i;
+    return separators;
+}();
+
 struct ByteCounts {
     uint32_t text = 0, rowChanges = 0, columnChanges = 0, ink = 0, mixed = 0;
+    // Against the byte two before, and between bits two apart.
+    uint32_t rowChanges2 = 0, columnChanges2 = 0;
+    // Bit i set when byte i of the first 64 is 0.
+    uint64_t zeroBytes = 0;
     bool oneValue = true;
 };
 
 // Counts of a block of one byte at least, eight bytes a word: each against the byte before it and
 // its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs;
-// without COUNT_TEXT, text stays 0.
-template <bool MARK_SEEN, bool COUNT_TEXT = true>
+// without COUNT_TEXT, text stays 0; without COUNT_APART, the counts two apart and zeroBytes do.
+template <bool MARK_SEEN, bool COUNT_TEXT = true, bool COUNT_APART = false>
 ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& seen)
 {
     ByteCounts c;
     uint8_t before = block[0];
+    uint64_t beforeTwo = block[0] * 0x0101u;
     const uint64_t firstEverywhere = block[0] * 0x0101010101010101u;
     uint64_t differences = 0;
     size_t i = 0;
@@ -54,6 +83,12 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
         const uint64_t eight = EightBytes(block.data() + i);
         c.rowChanges += static_cast<uint32_t>(std::popcount(eight ^ ((eight << 8) | before)));
         c.columnChanges += static_cast<uint32_t>(std::popcount((eight ^ (eight >> 1)) & LOW_SEVEN_BITS));
+        if constexpr (COUNT_APART) {
+            c.rowChanges2 += static_cast<uint32_t>(std::popcount(eight ^ ((eight << 16) | beforeTwo)));
+            c.columnChanges2 += static_cast<uint32_t>(std::popcount((eight ^ (eight >> 2)) & LOW_SIX_BITS));
+            if (i < 64)
+                c.zeroBytes |= (~NonZeroBytes(eight) & ~LOW_SEVEN_BITS) * 0x0002040810204081u >> 56 << i;
+        }
         c.ink += static_cast<uint32_t>(std::popcount(eight));
         c.mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
         differences |= eight ^ firstEverywhere;
@@ -64,6 +99,7 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
                 seen[block[b]] = 1;
         }
         before = block[i + 7];
+        beforeTwo = eight >> 48;
     }
     for (; i < block.size(); ++i) {
         const uint8_t b = block[i];
@@ -94,6 +130,28 @@ BlockStatistics Shares(const ByteCounts& c, size_t size)
     return s;
 }
 
+// Only for blocks of 64 bytes or more, counted in whole words.
+bool LooksDrawnOnSecondLook(const ByteCounts& c, size_t size)
+{
+    if (size < 64)
+        return false;
+    const double n = static_cast<double>(size / 8 * 8);
+    const double row2 = c.rowChanges2 / n, column2 = c.columnChanges2 / n;
+    if (row2 >= MIN_DITHER_ROW_CHANGES && row2 <= MAX_DITHER_ROW_CHANGES && column2 <= MAX_DITHER_COLUMN_CHANGES &&
+        row2 <= MAX_DITHER_SHARE_OF_ROW_CHANGES * (c.rowChanges / n) && c.mixed / n >= MIN_DITHER_MIXED_SHARE)
+        return true;
+    for (int pitch = MIN_GLYPH_PITCH; pitch <= MAX_GLYPH_PITCH; ++pitch) {
+        for (int phase = 0; phase < pitch; ++phase) {
+            const uint64_t separators = SEPARATORS[pitch] << phase;
+            const int columns = 64 - std::popcount(separators);
+            if ((c.zeroBytes & separators) == separators &&
+                std::popcount(~c.zeroBytes & ~separators) >= MIN_INKED_GLYPH_COLUMNS * columns)
+                return true;
+        }
+    }
+    return false;
+}
+
 }
 
 BlockStatistics MeasureBlock(std::span<const uint8_t> block)
@@ -107,21 +165,37 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
     return s;
 }
 
-BlockClass ClassifyBlock(std::span<const uint8_t> block)
+namespace {
+
+template <bool SECOND_LOOK>
+BlockClass Classify(std::span<const uint8_t> block)
 {
     // Blocks are classified by the million: which values occur is not needed, only whether
     // more than one does, and the text is counted only in blocks whose bits look drawn, few
     // of them in code and data.
     std::array<uint8_t, 256> unused;
-    ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false, false>(block, unused);
+    ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false, false, SECOND_LOOK>(block, unused);
     if (counts.oneValue)
         return BlockClass::Blank;
     const BlockStatistics drawn = Shares(counts, block.size());
-    if (drawn.rowChanges > MAX_ROW_CHANGES || drawn.columnChanges > MAX_COLUMN_CHANGES)
+    const bool smooth = drawn.rowChanges <= MAX_ROW_CHANGES && drawn.columnChanges <= MAX_COLUMN_CHANGES;
+    if (!smooth && !(SECOND_LOOK && LooksDrawnOnSecondLook(counts, block.size())))
         return BlockClass::Other;
     for (const uint8_t b : block)
         counts.text += TEXT_BYTES[b];
     return Shares(counts, block.size()).asciiShare <= MAX_ASCII_SHARE ? BlockClass::Graphic : BlockClass::Other;
+}
+
+}
+
+BlockClass ClassifyBlock(std::span<const uint8_t> block)
+{
+    return Classify<false>(block);
+}
+
+BlockClass ClassifyDumpBlock(std::span<const uint8_t> block)
+{
+    return Classify<true>(block);
 }
 
 double PackedColumnChanges(std::span<const uint8_t> cells)

@@ -21,6 +21,11 @@ enum class BlockClass { Blank, Graphic, Other };
 
 BlockClass ClassifyBlock(std::span<const uint8_t> block);
 
+// The same for the dump's blocks of 64 bytes, which also calls graphic the dithers of mid-grey
+// and thin fonts stored glyph after glyph that neighbouring bytes and bits do not show; bands
+// being grown keep to the first test.
+BlockClass ClassifyDumpBlock(std::span<const uint8_t> block);
+
 
 // Packed layout: bits that differ between the two pixel columns of a cell (its second and third
 // byte), per cell. In a picture neighbouring columns mostly agree; in plain data about half of

@@ -247,7 +247,7 @@ std::vector<BlockClass> ClassifyBlocks(std::span<const uint8_t> dump, int32_t th
         const size_t last = std::min(classes.size(), (task + 1) * BLOCKS_PER_TASK);
         for (size_t b = task * BLOCKS_PER_TASK; b < last; ++b) {
             const size_t begin = b * BLOCK_BYTES;
-            classes[b] = ClassifyBlock(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin)));
+            classes[b] = ClassifyDumpBlock(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin)));
         }
     });
     return classes;

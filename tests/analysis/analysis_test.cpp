@@ -1,4 +1,5 @@
 #include "bit_plane.h"
+#include "block_statistics.h"
 #include "drawing.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
@@ -1207,6 +1208,49 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, NoPictureIn,
                                          Background{"Padding", [] { return std::vector<uint8_t>(65536, 0xFF); }},
                                          Background{"Nothing", [] { return std::vector<uint8_t>(); }}),
                          [](const testing::TestParamInfo<Background>& info) { return info.param.name; });
+
+// Blocks whose neighbouring bytes and bits mostly differ: a mid-grey ordered dither and a thin
+// font with a blank column at its pitch are graphic on the second look at the dump's blocks;
+// code, noise, small 16-bit numbers and records of eight bytes stay other data.
+TEST(BlockClass, SecondLookSeesDithersAndThinFonts)
+{
+    constexpr uint8_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    std::vector<uint8_t> dither(64);
+    for (size_t x = 0; x < dither.size(); ++x)
+        for (int y = 0; y < 8; ++y)
+            if (BAYER[y % 4][x % 4] < 6 + (x * 3) % 5)
+                dither[x] |= uint8_t(1u << y);
+    constexpr uint8_t GLYPHS[] = {0x7E, 0x09, 0x09, 0x7E, 0x00, 0x7F, 0x49, 0x49, 0x36, 0x00, 0x3E, 0x41,
+                                  0x41, 0x22, 0x00, 0x7F, 0x41, 0x41, 0x3E, 0x00, 0x63, 0x14, 0x08, 0x14,
+                                  0x63, 0x00, 0x07, 0x78, 0x07, 0x00, 0x61, 0x51, 0x49, 0x45, 0x43, 0x00};
+    // Thin strokes aslant: neighbouring bits differ, the blank column stays.
+    std::vector<uint8_t> font;
+    for (size_t i = 0; font.size() < 64; ++i)
+        font.push_back(font.size() % 6 == 5 ? 0x00 : uint8_t(GLYPHS[(i * 7) % std::size(GLYPHS)] ^ 0x55));
+    std::vector<uint8_t> numbers, records;
+    for (uint32_t i = 0; i < 32; ++i) {
+        numbers.insert(numbers.end(), {uint8_t((i * 37 + 5) % 0x60), 0x00});
+        if (i % 4 == 0)
+            records.insert(records.end(), {uint8_t(0x10 + i), 0x9C, 0x3B, 0xE4, 0x71, 0xA6, 0x2D, 0x00});
+    }
+    const struct {
+        const char* name;
+        std::vector<uint8_t> block;
+        BlockClass firstLook, secondLook;
+    } cases[] = {
+        {"dither", dither, BlockClass::Other, BlockClass::Graphic},
+        {"thin font", font, BlockClass::Other, BlockClass::Graphic},
+        {"code", MachineCode(64, 3), BlockClass::Other, BlockClass::Other},
+        {"noise", RandomBytes(64, 5), BlockClass::Other, BlockClass::Other},
+        {"16-bit numbers", numbers, BlockClass::Other, BlockClass::Other},
+        {"records of eight bytes", records, BlockClass::Other, BlockClass::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ClassifyBlock(c.block), c.firstLook);
+        EXPECT_EQ(ClassifyDumpBlock(c.block), c.secondLook);
+    }
+}
 
 // The word-at-a-time bit work against the bytes it stands for: runs that end inside a word, on a
 // word's edge and past it, compared at lags with and without a shift inside a word, one lag at a
