@@ -140,6 +140,9 @@ bool LooksDrawnOnSecondLook(const ByteCounts& c, size_t size)
     if (row2 >= MIN_DITHER_ROW_CHANGES && row2 <= MAX_DITHER_ROW_CHANGES && column2 <= MAX_DITHER_COLUMN_CHANGES &&
         row2 <= MAX_DITHER_SHARE_OF_ROW_CHANGES * (c.rowChanges / n) && c.mixed / n >= MIN_DITHER_MIXED_SHARE)
         return true;
+    // Every pitch and phase leaves at least this many separators in 64 bytes.
+    if (std::popcount(c.zeroBytes) < 64 / MAX_GLYPH_PITCH)
+        return false;
     for (int pitch = MIN_GLYPH_PITCH; pitch <= MAX_GLYPH_PITCH; ++pitch) {
         for (int phase = 0; phase < pitch; ++phase) {
             const uint64_t separators = SEPARATORS[pitch] << phase;
