@@ -135,10 +135,12 @@ bool LooksDrawnOnSecondLook(const ByteCounts& c, size_t size)
 {
     if (size < 64)
         return false;
+    // Counts against limits times the bytes, as this runs on most of a dump's blocks.
     const double n = static_cast<double>(size / 8 * 8);
-    const double row2 = c.rowChanges2 / n, column2 = c.columnChanges2 / n;
-    if (row2 >= MIN_DITHER_ROW_CHANGES && row2 <= MAX_DITHER_ROW_CHANGES && column2 <= MAX_DITHER_COLUMN_CHANGES &&
-        row2 <= MAX_DITHER_SHARE_OF_ROW_CHANGES * (c.rowChanges / n) && c.mixed / n >= MIN_DITHER_MIXED_SHARE)
+    const double row2 = c.rowChanges2;
+    if (c.mixed >= MIN_DITHER_MIXED_SHARE * n && row2 >= MIN_DITHER_ROW_CHANGES * n &&
+        row2 <= MAX_DITHER_ROW_CHANGES * n && c.columnChanges2 <= MAX_DITHER_COLUMN_CHANGES * n &&
+        row2 <= MAX_DITHER_SHARE_OF_ROW_CHANGES * c.rowChanges)
         return true;
     // Every pitch and phase leaves at least this many separators in 64 bytes.
     if (std::popcount(c.zeroBytes) < 64 / MAX_GLYPH_PITCH)
