@@ -58,6 +58,10 @@ constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
 // one edge and nearly the other, where records start or end anywhere.
 constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
 constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
+// Records whose ink starts or ends on one row and that fill whole columns are fields of set
+// bytes; fonts sharing one edge only, and not the other nearly, fill at most 0.07 of their
+// columns on the training corpus, such records 0.11 and more.
+constexpr double MAX_SHARED_EDGE_FULL_COLUMNS = 0.1;
 // Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
 // and then, where the unrelated bytes of plain data never repeat.
 constexpr double MIN_REPEATED_COLUMNS = 0.02;
@@ -214,8 +218,29 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             // Mostly blank runs are padding or zero fields: no need to weigh them. Glyphs stored
             // band after band leave whole bands blank, which count for nothing.
             const size_t counted = bands ? endGood : glyphs;
-            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(counted * (p - 1)))
+            const double minInked = (1 - MAX_BLANK_COLUMNS) * double(p - 1);
+            if (open && endGood >= MIN_GLYPHS && double(inked) >= minInked * double(counted)) {
                 runs.push_back({first, glyphs, pitch});
+            } else if (open && bands && endGood >= MIN_GLYPHS) {
+                // Sparse data with a blank byte at the pitch may carry a font's run on past its
+                // end: the run keeps its glyphs up to where their ink most exceeds the least a
+                // run must have.
+                size_t kept = 0, good = 0;
+                double surplus = 0, bestSurplus = 0;
+                for (size_t g = 0; g < glyphs; ++g) {
+                    const size_t at = first + g * p;
+                    if (columns[at + p - 1] != 0 || inkedBefore[at + p - 1] == inkedBefore[at])
+                        continue;
+                    ++good;
+                    surplus += double(inkedBefore[at + p - 1] - inkedBefore[at]) - minInked;
+                    if (good >= MIN_GLYPHS && surplus > bestSurplus) {
+                        bestSurplus = surplus;
+                        kept = g + 1;
+                    }
+                }
+                if (kept > 0)
+                    runs.push_back({first, kept, pitch});
+            }
             open = false;
             good = broken = endGood = 0;
             lead = bestLead = 0;
@@ -296,7 +321,11 @@ double Score(const Evidence& e, bool packed)
 {
     const bool capitals = (e.baseline > MAX_SHARED_EDGE) != (e.capline > MAX_SHARED_EDGE) &&
                           std::min(e.baseline, e.capline) >= MIN_CAPITALS_OTHER_EDGE;
-    const double maxFull = packed ? MAX_PACKED_FULL_COLUMNS : capitals ? MAX_CAPITALS_FULL_COLUMNS : MAX_FULL_COLUMNS;
+    const bool sharedEdge = e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
+    const double maxFull = packed      ? MAX_PACKED_FULL_COLUMNS
+                           : capitals  ? MAX_CAPITALS_FULL_COLUMNS
+                           : sharedEdge ? MAX_SHARED_EDGE_FULL_COLUMNS
+                                        : MAX_FULL_COLUMNS;
     if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS || e.full > maxFull || SharesEdges(e, packed) ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;
