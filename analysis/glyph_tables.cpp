@@ -58,6 +58,10 @@ constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
 // one edge and nearly the other, where records start or end anywhere.
 constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
 constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
+// Records whose ink starts or ends on one row and that fill whole columns are fields of set
+// bytes; fonts sharing one edge only, and not the other nearly, fill at most 0.07 of their
+// columns on the training corpus, such records 0.11 and more.
+constexpr double MAX_SHARED_EDGE_FULL_COLUMNS = 0.1;
 // Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
 // and then, where the unrelated bytes of plain data never repeat.
 constexpr double MIN_REPEATED_COLUMNS = 0.02;
@@ -96,6 +100,7 @@ struct Run {
     size_t first;  // column of the first glyph
     size_t glyphs;
     int32_t pitch;
+    size_t good = 0;  // glyphs with ink and a blank separator, where FindRuns counted them
 };
 
 struct Evidence {
@@ -190,6 +195,29 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
             *std::max_element(std::begin(tops), std::end(tops)) * perGlyph};
 }
 
+// Sparse data with a blank byte at the pitch may carry a font's run on past its end: of the run
+// from column `first`, the glyphs up to where their ink most exceeds the least a run must have,
+// none where that comes before its first MIN_GLYPHS good glyphs.
+size_t InkedGlyphs(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, size_t first,
+                   size_t glyphs, size_t p)
+{
+    const double minInked = (1 - MAX_BLANK_COLUMNS) * double(p - 1);
+    size_t kept = 0, good = 0;
+    double surplus = 0, bestSurplus = 0;
+    for (size_t g = 0; g < glyphs; ++g) {
+        const size_t at = first + g * p;
+        if (columns[at + p - 1] != 0 || inkedBefore[at + p - 1] == inkedBefore[at])
+            continue;
+        ++good;
+        surplus += double(inkedBefore[at + p - 1] - inkedBefore[at]) - minInked;
+        if (good >= MIN_GLYPHS && surplus > bestSurplus) {
+            bestSurplus = surplus;
+            kept = g + 1;
+        }
+    }
+    return kept;
+}
+
 // Runs of glyphs of `pitch` columns whose last column is blank, from every first column.
 // `inkedBefore[i]` counts the inked columns before column i; `bands` says whether glyphs may be
 // stored band after band, as in the byte layout.
@@ -209,13 +237,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         uint32_t history = 0;
         bool open = false;
         auto close = [&] {
-            const size_t glyphs = (end - first) / p;
-            const size_t inked = inkedBefore[end] - inkedBefore[first];
-            // Mostly blank runs are padding or zero fields: no need to weigh them. Glyphs stored
-            // band after band leave whole bands blank, which count for nothing.
-            const size_t counted = bands ? endGood : glyphs;
-            if (open && endGood >= MIN_GLYPHS && double(inked) >= (1 - MAX_BLANK_COLUMNS) * double(counted * (p - 1)))
-                runs.push_back({first, glyphs, pitch});
+            if (open && endGood >= MIN_GLYPHS)
+                runs.push_back({first, (end - first) / p, pitch, endGood});
             open = false;
             good = broken = endGood = 0;
             lead = bestLead = 0;
@@ -251,6 +274,19 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             }
         }
         close();
+        // Mostly blank runs are padding or zero fields: no need to weigh them. Glyphs stored
+        // band after band leave whole bands blank, which count for nothing.
+        size_t kept = firstRun;
+        for (size_t r = firstRun; r < runs.size(); ++r) {
+            Run run = runs[r];
+            const size_t inked = inkedBefore[run.first + run.glyphs * p] - inkedBefore[run.first];
+            const size_t counted = bands ? run.good : run.glyphs;
+            if (double(inked) < (1 - MAX_BLANK_COLUMNS) * double(counted * (p - 1)))
+                run.glyphs = bands ? InkedGlyphs(columns, inkedBefore, run.first, run.glyphs, p) : 0;
+            if (run.glyphs > 0)
+                runs[kept++] = run;
+        }
+        runs.resize(kept);
         // The same font may go on after a stretch of glyphs that fill their separator, in step
         // with the glyphs before it: the two read as one table too.
         const size_t lastRun = runs.size();
@@ -296,7 +332,11 @@ double Score(const Evidence& e, bool packed)
 {
     const bool capitals = (e.baseline > MAX_SHARED_EDGE) != (e.capline > MAX_SHARED_EDGE) &&
                           std::min(e.baseline, e.capline) >= MIN_CAPITALS_OTHER_EDGE;
-    const double maxFull = packed ? MAX_PACKED_FULL_COLUMNS : capitals ? MAX_CAPITALS_FULL_COLUMNS : MAX_FULL_COLUMNS;
+    const bool sharedEdge = e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
+    const double maxFull = packed      ? MAX_PACKED_FULL_COLUMNS
+                           : capitals  ? MAX_CAPITALS_FULL_COLUMNS
+                           : sharedEdge ? MAX_SHARED_EDGE_FULL_COLUMNS
+                                        : MAX_FULL_COLUMNS;
     if (e.horizontal < MIN_HORIZONTAL || e.blank > MAX_BLANK_COLUMNS || e.full > maxFull || SharesEdges(e, packed) ||
         (e.stacked >= MIN_STACKED_ROWS ? e.recurring : e.repeated) < MIN_REPEATED_COLUMNS)
         return 0;

@@ -964,6 +964,22 @@ TEST(FindRegions, FontAfterSparseRecords)
     EXPECT_GE(regions[0].offset, int32_t(code.size() + sparse.size()) - 4 * 6);
 }
 
+// After a font, sparse records of its pitch with a blank last byte: a glyph's worth of ink in
+// every record would keep the run going, too little for a table, so the font keeps its own part.
+TEST(FindRegions, FontBeforeSparseRecordsOfItsPitch)
+{
+    const std::vector<uint8_t> noise = RandomBytes(4096, 9);
+    std::vector<uint8_t> sparse(8 * 160, 0x00);
+    for (size_t r = 0; r < sparse.size(); r += 8)
+        sparse[r + 1] = uint8_t(noise[r] | 1);
+    const std::vector<uint8_t> code = Code(), font = LetterFont(8, 8, LAYOUT_BYTE);
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, sparse, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+    EXPECT_LT(Covered(regions[0], int32_t(code.size() + font.size()), int32_t(sparse.size())), 0.1);
+}
+
 // Letters 16 pixels tall stored band after band read as a table of half letters; their bands
 // continue one another, so the font reads upright at its pitch only. Box drawings between its
 // letters fill every column, separator and all: the font is still one region.
