@@ -641,7 +641,7 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
         return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
     };
     double score = standsOut(width);
-    if (score < MinGrownPictureScore(reading.layout, width) && reading.layout == LAYOUT_BYTE &&
+    if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
         width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
         const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
         if (away > 0)
