@@ -122,6 +122,12 @@ constexpr int32_t BAND_ROWS = 8;
 // stored one after another are left to `widths`: their repeating columns are matched as well by
 // the records of plain data, so no pitch score of theirs tells them apart.
 constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+// Plain data that passes the rules of how a picture looks drawn grows narrower than this, most of
+// it (records of 48 bytes and less on the training seeds): a wider grown picture keeps a lower
+// limit (0.13 from 72 cells on found 1 or 2 more a seed and let in no data; from 64 on some came
+// in; lowering the seed limit with it too split screens and let in records of few bands).
+constexpr double MIN_WIDE_BYTE_PICTURE_SCORE = 0.13;
+constexpr int32_t MIN_WIDE_PICTURE_WIDTH = 72;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window; less when the rows of
 // its cells run on clearly across their bytes, as in bytes drawn a column a byte they do not.
@@ -299,6 +305,11 @@ std::vector<ByteRange> FontSpans(const std::vector<BlockClass>& classes, size_t 
 double MinPictureScore(int32_t layout)
 {
     return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
+}
+
+double MinGrownPictureScore(int32_t layout, int32_t width)
+{
+    return layout == LAYOUT_BYTE && width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MinPictureScore(layout);
 }
 
 Reading BestOf(Reading best, const Reading& other)
@@ -652,7 +663,7 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
             width = round;
     }
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
-    if (score < MinPictureScore(reading.layout) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
+    if (score < MinGrownPictureScore(reading.layout, width) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||

@@ -631,6 +631,17 @@ TEST(FindRegions, ScreenOverAPlanetsRim)
     }
 }
 
+// A screen of the rim three bands tall stands out less, below the limit of narrower pictures:
+// as wide as a screen, it is kept all the same.
+TEST(FindRegions, ShortScreenOverAPlanetsRim)
+{
+    for (const int32_t variant : {0, 2}) {
+        const std::vector<uint8_t> picture = PlanetsRim(72, 24, variant).ByteLayout();
+        SCOPED_TRACE(variant);
+        ExpectFoundAlone(picture, 72, 0.8);
+    }
+}
+
 // The windows over a tall screen's sky and planet read its width a few cells off as nearly as
 // well as the width itself, as the grown screen does: they seed it all the same.
 TEST(FindRegions, TallScreenOverAPlanetsRim)
