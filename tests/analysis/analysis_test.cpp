@@ -140,6 +140,13 @@ double Covered(const FoundRegion& region, int32_t begin, int32_t length)
     return std::max(overlap, 0) / double(length);
 }
 
+// Whether a region at `width` covers at least half of [at, at + length).
+bool FoundAt(const std::vector<FoundRegion>& regions, int32_t width, int32_t at, size_t length)
+{
+    return std::any_of(regions.begin(), regions.end(),
+                       [&](const FoundRegion& r) { return r.width == width && Covered(r, at, int32_t(length)) >= 0.5; });
+}
+
 // Finds a picture or font alone between machine code: one region, of its kind, at its width and
 // in its layout, that covers at least `cover` of it.
 void ExpectFoundAlone(const std::vector<uint8_t>& picture, int32_t width, double cover, int32_t layout = LAYOUT_BYTE,
@@ -759,13 +766,8 @@ TEST(FindRegions, SmallLogoAtTheEndOfAPictureInALongCluster)
     const std::vector<FoundRegion> regions =
         Find(Joined({code, first, wide, logo, Screen(96, 48, 1).ByteLayout(), code}));
     const int32_t wideAt = int32_t(code.size() + first.size()), logoAt = wideAt + int32_t(wide.size());
-    auto found = [&](int32_t width, int32_t at, size_t length) {
-        return std::any_of(regions.begin(), regions.end(), [&](const FoundRegion& r) {
-            return r.width == width && Covered(r, at, int32_t(length)) >= 0.5;
-        });
-    };
-    EXPECT_TRUE(found(160, wideAt, wide.size()));
-    EXPECT_TRUE(found(32, logoAt, logo.size()));
+    EXPECT_TRUE(FoundAt(regions, 160, wideAt, wide.size()));
+    EXPECT_TRUE(FoundAt(regions, 32, logoAt, logo.size()));
 }
 
 // A logo in front of a picture of twice its width, in a long cluster: the picture grows back
@@ -780,17 +782,10 @@ TEST(FindRegions, SmallLogoInFrontOfAPictureOfTwiceItsWidth)
     const std::vector<uint8_t> logo = Screen(48, 32, 1).ByteLayout(), wide = Screen(96, 48, 1).ByteLayout();
     const std::vector<FoundRegion> regions = Find(Joined({code, before, logo, wide, code}));
     const int32_t logoAt = int32_t(code.size() + before.size()), wideAt = logoAt + int32_t(logo.size());
-    auto found = [&](int32_t width, int32_t at, size_t length) {
-        return std::any_of(regions.begin(), regions.end(), [&](const FoundRegion& r) {
-            return r.width == width && Covered(r, at, int32_t(length)) >= 0.5;
-        });
-    };
-    EXPECT_TRUE(found(48, logoAt, logo.size()));
-    EXPECT_TRUE(found(96, wideAt, wide.size()));
+    EXPECT_TRUE(FoundAt(regions, 48, logoAt, logo.size()));
+    EXPECT_TRUE(FoundAt(regions, 96, wideAt, wide.size()));
 }
 
-// A drawing of four bands with as many empty ones under it, for displays that light the clear
-// bits and for those that light the set ones: it is judged by its drawing, not by its margin.
 // A mostly blank screen whose words and icon lie two and a half empty bands apart: one picture
 // still.
 TEST(FindRegions, MostlyBlankScreenWithItsPartsApart)
@@ -812,6 +807,8 @@ TEST(FindRegions, MostlyBlankScreenWithItsPartsApart)
     ExpectFoundAlone(picture, width, 0.5);
 }
 
+// A drawing of four bands with as many empty ones under it, for displays that light the clear
+// bits and for those that light the set ones: it is judged by its drawing, not by its margin.
 TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
 {
     for (const uint8_t fill : {0x00, 0xFF}) {
