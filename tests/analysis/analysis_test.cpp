@@ -161,6 +161,18 @@ void ExpectFoundAlone(const std::vector<uint8_t>& picture, int32_t width, double
     EXPECT_GE(Covered(regions[0], int32_t(code.size()), int32_t(picture.size())), cover);
 }
 
+// Finds a font alone between machine code: one font region, read as a table at a multiple of its
+// glyph pitch, that covers more than `cover` of it.
+void ExpectFontTableAlone(const std::vector<uint8_t>& font, int32_t pitch, double cover)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, RegionKind::Font);
+    EXPECT_EQ(regions[0].width % pitch, 0) << regions[0].width;
+    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), cover);
+}
+
 TEST(SuggestWidths, PictureReadsUprightOnlyAtItsWidth)
 {
     const std::vector<uint8_t> picture = Screen(84, 48, 0).ByteLayout();
@@ -1031,12 +1043,7 @@ TEST(FindRegions, BoldCapitalsFillTheirBand)
         const std::vector<uint8_t> cell = glyph.ByteLayout();
         font.insert(font.end(), cell.begin(), cell.end());
     }
-    const std::vector<uint8_t> code = Code();
-    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].kind, RegionKind::Font);
-    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.9);
+    ExpectFontTableAlone(font, 8, 0.9);
 }
 
 // A syllabary on one baseline: families of three glyphs, a shape, the shape with marks, and
@@ -1120,7 +1127,7 @@ TEST(FindRegions, WideTallGlyphsAreNoPackedTable)
 // half: the letters either side are still one font.
 TEST(FindRegions, FontAcrossBoxDrawings)
 {
-    const std::vector<uint8_t> code = Code(), letters = LetterFont(8, 8, LAYOUT_BYTE);
+    const std::vector<uint8_t> letters = LetterFont(8, 8, LAYOUT_BYTE);
     const auto half = letters.begin() + static_cast<ptrdiff_t>(letters.size() / 2);
     std::vector<uint8_t> boxes;
     for (int i = 0; i < 80; ++i) {
@@ -1129,11 +1136,7 @@ TEST(FindRegions, FontAcrossBoxDrawings)
         boxes.insert(boxes.end(), std::begin(glyph), std::end(glyph));
     }
     const std::vector<uint8_t> font = Joined({{letters.begin(), half}, boxes, {half, letters.end()}});
-    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].kind, RegionKind::Font);
-    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+    ExpectFontTableAlone(font, 8, 0.7);
 }
 
 // Digits and capitals alone, 6 x 8: all but Q end on one baseline, all but the punctuation
@@ -1186,12 +1189,7 @@ TEST(FindRegions, BoldFontFillsSomeColumns)
             const std::vector<uint8_t> cell = glyph.ByteLayout();
             font.insert(font.end(), cell.begin(), cell.end());
         }
-    const std::vector<uint8_t> code = Code();
-    const std::vector<FoundRegion> regions = Find(Joined({code, font, code}));
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].kind, RegionKind::Font);
-    EXPECT_EQ(regions[0].width % 8, 0) << regions[0].width;
-    EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+    ExpectFontTableAlone(font, 8, 0.7);
 }
 
 // A data section of zeros with a few small numbers here and there, two bytes each, some of them
