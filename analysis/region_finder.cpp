@@ -619,7 +619,8 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
         return std::nullopt;
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
-    std::vector<double> scores = PictureScores(grown, reading.layout);
+    const std::vector<double> unaligned = PictureScores(grown, reading.layout);
+    std::vector<double> scores = unaligned;
     AlignToSlants(grown, reading.layout, scores);
     if (static_cast<size_t>(reading.width) >= scores.size())
         return std::nullopt;
@@ -659,7 +660,7 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
     if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
         const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
         if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
-            scores[round] >= ROUND_WIDTH_SHARE * scores[width])
+            std::max(scores[round], unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
