@@ -692,6 +692,26 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     if (!region && run.bridged)
         region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
                            reading, minLength);
+    const size_t band = BandBytes(reading.layout, reading.width);
+    if (region || run.bridged || reading.layout != LAYOUT_BYTE || reading.width < MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ||
+        run.end - run.begin >= MAX_SMALL_PICTURE_BYTES + 2 * END_BANDS * band)
+        return region;
+    for (size_t front = 0; front <= END_BANDS; ++front)
+        for (size_t back = 0; back <= END_BANDS; ++back) {
+            BandRun trimmed = run;
+            trimmed.begin = run.begin + front * band;
+            trimmed.end = run.end - back * band;
+            if ((front == 0 && back == 0) || trimmed.begin + band > seam || seam + band > trimmed.end ||
+                trimmed.end - trimmed.begin < MIN_LOGO_BANDS * band || trimmed.end - trimmed.begin >= MAX_SMALL_PICTURE_BYTES)
+                continue;
+            trimmed.drawnBegin = std::max(run.drawnBegin, trimmed.begin);
+            trimmed.drawnEnd = std::min(run.drawnEnd, trimmed.end);
+            if (trimmed.drawnEnd <= trimmed.drawnBegin)
+                continue;
+            const std::optional<FoundRegion> part = ReadGrown(dump, trimmed, reading, minLength);
+            if (part && part->width % ROUND_WIDTH == 0 && (!region || part->score > region->score))
+                region = part;
+        }
     return region;
 }
 
