@@ -396,7 +396,7 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
     return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
 
-Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, bool fewBands = false)
 {
     // Widths below the narrowest picture are weighed neither for the best nor for the away one.
     const std::vector<double> scores =
@@ -414,7 +414,11 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     if (reading.found) {
         const int32_t reach =
             reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
-        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, MAX_SUGGESTED_WIDTH);
+        const size_t awayBands = MIN_AWAY_SEAMS + 1;
+        const int32_t widest = fewBands && bytes.size() / static_cast<size_t>(reading.width) > awayBands
+                                   ? static_cast<int32_t>(bytes.size() / awayBands)
+                                   : MAX_SUGGESTED_WIDTH;
+        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, widest);
         reading.found = reading.score >= limit;
     }
     return reading;
@@ -447,7 +451,7 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
 // bytes of packed cells or of glyphs stacked down a column are matched by plain data as well.
 Reading ReadLogo(std::span<const uint8_t> bytes)
 {
-    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, true);
     reading.found = reading.found && reading.width >= MAX_STACKED_GLYPH_WIDTH;
     reading.logo = true;
     return reading;
