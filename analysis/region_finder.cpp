@@ -170,6 +170,11 @@ constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
 // larger screens repeat more).
 constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
 constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
+// A small picture grows on into the bands of neighbours and of plain data where their seams join
+// its own, and the whole then reads as no picture: it is read again without up to this many bands
+// at either end, and kept at a round width only, as records of plain data read at any width (2
+// and 3 bands found fewer logos on the training seeds, 5 and 8 no more and let in plain data).
+constexpr size_t MAX_TRIMMED_BANDS = 4;
 // The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
 // column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
 // of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
@@ -684,7 +689,8 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
 }
 
 // A picture grown from `seam` inside `free`: with the pieces of its drawing past empty bands, or,
-// when those were another picture's and the whole reads as none, without them.
+// when those were another picture's and the whole reads as none, without them; a small one that
+// reads as none, without the bands of its neighbours at either end.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteRange& free, size_t minLength)
 {
@@ -698,10 +704,10 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
                            reading, minLength);
     const size_t band = BandBytes(reading.layout, reading.width);
     if (region || run.bridged || reading.layout != LAYOUT_BYTE || reading.width < MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ||
-        run.end - run.begin >= MAX_SMALL_PICTURE_BYTES + 2 * END_BANDS * band)
+        run.end - run.begin >= MAX_SMALL_PICTURE_BYTES + 2 * MAX_TRIMMED_BANDS * band)
         return region;
-    for (size_t front = 0; front <= END_BANDS; ++front)
-        for (size_t back = 0; back <= END_BANDS; ++back) {
+    for (size_t front = 0; front <= MAX_TRIMMED_BANDS; ++front)
+        for (size_t back = 0; back <= MAX_TRIMMED_BANDS; ++back) {
             BandRun trimmed = run;
             trimmed.begin = run.begin + front * band;
             trimmed.end = run.end - back * band;
