@@ -170,10 +170,8 @@ constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
 // larger screens repeat more).
 constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
 constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
-// A small picture grows on into the bands of neighbours and of plain data where their seams join
-// its own, and the whole then reads as no picture: it is read again without up to this many bands
-// at either end, and kept at a round width only, as records of plain data read at any width (2
-// and 3 bands found fewer logos on the training seeds, 5 and 8 no more and let in plain data).
+// A short grown run that reads as no picture is read again without up to this many bands at
+// either end (2 and 3 found fewer logos on the training seeds, 5 and 8 no more and let in data).
 constexpr size_t MAX_TRIMMED_BANDS = 4;
 // The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
 // column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
@@ -688,9 +686,54 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
                        reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
 }
 
+// A small picture grows on into the bands of its neighbours and of plain data where their seams
+// join its own, and the whole then reads as no picture: a short run is read again without up to
+// MAX_TRIMMED_BANDS at either end; a long one grown from a clear seed as the pieces of 4 bands or
+// more around its seam, about as many bands either side, that a small picture fills. Records of
+// plain data read so at any width: a piece is kept at a round width only, the clearest of them.
+std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const BandRun& run, size_t seam,
+                                          const Reading& reading, size_t minLength)
+{
+    const size_t band = BandBytes(LAYOUT_BYTE, reading.width);
+    const bool shortRun = run.end - run.begin < MAX_SMALL_PICTURE_BYTES + 2 * MAX_TRIMMED_BANDS * band;
+    std::vector<ByteRange> pieces;
+    if (shortRun) {
+        for (size_t front = 0; front <= MAX_TRIMMED_BANDS; ++front)
+            for (size_t back = 0; back <= MAX_TRIMMED_BANDS; ++back)
+                if (front + back > 0 && (front + back) * band < run.end - run.begin)
+                    pieces.push_back({run.begin + front * band, run.end - back * band});
+    } else if (reading.score >= MIN_BYTE_PICTURE_SCORE) {
+        for (size_t before = 1; before * band <= std::min(seam, MAX_SMALL_PICTURE_BYTES); ++before)
+            for (size_t after = before - 1; after <= before + 1; ++after)
+                if (after > 0)
+                    pieces.push_back({std::max(run.begin, seam - before * band), std::min(run.end, seam + after * band)});
+    }
+    const size_t fewest = shortRun ? MIN_LOGO_BANDS : MIN_AWAY_SEAMS + 2;
+    std::optional<FoundRegion> best;
+    for (const ByteRange& piece : pieces) {
+        if (piece.begin + band > seam || seam + band > piece.end || piece.end - piece.begin < fewest * band ||
+            piece.end - piece.begin >= MAX_SMALL_PICTURE_BYTES)
+            continue;
+        const BandRun cut{piece.begin, piece.end, std::max(run.drawnBegin, piece.begin), std::min(run.drawnEnd, piece.end),
+                          false};
+        if (cut.drawnEnd <= cut.drawnBegin)
+            continue;
+        // Most pieces still read as no picture at the seed's width, and cost less to tell so there.
+        const std::vector<double> near = ByteBandContinuity(dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin),
+                                                            reading.width - NEIGHBOUR_WIDTHS,
+                                                            reading.width + NEIGHBOUR_WIDTHS);
+        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width))
+            continue;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength);
+        if (part && part->width % ROUND_WIDTH == 0 && (!best || part->score > best->score))
+            best = part;
+    }
+    return best;
+}
+
 // A picture grown from `seam` inside `free`: with the pieces of its drawing past empty bands, or,
-// when those were another picture's and the whole reads as none, without them; a small one that
-// reads as none, without the bands of its neighbours at either end.
+// when those were another picture's and the whole reads as none, without them; or a small piece
+// of it.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteRange& free, size_t minLength)
 {
@@ -702,26 +745,8 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     if (!region && run.bridged)
         region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
                            reading, minLength);
-    const size_t band = BandBytes(reading.layout, reading.width);
-    if (region || run.bridged || reading.layout != LAYOUT_BYTE || reading.width < MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ||
-        run.end - run.begin >= MAX_SMALL_PICTURE_BYTES + 2 * MAX_TRIMMED_BANDS * band)
-        return region;
-    for (size_t front = 0; front <= MAX_TRIMMED_BANDS; ++front)
-        for (size_t back = 0; back <= MAX_TRIMMED_BANDS; ++back) {
-            BandRun trimmed = run;
-            trimmed.begin = run.begin + front * band;
-            trimmed.end = run.end - back * band;
-            if ((front == 0 && back == 0) || trimmed.begin + band > seam || seam + band > trimmed.end ||
-                trimmed.end - trimmed.begin < MIN_LOGO_BANDS * band || trimmed.end - trimmed.begin >= MAX_SMALL_PICTURE_BYTES)
-                continue;
-            trimmed.drawnBegin = std::max(run.drawnBegin, trimmed.begin);
-            trimmed.drawnEnd = std::min(run.drawnEnd, trimmed.end);
-            if (trimmed.drawnEnd <= trimmed.drawnBegin)
-                continue;
-            const std::optional<FoundRegion> part = ReadGrown(dump, trimmed, reading, minLength);
-            if (part && part->width % ROUND_WIDTH == 0 && (!region || part->score > region->score))
-                region = part;
-        }
+    if (!region && !run.bridged && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS)
+        region = ReadSmallPiece(dump, run, seam, reading, minLength);
     return region;
 }
 
