@@ -173,6 +173,10 @@ constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
 // A short grown run that reads as no picture is read again without up to this many bands at
 // either end (2 and 3 found fewer logos on the training seeds, 5 and 8 no more and let in data).
 constexpr size_t MAX_TRIMMED_BANDS = 4;
+// A short run that nearly reads as a picture whole, up to this share of the limit, is one: another
+// seed of it, a cell or a few bytes off, reads it whole where a piece would take only some of its
+// bands (0.8 found fewer logos on the training seeds).
+constexpr double NEARLY_READ_WHOLE = 0.9;
 // The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
 // column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
 // of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
@@ -616,21 +620,26 @@ bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }
 
+// A grown picture read again, and its evidence: how far its width stands out, found or not.
+struct Grown {
+    std::optional<FoundRegion> region;
+    double score = 0;
+};
+
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
-std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading,
-                                     size_t minLength)
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength)
 {
     if (run.end - run.begin < minLength)
-        return std::nullopt;
+        return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     const std::vector<double> unaligned = PictureScores(grown, reading.layout);
     std::vector<double> scores = unaligned;
     AlignToSlants(grown, reading.layout, scores);
     if (static_cast<size_t>(reading.width) >= scores.size())
-        return std::nullopt;
+        return {};
     int32_t width = reading.width;
     for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
         for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
@@ -681,9 +690,18 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
         (reading.layout == LAYOUT_BYTE &&
          RepeatedBandBytes(drawn, width) >
              (width < MAX_STACKED_GLYPH_WIDTH ? MAX_STACKED_REPEATED_BAND_SHARE : MAX_REPEATED_BAND_SHARE)))
-        return std::nullopt;
-    return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
-                       reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
+        return {std::nullopt, score};
+    const RegionKind kind =
+        KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width);
+    return {FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
+                        reading.layout, kind, score},
+            score};
+}
+
+// Whether a grown run is short enough to be a small picture once a few bands are cut off its ends.
+bool ShortRun(const BandRun& run, int32_t width)
+{
+    return run.end - run.begin < MAX_SMALL_PICTURE_BYTES + 2 * MAX_TRIMMED_BANDS * BandBytes(LAYOUT_BYTE, width);
 }
 
 // A small picture grows on into the bands of its neighbours and of plain data where their seams
@@ -695,7 +713,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
                                           const Reading& reading, size_t minLength)
 {
     const size_t band = BandBytes(LAYOUT_BYTE, reading.width);
-    const bool shortRun = run.end - run.begin < MAX_SMALL_PICTURE_BYTES + 2 * MAX_TRIMMED_BANDS * band;
+    const bool shortRun = ShortRun(run, reading.width);
     std::vector<ByteRange> pieces;
     if (shortRun) {
         for (size_t front = 0; front <= MAX_TRIMMED_BANDS; ++front)
@@ -724,7 +742,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
                                                             reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width))
             continue;
-        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength);
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
         if (part && part->width % ROUND_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
@@ -741,13 +759,15 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     // sparse data that meet themselves at their length.
     const BandRun run =
         GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, reading.width >= MIN_SCREEN_WIDTH);
-    std::optional<FoundRegion> region = ReadGrown(dump, run, reading, minLength);
-    if (!region && run.bridged)
-        region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                           reading, minLength);
-    if (!region && !run.bridged && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS)
-        region = ReadSmallPiece(dump, run, seam, reading, minLength);
-    return region;
+    const Grown whole = ReadGrown(dump, run, reading, minLength);
+    if (!whole.region && run.bridged)
+        return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
+                         reading, minLength)
+            .region;
+    if (!whole.region && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS &&
+        (!ShortRun(run, reading.width) || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width)))
+        return ReadSmallPiece(dump, run, seam, reading, minLength);
+    return whole.region;
 }
 
 // A picture grown first reaches past its end by a band or two now and then, as its bands start
