@@ -736,10 +736,13 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
                           false};
         if (cut.drawnEnd <= cut.drawnBegin)
             continue;
-        // Most pieces still read as no picture at the seed's width, and cost less to tell so there.
-        const std::vector<double> near = ByteBandContinuity(dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin),
-                                                            reading.width - NEIGHBOUR_WIDTHS,
-                                                            reading.width + NEIGHBOUR_WIDTHS);
+        // Most pieces do not look drawn or still read as no picture at the seed's width, and cost
+        // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
+        const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
+        if (!LooksDrawn(drawn, cut.drawnBegin, LAYOUT_BYTE, reading.width))
+            continue;
+        const std::vector<double> near =
+            ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width))
             continue;
         const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
