@@ -175,7 +175,8 @@ constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
 constexpr size_t MAX_TRIMMED_BANDS = 4;
 // A short run that nearly reads as a picture whole, up to this share of the limit, is one: another
 // seed of it, a cell or a few bytes off, reads it whole where a piece would take only some of its
-// bands (0.8 found fewer logos on the training seeds).
+// bands (0.8 found fewer logos on the training seeds; 0.95 one more, and cut a silhouette of 6
+// bands alone among code to 4).
 constexpr double NEARLY_READ_WHOLE = 0.9;
 // The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
 // column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
