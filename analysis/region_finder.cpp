@@ -170,6 +170,14 @@ constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
 // larger screens repeat more).
 constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
 constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
+// A short grown run that reads as no picture is read again without up to this many bands at
+// either end (2 and 3 found fewer logos on the training seeds, 5 and 8 no more and let in data).
+constexpr size_t MAX_TRIMMED_BANDS = 4;
+// A short run that nearly reads as a picture whole, up to this share of the limit, is one: another
+// seed of it, a cell or a few bytes off, reads it whole where a piece would take only some of its
+// bands (0.8 found fewer logos on the training seeds; 0.95 one more, and cut a silhouette of 6
+// bands alone among code to 4).
+constexpr double NEARLY_READ_WHOLE = 0.9;
 // The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
 // column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
 // of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
@@ -396,7 +404,7 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
     return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
 
-Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, bool fewBands = false)
 {
     // Widths below the narrowest picture are weighed neither for the best nor for the away one.
     const std::vector<double> scores =
@@ -414,7 +422,11 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     if (reading.found) {
         const int32_t reach =
             reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
-        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, MAX_SUGGESTED_WIDTH);
+        const size_t awayBands = MIN_AWAY_SEAMS + 1;
+        const int32_t widest = fewBands && bytes.size() / static_cast<size_t>(reading.width) > awayBands
+                                   ? static_cast<int32_t>(bytes.size() / awayBands)
+                                   : MAX_SUGGESTED_WIDTH;
+        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, widest);
         reading.found = reading.score >= limit;
     }
     return reading;
@@ -447,7 +459,7 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
 // bytes of packed cells or of glyphs stacked down a column are matched by plain data as well.
 Reading ReadLogo(std::span<const uint8_t> bytes)
 {
-    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, true);
     reading.found = reading.found && reading.width >= MAX_STACKED_GLYPH_WIDTH;
     reading.logo = true;
     return reading;
@@ -609,20 +621,26 @@ bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }
 
+// A grown picture read again, and its evidence: how far its width stands out, found or not.
+struct Grown {
+    std::optional<FoundRegion> region;
+    double score = 0;
+};
+
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
-std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading,
-                                     size_t minLength)
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength)
 {
     if (run.end - run.begin < minLength)
-        return std::nullopt;
+        return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
-    std::vector<double> scores = PictureScores(grown, reading.layout);
+    const std::vector<double> unaligned = PictureScores(grown, reading.layout);
+    std::vector<double> scores = unaligned;
     AlignToSlants(grown, reading.layout, scores);
     if (static_cast<size_t>(reading.width) >= scores.size())
-        return std::nullopt;
+        return {};
     int32_t width = reading.width;
     for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
         for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
@@ -659,7 +677,7 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
     if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
         const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
         if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
-            scores[round] >= ROUND_WIDTH_SHARE * scores[width])
+            std::max(scores[round], unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
@@ -673,13 +691,71 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
         (reading.layout == LAYOUT_BYTE &&
          RepeatedBandBytes(drawn, width) >
              (width < MAX_STACKED_GLYPH_WIDTH ? MAX_STACKED_REPEATED_BAND_SHARE : MAX_REPEATED_BAND_SHARE)))
-        return std::nullopt;
-    return FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
-                       reading.layout, KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width), score};
+        return {std::nullopt, score};
+    const RegionKind kind =
+        KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width);
+    return {FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
+                        reading.layout, kind, score},
+            score};
+}
+
+// Whether a grown run is short enough to be a small picture once a few bands are cut off its ends.
+bool ShortRun(const BandRun& run, int32_t width)
+{
+    return run.end - run.begin < MAX_SMALL_PICTURE_BYTES + 2 * MAX_TRIMMED_BANDS * BandBytes(LAYOUT_BYTE, width);
+}
+
+// A small picture grows on into the bands of its neighbours and of plain data where their seams
+// join its own, and the whole then reads as no picture: a short run is read again without up to
+// MAX_TRIMMED_BANDS at either end; a long one grown from a clear seed as the pieces of 4 bands or
+// more around its seam, about as many bands either side, that a small picture fills. Records of
+// plain data read so at any width: a piece is kept at a round width only, the clearest of them.
+std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const BandRun& run, size_t seam,
+                                          const Reading& reading, size_t minLength)
+{
+    const size_t band = BandBytes(LAYOUT_BYTE, reading.width);
+    const bool shortRun = ShortRun(run, reading.width);
+    std::vector<ByteRange> pieces;
+    if (shortRun) {
+        for (size_t front = 0; front <= MAX_TRIMMED_BANDS; ++front)
+            for (size_t back = 0; back <= MAX_TRIMMED_BANDS; ++back)
+                if (front + back > 0 && (front + back) * band < run.end - run.begin)
+                    pieces.push_back({run.begin + front * band, run.end - back * band});
+    } else if (reading.score >= MIN_BYTE_PICTURE_SCORE) {
+        for (size_t before = 1; before * band <= std::min(seam, MAX_SMALL_PICTURE_BYTES); ++before)
+            for (size_t after = before - 1; after <= before + 1; ++after)
+                if (after > 0)
+                    pieces.push_back({std::max(run.begin, seam - before * band), std::min(run.end, seam + after * band)});
+    }
+    const size_t fewest = shortRun ? MIN_LOGO_BANDS : MIN_AWAY_SEAMS + 2;
+    std::optional<FoundRegion> best;
+    for (const ByteRange& piece : pieces) {
+        if (piece.begin + band > seam || seam + band > piece.end || piece.end - piece.begin < fewest * band ||
+            piece.end - piece.begin >= MAX_SMALL_PICTURE_BYTES)
+            continue;
+        const BandRun cut{piece.begin, piece.end, std::max(run.drawnBegin, piece.begin), std::min(run.drawnEnd, piece.end),
+                          false};
+        if (cut.drawnEnd <= cut.drawnBegin)
+            continue;
+        // Most pieces do not look drawn or still read as no picture at the seed's width, and cost
+        // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
+        const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
+        if (!LooksDrawn(drawn, cut.drawnBegin, LAYOUT_BYTE, reading.width))
+            continue;
+        const std::vector<double> near =
+            ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
+        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width))
+            continue;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
+        if (part && part->width % ROUND_WIDTH == 0 && (!best || part->score > best->score))
+            best = part;
+    }
+    return best;
 }
 
 // A picture grown from `seam` inside `free`: with the pieces of its drawing past empty bands, or,
-// when those were another picture's and the whole reads as none, without them.
+// when those were another picture's and the whole reads as none, without them; or a small piece
+// of it.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteRange& free, size_t minLength)
 {
@@ -687,11 +763,15 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     // sparse data that meet themselves at their length.
     const BandRun run =
         GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, reading.width >= MIN_SCREEN_WIDTH);
-    std::optional<FoundRegion> region = ReadGrown(dump, run, reading, minLength);
-    if (!region && run.bridged)
-        region = ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                           reading, minLength);
-    return region;
+    const Grown whole = ReadGrown(dump, run, reading, minLength);
+    if (!whole.region && run.bridged)
+        return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
+                         reading, minLength)
+            .region;
+    if (!whole.region && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS &&
+        (!ShortRun(run, reading.width) || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width)))
+        return ReadSmallPiece(dump, run, seam, reading, minLength);
+    return whole.region;
 }
 
 // A picture grown first reaches past its end by a band or two now and then, as its bands start

@@ -401,6 +401,44 @@ TEST(FindRegions, SmallLogoAgainstWidthsOfOneSeam)
     }
 }
 
+// Silhouettes of 4 bands, alone among code or between pictures of other widths, whose seams slant
+// so that they read best a cell off their width, whose window reads nearly as well where it holds
+// a single seam, or that grow on into the bytes beside them and read as no picture whole: each is
+// found at its own width, over most of it.
+TEST(FindRegions, SmallLogosAloneOrBetweenPictures)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(Drawing&);
+        bool between;
+    };
+    const Case cases[] = {
+        {"slants a cell off", [](Drawing& d) { d.Disc(8, 17, 6), d.Disc(6, 26, 3), d.Line(3, 0, 30, 2); }, false},
+        {"one seam at half its bytes",
+         [](Drawing& d) { d.Ring(12, 12, 8), d.Line(24, 28, 26, 10), d.Line(3, 2, 31, 13); }, false},
+        {"grows into the code", [](Drawing& d) { d.Disc(0, 15, 7), d.Ring(28, 27, 5), d.Line(1, 16, 30, 25); }, false},
+        {"grows into its neighbours",
+         [](Drawing& d) { d.Ring(10, 20, 15), d.Line(16, 10, 15, 13), d.Line(3, 1, 30, 30); }, true},
+    };
+    Drawing before(96, 24), after(56, 24);
+    before.Disc(95, 18, 4);
+    before.Disc(10, 18, 12);
+    before.Line(3, 16, 93, 19);
+    after.Disc(8, 8, 4);
+    after.Line(1, 5, 55, 10);
+    const std::vector<uint8_t> code = Code();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d(32, 32);
+        c.draw(d);
+        const std::vector<uint8_t> logo = d.ByteLayout();
+        const std::vector<uint8_t> first = c.between ? before.ByteLayout() : std::vector<uint8_t>{};
+        const std::vector<uint8_t> dump =
+            Joined({code, first, logo, c.between ? after.ByteLayout() : std::vector<uint8_t>{}, code});
+        EXPECT_TRUE(FoundAt(Find(dump), 32, int32_t(code.size() + first.size()), logo.size()));
+    }
+}
+
 // Records of 32 bytes as a table of numbers in a data section holds them: zero fields, a field
 // that counts down, fixed exponents and random digits. Their seams join at 32 and 33 or at twice
 // that, but where their bytes are not blank their bits change down the column as random ones do.
