@@ -43,6 +43,14 @@ constexpr size_t MIN_LOGO_BANDS = 3;
 // Any other picture of two bands needs clearer evidence for that one seam: records of sparse
 // data read so at some width as often, up to this (0.24 to 0.26 did alike on the training corpus).
 constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
+// The line of text of a mostly blank screen reads as continuous at narrow widths, letter beside
+// letter, and a window over the screen stands out at none of them: a window that reads no
+// picture and holds two bands of a screen is read again among the widths of screens, judged
+// against the widths a grown picture that wide is judged against, from this score on (on the
+// training corpus 0.015 let in records of plain data, 0.05 found 3 screens fewer; rows from 32
+// cells on, or windows of 192 bytes, let in records too).
+constexpr size_t MIN_WIDE_ROWS_WINDOW = 512;
+constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
@@ -396,17 +404,16 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
     return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
 
-Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+// The reading of a window among the widths from `narrowest` on, judged against those from
+// `judged` on.
+Reading ReadAtWidths(const std::vector<double>& scores, int32_t layout, size_t phase, int32_t narrowest, int32_t judged,
+                     double limit)
 {
-    // Widths below the narrowest picture are weighed neither for the best nor for the away one.
-    const std::vector<double> scores =
-        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
     Reading reading;
-    reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
+    reading.width = BestWidth(scores, narrowest);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
-    const double limit = SEED_SHARE * MinPictureScore(layout);
     reading.found = reading.width > 0 && scores[reading.width] >= limit &&
                     (layout == LAYOUT_BYTE || reading.width >= MAX_STACKED_GLYPH_WIDTH);
     // Most windows hold no picture, and their best width alone misses the limit: only the others
@@ -414,16 +421,33 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
     if (reading.found) {
         const int32_t reach =
             reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
-        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, MAX_SUGGESTED_WIDTH);
+        reading.score =
+            scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, judged, MAX_SUGGESTED_WIDTH);
         reading.found = reading.score >= limit;
     }
+    return reading;
+}
+
+// A window read as a picture; in the byte layout, with `wideRows`, also how it reads among wide
+// rows when it reads as no picture.
+Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, Reading* wideRows = nullptr)
+{
+    // Widths below the narrowest picture are weighed neither for the best nor for the away one.
+    const std::vector<double> scores =
+        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
+    const Reading reading = ReadAtWidths(scores, layout, phase, MIN_PICTURE_WIDTH, MIN_PICTURE_WIDTH,
+                                         SEED_SHARE * MinPictureScore(layout));
+    if (wideRows && !reading.found && layout == LAYOUT_BYTE && bytes.size() >= MIN_WIDE_ROWS_WINDOW)
+        *wideRows = ReadAtWidths(scores, layout, phase, MIN_SCREEN_WIDTH, MAX_STACKED_GLYPH_WIDTH,
+                                 MIN_WIDE_ROWS_SEED_SCORE);
     return reading;
 }
 
 // The most likely way to read these bytes as a picture, in either layout.
 Reading ReadBytes(std::span<const uint8_t> bytes)
 {
-    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    Reading wideRows;
+    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0, &wideRows);
     Reading packed;
     for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
         if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
@@ -433,10 +457,10 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
     // run on across their bytes. Bytes that read as no picture in the byte layout, as dithers
     // mostly do, need no margin.
     if (!packed.found)
-        return byte;
+        return byte.found ? byte : wideRows;
     const double rows = PackedCellRowContinuity(bytes, packed.phase);
     if (rows < 0)
-        return byte;
+        return byte.found ? byte : wideRows;
     if (!byte.found)
         return packed;
     return packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN) ? packed
