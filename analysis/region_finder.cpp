@@ -118,6 +118,9 @@ constexpr int32_t MAX_ITEM_BANDS = 5;
 // well as the best are an item's height. Found on the training corpus.
 constexpr double MAX_ITEM_SHORTFALL = 0.1;
 constexpr size_t JOINED_GAP_BANDS = 4;
+// Pieces of a narrow picture lie as many bytes apart as the blank seams that carry a drawing
+// (see GrowBands), however few bands that makes.
+constexpr size_t JOINED_GAP_BYTES = 128;
 // A grown picture gives up at most this share of its bytes, and this many of its bands, to a
 // picture of another width that grows at its end.
 constexpr size_t END_SHARE_DIVISOR = 4;
@@ -838,19 +841,21 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
         if (!joined.empty()) {
             FoundRegion& last = joined.back();
             const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
-            const size_t reach = std::max(JOINED_GAP_BANDS * BandBytes(region.layout, region.width),
-                                          region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0);
+            const size_t reach = std::max({JOINED_GAP_BANDS * BandBytes(region.layout, region.width), JOINED_GAP_BYTES,
+                                           region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0});
             // A piece of a font whose glyphs happen to continue one another reads at the pitch,
-            // another at a row of glyphs: the font reads at both, and at the pitch stacked.
+            // another at a row of glyphs: the font reads at both, and at the pitch stacked. Pieces
+            // of a picture whose slants differ may read a cell apart: the longer one's width holds.
             const int32_t narrower = std::min(last.width, region.width), wider = std::max(last.width, region.width);
-            const bool sameWidth = last.width == region.width ||
+            const bool cellApart = wider - narrower == CellPixels(region.layout);
+            const bool sameWidth = last.width == region.width || cellApart ||
                                    (region.kind == RegionKind::Font && narrower > 0 && wider % narrower == 0);
             if (last.layout == region.layout && sameWidth && last.kind == region.kind &&
                 gap <= static_cast<int64_t>(reach)) {
                 const double total = static_cast<double>(last.length) + region.length;
                 last.score = (last.score * last.length + region.score * region.length) / total;
+                last.width = !cellApart ? narrower : region.length > last.length ? region.width : last.width;
                 last.length = region.offset + region.length - last.offset;
-                last.width = narrower;
                 continue;
             }
         }
