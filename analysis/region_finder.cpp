@@ -645,6 +645,11 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
     if (run.end - run.begin < minLength)
         return std::nullopt;
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    // Reading the widths costs most: a picture as wide as a screen is read at no width of
+    // stacked glyphs, and how its bytes look is judged first, which most plain data fails.
+    if (reading.layout == LAYOUT_BYTE && reading.width >= MIN_SCREEN_WIDTH &&
+        !LooksDrawn(drawn, run.drawnBegin, reading.layout, reading.width))
+        return std::nullopt;
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     std::vector<double> scores = PictureScores(grown, reading.layout);
     AlignToSlants(grown, reading.layout, scores);
