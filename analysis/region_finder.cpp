@@ -45,11 +45,11 @@ constexpr size_t MIN_LOGO_BANDS = 3;
 constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
 // The line of text of a mostly blank screen reads as continuous at narrow widths, letter beside
 // letter, and a window over the screen stands out at none of them: a window that reads no
-// picture and holds two bands of a screen is read again among the widths of screens, judged
-// against the widths a grown picture that wide is judged against, from this score on (on the
-// training corpus 0.015 let in records of plain data, 0.05 found 3 screens fewer; rows from 32
-// cells on, or windows of 192 bytes, let in records too).
-constexpr size_t MIN_WIDE_ROWS_WINDOW = 512;
+// picture and holds two bands of a screen 128 cells wide is read again among the widths of
+// screens, judged against the widths a grown picture that wide is judged against, from this
+// score on (on the training corpus 0.015 let in records of plain data, 0.05 found 3 screens
+// fewer; rows from 32 cells on, or windows of 192 bytes, let in records too).
+constexpr size_t MIN_WIDE_ROWS_WINDOW = 256;
 constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
