@@ -94,11 +94,12 @@ constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
 // plain data that change from one record to the next do not (0.25 let in data, 0.4 lost
 // pictures on the training corpus).
 constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
-// Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
-// picture read a cell off such a width is read at it when it scores this share of the best (0.5
-// to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
-// read at, as widths a few cells off the round one share its slants and plain areas.
-constexpr int32_t ROUND_WIDTH = 8;
+// Display controllers drive rows a whole multiple of this many cells wide, most of them (84, 96,
+// 128, 132, 160, 240): a grown picture read a cell off such a width is read at it when it scores
+// this share of the best (0.5 to 0.9 did about alike on the training corpus; multiples of 8 left
+// pictures 84 wide read a cell off on 4 of the 6 training seeds). Its evidence stays that of the
+// width it was read at, as widths a few cells off the round one share its slants and plain areas.
+constexpr int32_t ROUND_WIDTH = 4;
 constexpr double ROUND_WIDTH_SHARE = 0.8;
 // A drawing whose edges slant both ways reads about as well a cell narrower as a cell wider
 // than its rows: read at one of the two, it is read at the width between when the other scores
