@@ -96,11 +96,12 @@ constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
 constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
 // Display controllers drive rows a whole multiple of this many cells wide, most of them (84, 96,
 // 128, 132, 160, 240): a grown picture read a cell off such a width is read at it when it scores
-// this share of the best (0.5 to 0.9 did about alike on the training corpus; multiples of 8 left
-// pictures 84 wide read a cell off on 4 of the 6 training seeds). Its evidence stays that of the
-// width it was read at, as widths a few cells off the round one share its slants and plain areas.
+// this share of the best (on the training corpus multiples of 8 left pictures 84 wide read a
+// cell off on 4 of 6 seeds; with multiples of 4, 0.8 left 4 more a cell off, 0.4 did as 0.5).
+// Its evidence stays that of the width it was read at, as widths a few cells off the round one
+// share its slants and plain areas.
 constexpr int32_t ROUND_WIDTH = 4;
-constexpr double ROUND_WIDTH_SHARE = 0.8;
+constexpr double ROUND_WIDTH_SHARE = 0.5;
 // A drawing whose edges slant both ways reads about as well a cell narrower as a cell wider
 // than its rows: read at one of the two, it is read at the width between when the other scores
 // this share of it.
