@@ -46,9 +46,10 @@ constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
 // The line of text of a mostly blank screen reads as continuous at narrow widths, letter beside
 // letter, and a window over the screen stands out at none of them: a window that reads no
 // picture and holds two bands of a screen 128 cells wide is read again among the widths of
-// screens, judged against the widths a grown picture that wide is judged against, from this
-// score on (on the training corpus 0.015 let in records of plain data, 0.05 found 3 screens
-// fewer; rows from 32 cells on, or windows of 192 bytes, let in records too).
+// screens, judged as a grown screen is, from this score on, and what it grows into must read as
+// a screen too (on the training corpus 0.015 let in records of plain data, 0.05 found 3 screens
+// fewer; rows from 32 cells on, or windows of 192 bytes, let in records too, and so did pictures
+// grown from such a window that read at half its width).
 constexpr size_t MIN_WIDE_ROWS_WINDOW = 256;
 constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
@@ -85,6 +86,10 @@ constexpr int32_t MIN_SCREEN_WIDTH = 84;
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+// Rows as wide as a short word read on inside a screen's line of text, letters under letters: a
+// grown picture as wide as a screen is not judged against them either (48 and 64 did alike on
+// the training corpus, and let in no data).
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_WORDS = 40;
 // A grown picture of large plain areas reads nearly as well at other widths, where they continue
 // across bands too (side by side at three times its width or more, or a few cells beyond its
 // reach): one this wide is judged again without them (40 to 128 did alike on the training
@@ -241,6 +246,8 @@ struct Reading {
     double score = 0;
     size_t phase = 0;
     bool logo = false;
+    // Read among the widths of screens only, which the grown picture keeps to.
+    bool screen = false;
 };
 
 // Runs work(i) for every i below count on up to `threads` threads.
@@ -442,9 +449,11 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
         PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
     const Reading reading = ReadAtWidths(scores, layout, phase, MIN_PICTURE_WIDTH, MIN_PICTURE_WIDTH,
                                          SEED_SHARE * MinPictureScore(layout));
-    if (wideRows && !reading.found && layout == LAYOUT_BYTE && bytes.size() >= MIN_WIDE_ROWS_WINDOW)
-        *wideRows = ReadAtWidths(scores, layout, phase, MIN_SCREEN_WIDTH, MAX_STACKED_GLYPH_WIDTH,
+    if (wideRows && !reading.found && layout == LAYOUT_BYTE && bytes.size() >= MIN_WIDE_ROWS_WINDOW) {
+        *wideRows = ReadAtWidths(scores, layout, phase, MIN_SCREEN_WIDTH, MIN_WIDTH_JUDGED_WITHOUT_WORDS,
                                  MIN_WIDE_ROWS_SEED_SCORE);
+        wideRows->screen = true;
+    }
     return reading;
 }
 
@@ -671,7 +680,9 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
                           width >= MAX_STACKED_GLYPH_WIDTH && grown.size() / static_cast<size_t>(width) > awayBands;
     const int32_t widest = fewBands ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
     auto standsOut = [&](int32_t w) {
-        const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
+        const int32_t narrowest = w >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
+                                  : w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
+                                                                              : MIN_PICTURE_WIDTH;
         return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
     };
     double score = standsOut(width);
@@ -696,6 +707,8 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
             scores[round] >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
+    if (reading.screen && width < MIN_SCREEN_WIDTH)
+        return std::nullopt;
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
     if (score < MinGrownPictureScore(reading.layout, width) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
