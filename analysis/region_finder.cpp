@@ -43,6 +43,15 @@ constexpr size_t MIN_LOGO_BANDS = 3;
 // Any other picture of two bands needs clearer evidence for that one seam: records of sparse
 // data read so at some width as often, up to this (0.24 to 0.26 did alike on the training corpus).
 constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
+// The line of text of a mostly blank screen reads as continuous at narrow widths, letter beside
+// letter, and a window over the screen stands out at none of them: a window that reads no
+// picture and holds two bands of a screen 128 cells wide is read again among the widths of
+// screens, judged as a grown screen is, from this score on, and what it grows into must read as
+// a screen too (on the training corpus 0.015 let in records of plain data, 0.05 found 3 screens
+// fewer; rows from 32 cells on, or windows of 192 bytes, let in records too, and so did pictures
+// grown from such a window that read at half its width).
+constexpr size_t MIN_WIDE_ROWS_WINDOW = 256;
+constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
 // A grown picture is scored again as a whole, from its start, over at most this many bytes.
@@ -77,6 +86,10 @@ constexpr int32_t MIN_SCREEN_WIDTH = 84;
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
 constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+// Rows as wide as a short word read on inside a screen's line of text, letters under letters: a
+// grown picture as wide as a screen is not judged against them either (48 and 64 did alike on
+// the training corpus, and let in no data).
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_WORDS = 40;
 // A grown picture of large plain areas reads nearly as well at other widths, where they continue
 // across bands too (side by side at three times its width or more, or a few cells beyond its
 // reach): one this wide is judged again without them (40 to 128 did alike on the training
@@ -86,12 +99,18 @@ constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
 // plain data that change from one record to the next do not (0.25 let in data, 0.4 lost
 // pictures on the training corpus).
 constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
-// Display controllers drive rows a whole multiple of this many cells wide, most of them: a grown
-// picture read a cell off such a width is read at it when it scores this share of the best (0.5
-// to 0.9 did about alike on the training corpus). Its evidence stays that of the width it was
-// read at, as widths a few cells off the round one share its slants and plain areas.
-constexpr int32_t ROUND_WIDTH = 8;
+// Display controllers drive rows a whole multiple of this many cells wide, most of them (84, 96,
+// 128, 132, 160, 240): a grown picture read a cell off such a width is read at it when it scores
+// this share of the best (on the training corpus multiples of 8 left pictures 84 wide read a
+// cell off on 4 of 6 seeds; with multiples of 4, 0.5 found 3 more, but rounded the pieces of
+// records cut up as small pictures to round widths too).
+// Its evidence stays that of the width it was read at, as widths a few cells off the round one
+// share its slants and plain areas.
+constexpr int32_t ROUND_WIDTH = 4;
 constexpr double ROUND_WIDTH_SHARE = 0.8;
+// Records of plain data cut into pieces read at nearly any width: a piece of a small picture is
+// kept only at a multiple of this many cells, as logos mostly are (multiples of 4 let records in).
+constexpr int32_t ROUND_PIECE_WIDTH = 8;
 // A drawing whose edges slant both ways reads about as well a cell narrower as a cell wider
 // than its rows: read at one of the two, it is read at the width between when the other scores
 // this share of it.
@@ -110,6 +129,9 @@ constexpr int32_t MAX_ITEM_BANDS = 5;
 // well as the best are an item's height. Found on the training corpus.
 constexpr double MAX_ITEM_SHORTFALL = 0.1;
 constexpr size_t JOINED_GAP_BANDS = 4;
+// Pieces of a narrow picture lie as many bytes apart as the blank seams that carry a drawing
+// (see GrowBands), however few bands that makes.
+constexpr size_t JOINED_GAP_BYTES = 128;
 // A grown picture gives up at most this share of its bytes, and this many of its bands, to a
 // picture of another width that grows at its end.
 constexpr size_t END_SHARE_DIVISOR = 4;
@@ -236,6 +258,8 @@ struct Reading {
     double score = 0;
     size_t phase = 0;
     bool logo = false;
+    // Read among the widths of screens only, which the grown picture keeps to.
+    bool screen = false;
 };
 
 // Runs work(i) for every i below count on up to `threads` threads.
@@ -404,17 +428,16 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
     return std::clamp(Correlation(atWidth) - Correlation(atAway), 0.0, 1.0);
 }
 
-Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, bool fewBands = false)
+// The reading of a window among the widths from `narrowest` on, judged against those from
+// `judged` on; with `fewBands`, only against the widths at which the window holds two seams.
+Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int32_t layout, size_t phase,
+                     int32_t narrowest, int32_t judged, double limit, bool fewBands)
 {
-    // Widths below the narrowest picture are weighed neither for the best nor for the away one.
-    const std::vector<double> scores =
-        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
     Reading reading;
-    reading.width = BestWidth(scores, MIN_PICTURE_WIDTH);
+    reading.width = BestWidth(scores, narrowest);
     reading.layout = layout;
     reading.phase = phase;
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
-    const double limit = SEED_SHARE * MinPictureScore(layout);
     reading.found = reading.width > 0 && scores[reading.width] >= limit &&
                     (layout == LAYOUT_BYTE || reading.width >= MAX_STACKED_GLYPH_WIDTH);
     // Most windows hold no picture, and their best width alone misses the limit: only the others
@@ -423,11 +446,29 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
         const int32_t reach =
             reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
         const size_t awayBands = MIN_AWAY_SEAMS + 1;
-        const int32_t widest = fewBands && bytes.size() / static_cast<size_t>(reading.width) > awayBands
-                                   ? static_cast<int32_t>(bytes.size() / awayBands)
+        const int32_t widest = fewBands && windowBytes / static_cast<size_t>(reading.width) > awayBands
+                                   ? static_cast<int32_t>(windowBytes / awayBands)
                                    : MAX_SUGGESTED_WIDTH;
-        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, MIN_PICTURE_WIDTH, widest);
+        reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, judged, widest);
         reading.found = reading.score >= limit;
+    }
+    return reading;
+}
+
+// A window read as a picture (with `fewBands`, as one of a few bands); in the byte layout, with
+// `wideRows`, also how it reads among wide rows when it reads as no picture.
+Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, bool fewBands = false,
+                     Reading* wideRows = nullptr)
+{
+    // Widths below the narrowest picture are weighed neither for the best nor for the away one.
+    const std::vector<double> scores =
+        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
+    const Reading reading = ReadAtWidths(scores, bytes.size(), layout, phase, MIN_PICTURE_WIDTH, MIN_PICTURE_WIDTH,
+                                         SEED_SHARE * MinPictureScore(layout), fewBands);
+    if (wideRows && !reading.found && layout == LAYOUT_BYTE && bytes.size() >= MIN_WIDE_ROWS_WINDOW) {
+        *wideRows = ReadAtWidths(scores, bytes.size(), layout, phase, MIN_SCREEN_WIDTH,
+                                 MIN_WIDTH_JUDGED_WITHOUT_WORDS, MIN_WIDE_ROWS_SEED_SCORE, false);
+        wideRows->screen = true;
     }
     return reading;
 }
@@ -435,7 +476,8 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
 // The most likely way to read these bytes as a picture, in either layout.
 Reading ReadBytes(std::span<const uint8_t> bytes)
 {
-    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0);
+    Reading wideRows;
+    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0, false, &wideRows);
     Reading packed;
     for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
         if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
@@ -445,10 +487,10 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
     // run on across their bytes. Bytes that read as no picture in the byte layout, as dithers
     // mostly do, need no margin.
     if (!packed.found)
-        return byte;
+        return byte.found ? byte : wideRows;
     const double rows = PackedCellRowContinuity(bytes, packed.phase);
     if (rows < 0)
-        return byte;
+        return byte.found ? byte : wideRows;
     if (!byte.found)
         return packed;
     return packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN) ? packed
@@ -635,6 +677,11 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     if (run.end - run.begin < minLength)
         return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    // Reading the widths costs most: a picture as wide as a screen is read at no width of
+    // stacked glyphs, and how its bytes look is judged first, which most plain data fails.
+    if (reading.layout == LAYOUT_BYTE && reading.width >= MIN_SCREEN_WIDTH &&
+        !LooksDrawn(drawn, run.drawnBegin, reading.layout, reading.width))
+        return {};
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     const std::vector<double> unaligned = PictureScores(grown, reading.layout);
     std::vector<double> scores = unaligned;
@@ -655,7 +702,9 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
                           width >= MAX_STACKED_GLYPH_WIDTH && grown.size() / static_cast<size_t>(width) > awayBands;
     const int32_t widest = fewBands ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
     auto standsOut = [&](int32_t w) {
-        const int32_t narrowest = w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH : MIN_PICTURE_WIDTH;
+        const int32_t narrowest = w >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
+                                  : w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
+                                                                              : MIN_PICTURE_WIDTH;
         return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
     };
     double score = standsOut(width);
@@ -680,6 +729,8 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
             std::max(scores[round], unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
+    if (reading.screen && width < MIN_SCREEN_WIDTH)
+        return {};
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
     if (score < MinGrownPictureScore(reading.layout, width) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
@@ -747,7 +798,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width))
             continue;
         const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
-        if (part && part->width % ROUND_WIDTH == 0 && (!best || part->score > best->score))
+        if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
     return best;
@@ -894,19 +945,21 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
         if (!joined.empty()) {
             FoundRegion& last = joined.back();
             const int64_t gap = int64_t{region.offset} - (int64_t{last.offset} + last.length);
-            const size_t reach = std::max(JOINED_GAP_BANDS * BandBytes(region.layout, region.width),
-                                          region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0);
+            const size_t reach = std::max({JOINED_GAP_BANDS * BandBytes(region.layout, region.width), JOINED_GAP_BYTES,
+                                           region.kind == RegionKind::Font ? JOINED_FONT_GAP_BYTES : 0});
             // A piece of a font whose glyphs happen to continue one another reads at the pitch,
-            // another at a row of glyphs: the font reads at both, and at the pitch stacked.
+            // another at a row of glyphs: the font reads at both, and at the pitch stacked. Pieces
+            // of a picture whose slants differ may read a cell apart: the longer one's width holds.
             const int32_t narrower = std::min(last.width, region.width), wider = std::max(last.width, region.width);
-            const bool sameWidth = last.width == region.width ||
+            const bool cellApart = wider - narrower == CellPixels(region.layout);
+            const bool sameWidth = last.width == region.width || cellApart ||
                                    (region.kind == RegionKind::Font && narrower > 0 && wider % narrower == 0);
             if (last.layout == region.layout && sameWidth && last.kind == region.kind &&
                 gap <= static_cast<int64_t>(reach)) {
                 const double total = static_cast<double>(last.length) + region.length;
                 last.score = (last.score * last.length + region.score * region.length) / total;
+                last.width = !cellApart ? narrower : region.length > last.length ? region.width : last.width;
                 last.length = region.offset + region.length - last.offset;
-                last.width = narrower;
                 continue;
             }
         }

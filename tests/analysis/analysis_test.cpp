@@ -791,6 +791,17 @@ TEST(FindRegions, MostlyBlankScreenWithItsPiecesFarApart)
     }
 }
 
+// A screen of six or eight bands whose word and icon share its first bands: letters beside
+// letters make narrow rows read as well as the screen's in every window over it, but among wide
+// rows the screen's width stands out.
+TEST(FindRegions, MostlyBlankScreenWhoseWordReadsOnAtNarrowRows)
+{
+    for (const int32_t height : {48, 64}) {
+        SCOPED_TRACE(height);
+        ExpectFoundAlone(SparseScreen(128, height, 16).ByteLayout(), 128, 0.5);
+    }
+}
+
 // A logo of four bands behind padding: seams pooled a few at a time join on its ink and carry
 // empty bands beside it, which are margin, taken up to half the drawing, not drawing to judge.
 TEST(FindRegions, LogoBehindPaddingTakesHalfItsDrawingAsMargin)
