@@ -186,6 +186,14 @@ constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
 constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
 constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
+// A packed picture larger than a small logo (dithers, screens of sparse text, inverted drawings
+// of few byte values) reads less clearly as a whole than its seed window did, and fewer byte
+// values may draw it. Small logos of the byte layout, silhouettes mostly, read in cells of three
+// bytes at two thirds of their width as clearly, larger byte pictures do not: found on the
+// training corpus, where 0.19 and 9 values found 3 more packed pictures and let in nothing
+// (applied to small ones too, byte logos came in; 0.15 and 8 found none more).
+constexpr double MIN_LARGE_PACKED_PICTURE_SCORE = 0.19;
+constexpr int32_t MIN_LARGE_PACKED_DISTINCT_BYTES = 9;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
 constexpr double SEED_SHARE = 0.7;
@@ -307,9 +315,12 @@ double MinPictureScore(int32_t layout)
     return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
 }
 
-double MinGrownPictureScore(int32_t layout, int32_t width)
+// The limit for a grown picture of `bytes` drawn bytes.
+double MinGrownPictureScore(int32_t layout, int32_t width, size_t bytes)
 {
-    return layout == LAYOUT_BYTE && width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MinPictureScore(layout);
+    if (layout == LAYOUT_PACKED)
+        return bytes >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
+    return width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MIN_BYTE_PICTURE_SCORE;
 }
 
 Reading BestOf(Reading best, const Reading& other)
@@ -567,11 +578,14 @@ bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
 bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
 {
     const BlockStatistics s = MeasureBlock(bytes);
-    if (layout == LAYOUT_PACKED)
-        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
+    if (layout == LAYOUT_PACKED) {
+        const int32_t distinct =
+            bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
+        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
                    MAX_PACKED_ISOLATED_INK;
+    }
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
     const double isolated = IsolatedInkShare(bytes);
@@ -663,7 +677,7 @@ std::optional<FoundRegion> ReadGrown(std::span<const uint8_t> dump, const BandRu
             width = round;
     }
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
-    if (score < MinGrownPictureScore(reading.layout, width) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
+    if (score < MinGrownPictureScore(reading.layout, width, drawn.size()) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
