@@ -14,7 +14,10 @@ constexpr uint32_t BYTE_ROWS = 8;
 constexpr uint32_t PACKED_ROWS = 12;
 // Glyph widths of LCD fonts, in pixel columns; packed glyphs fill whole cells of two columns.
 constexpr int32_t MIN_BYTE_PITCH = 5;
-constexpr int32_t MAX_BYTE_PITCH = 8;
+// Bold digits of a clock, stored band after band, are up to 16 columns wide. Records of plain
+// data of 9 to 16 bytes with a blank byte at their length read as tables of such bands too, but
+// their records do not continue from one into the next as a glyph's bands do.
+constexpr int32_t MAX_STACKED_BYTE_PITCH = 16;
 constexpr int32_t MIN_PACKED_PITCH = 6;
 constexpr int32_t MAX_PACKED_PITCH = 12;
 // Shorter tables are too few glyphs to tell from chance.
@@ -357,7 +360,7 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 inkedBefore[i + 1] = inkedBefore[i] + (columns[i] != 0);
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
-                 pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_PITCH); pitch += packed ? 2 : 1)
+                 pitch <= (packed ? MAX_PACKED_PITCH : MAX_STACKED_BYTE_PITCH); pitch += packed ? 2 : 1)
                 FindRuns(columns, inkedBefore, pitch, !packed, runs);
             for (size_t r = 0; r < runs.size(); ++r) {
                 const Run run = runs[r];
@@ -372,7 +375,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 // does not outweigh.
                 const bool shortOfEvidence = packed || run.glyphs < LONG_TABLE_GLYPHS ||
                                              e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
-                if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE) ||
+                const bool unstackedWide = !packed && run.pitch > MAX_BYTE_GLYPH_PITCH && e.stacked < MIN_STACKED_ROWS;
+                if (unstackedWide || score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE) ||
                     (!packed && IsText(bytes.subspan(begin, end - begin))))
                     continue;
                 tables.push_back({begin, end, run.pitch, layout, score});

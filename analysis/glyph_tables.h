@@ -14,6 +14,10 @@ struct GlyphTable {
     double score;    // in [0, 1]
 };
 
+// The widest glyphs of a byte table stored glyph after glyph; wider ones are found only as
+// the bands of tall glyphs, stored band after band.
+constexpr int32_t MAX_BYTE_GLYPH_PITCH = 8;
+
 // The glyph tables in `bytes` (offsets relative to it) that look drawn rather than computed,
 // in both layouts, none overlapping, sorted by offset.
 std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes);

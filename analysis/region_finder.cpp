@@ -880,8 +880,10 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 const size_t length = picture->second - picture->first;
                 const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
                 const FoundRegion& read = regions[owners.at(picture->first)];
-                const bool asTable =
-                    stacked && read.layout == LAYOUT_BYTE && read.width > bandWidth && read.width % bandWidth == 0;
+                // A screen of mostly blank bands holds glyphs of any width: a table of glyphs wider
+                // than a byte table's takes the place of none read at a multiple of its width.
+                const bool asTable = stacked && table.pitch <= MAX_BYTE_GLYPH_PITCH && read.layout == LAYOUT_BYTE &&
+                                     read.width > bandWidth && read.width % bandWidth == 0;
                 return (asTable || length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin) && 2 * overlap >= length;
             });
             if (!free)
@@ -891,9 +893,13 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 owners.erase(t->first);
                 taken.erase(t);
             }
+            // Square items stacked band after band are the tiles of a picture.
+            const RegionKind kind =
+                stacked ? KindOfPicture(dump.subspan(begin, std::min(end - begin, MAX_REREAD_BYTES)), LAYOUT_BYTE, bandWidth)
+                        : RegionKind::Font;
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
                                           stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
-                                          stacked ? LAYOUT_BYTE : table.layout, RegionKind::Font, table.score});
+                                          stacked ? LAYOUT_BYTE : table.layout, kind, table.score});
         }
     size_t kept = 0;
     for (size_t r = 0; r < regions.size(); ++r)

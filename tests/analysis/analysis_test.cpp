@@ -1155,6 +1155,29 @@ TEST(FindRegions, WideTallGlyphsAreNoPackedTable)
     ExpectFoundAlone(font, 12, 0.9, LAYOUT_BYTE, RegionKind::Font);
 }
 
+// Glyphs 16 columns wide stored band after band, wider than a byte table's: the bold digits
+// of a clock, 16 x 24, are a font read at their width, and square tiles of 16 x 16 with a blank
+// last column a picture's.
+TEST(FindRegions, BoldClockDigitsWiderThanAByteGlyph)
+{
+    struct Case {
+        int32_t height;
+        RegionKind kind;
+    };
+    for (const Case& c : {Case{24, RegionKind::Font}, Case{16, RegionKind::Image}}) {
+        std::vector<uint8_t> digits;
+        for (const uint8_t segments : SEGMENTS) {
+            Drawing glyph(16, c.height);
+            for (int32_t t = 0; t < 3; ++t)
+                DrawDigit(glyph, 1 + t, 14 - 2 * t, c.height - 2 - 2 * t, segments, 1 + t);
+            const std::vector<uint8_t> cell = glyph.ByteLayout();
+            digits.insert(digits.end(), cell.begin(), cell.end());
+        }
+        SCOPED_TRACE(c.height);
+        ExpectFoundAlone(digits, 16, 0.9, LAYOUT_BYTE, c.kind);
+    }
+}
+
 // A font of 256 glyphs whose box drawings fill the separator column through much of its upper
 // half: the letters either side are still one font.
 TEST(FindRegions, FontAcrossBoxDrawings)
