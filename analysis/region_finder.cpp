@@ -851,13 +851,32 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
 
 // The glyph tables in `spans` that lie in bytes no picture took, as font regions. A few glyphs
 // of a table may have read as a small picture: a table of many times its length takes its place.
+// Glyphs wider than a byte table's are looked for only around `wide`, sorted by their ends: the
+// windows that read as glyphs of such a width stacked down a column.
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
-                   std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners, size_t minLength,
-                   int32_t threads, std::vector<FoundRegion>& regions)
+                   const std::vector<ByteRange>& wide, std::map<size_t, size_t>& taken,
+                   std::map<size_t, size_t>& owners, size_t minLength, int32_t threads,
+                   std::vector<FoundRegion>& regions)
 {
     std::vector<std::vector<GlyphTable>> tables(spans.size());
     RunParallel(spans.size(), threads, [&](size_t s) {
-        tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
+        const size_t begin = spans[s].begin, end = spans[s].end, reach = FONT_REACH_BLOCKS * BLOCK_BYTES;
+        // No window is longer than the largest: those that end past it start past the span.
+        const size_t longest = std::end(WINDOW_BYTES)[-1];
+        std::vector<ByteSpan> around;
+        for (auto w = std::lower_bound(wide.begin(), wide.end(), begin, [](const ByteRange& r, size_t at) { return r.end < at; });
+             w != wide.end() && w->end < end + longest; ++w)
+            if (w->begin < end)
+                around.push_back({std::max(begin, w->begin - std::min(w->begin, reach)) - begin,
+                                  std::min(end, w->end + reach) - begin});
+        std::sort(around.begin(), around.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.begin < b.begin; });
+        std::vector<ByteSpan> wideSpans;
+        for (const ByteSpan& a : around)
+            if (!wideSpans.empty() && a.begin <= wideSpans.back().end)
+                wideSpans.back().end = std::max(wideSpans.back().end, a.end);
+            else
+                wideSpans.push_back(a);
+        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans);
     });
     std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)
@@ -936,6 +955,14 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         readings[w] = windows[w].logo ? ReadLogo(bytes) : ReadBytes(bytes);
     });
 
+    // Glyphs wider than a byte table's, stacked band after band, read as a narrow picture at their
+    // width.
+    std::vector<ByteRange> wideGlyphs;
+    for (size_t w = 0; w < windows.size(); ++w)
+        if (readings[w].found && readings[w].layout == LAYOUT_BYTE && readings[w].width > MAX_BYTE_GLYPH_PITCH &&
+            readings[w].width < MAX_STACKED_GLYPH_WIDTH)
+            wideGlyphs.push_back(windows[w].bytes);
+    std::sort(wideGlyphs.begin(), wideGlyphs.end(), [](const ByteRange& a, const ByteRange& b) { return a.end < b.end; });
     // The clearest pictures first: each grows band by band from its strongest seam, and what it
     // takes is not grown into again.
     std::vector<size_t> seeds;
@@ -993,7 +1020,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     AddLogosAtEnds(dump, classes, taken, owners, regions, minLength);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    AddFontTables(dump, FontSpans(classes, dump.size()), taken, owners, minLength, options.threads, regions);
+    AddFontTables(dump, FontSpans(classes, dump.size()), wideGlyphs, taken, owners, minLength, options.threads, regions);
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);

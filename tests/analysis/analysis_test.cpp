@@ -1155,9 +1155,9 @@ TEST(FindRegions, WideTallGlyphsAreNoPackedTable)
     ExpectFoundAlone(font, 12, 0.9, LAYOUT_BYTE, RegionKind::Font);
 }
 
-// Glyphs 16 columns wide stored band after band, wider than a byte table's: the bold digits
-// of a clock, 16 x 24, are a font read at their width, and square tiles of 16 x 16 with a blank
-// last column a picture's.
+// Glyphs 16 columns wide stored band after band, wider than a byte table's: bold digits of a
+// clock with a dot, 16 x 24, are a font read at their width, and square tiles of 16 x 16 with a
+// blank last column a picture's.
 TEST(FindRegions, BoldClockDigitsWiderThanAByteGlyph)
 {
     struct Case {
@@ -1166,13 +1166,17 @@ TEST(FindRegions, BoldClockDigitsWiderThanAByteGlyph)
     };
     for (const Case& c : {Case{24, RegionKind::Font}, Case{16, RegionKind::Image}}) {
         std::vector<uint8_t> digits;
-        for (const uint8_t segments : SEGMENTS) {
-            Drawing glyph(16, c.height);
-            for (int32_t t = 0; t < 3; ++t)
-                DrawDigit(glyph, 1 + t, 14 - 2 * t, c.height - 2 - 2 * t, segments, 1 + t);
-            const std::vector<uint8_t> cell = glyph.ByteLayout();
-            digits.insert(digits.end(), cell.begin(), cell.end());
-        }
+        for (int32_t round = 0; round < 2; ++round)
+            for (const uint8_t segments : SEGMENTS) {
+                Drawing glyph(16, c.height);
+                const int32_t shift = (segments + round) % 3;
+                for (int32_t t = 0; t < 3; ++t)
+                    DrawDigit(glyph, 1 + t + shift, 14 - 2 * t - shift, c.height - 2 - 2 * t - shift,
+                              static_cast<uint8_t>(segments ^ (round << 4)), 1 + t + segments % 2);
+                glyph.Disc(7 + shift, 8 - shift, 2 + segments % 3);
+                const std::vector<uint8_t> cell = glyph.ByteLayout();
+                digits.insert(digits.end(), cell.begin(), cell.end());
+            }
         SCOPED_TRACE(c.height);
         ExpectFoundAlone(digits, 16, 0.9, LAYOUT_BYTE, c.kind);
     }
