@@ -14,7 +14,10 @@ constexpr uint32_t BYTE_ROWS = 8;
 constexpr uint32_t PACKED_ROWS = 12;
 // Glyph widths of LCD fonts, in pixel columns; packed glyphs fill whole cells of two columns.
 constexpr int32_t MIN_BYTE_PITCH = 5;
-constexpr int32_t MAX_BYTE_PITCH = 8;
+// Bold digits of a clock, stored band after band, are up to 16 columns wide. Records of plain
+// data of 9 to 16 bytes with a blank byte at their length read as tables of such bands too, but
+// their records do not continue from one into the next as a glyph's bands do.
+constexpr int32_t MAX_STACKED_BYTE_PITCH = 16;
 constexpr int32_t MIN_PACKED_PITCH = 6;
 constexpr int32_t MAX_PACKED_PITCH = 12;
 // Shorter tables are too few glyphs to tell from chance.
@@ -218,14 +221,14 @@ size_t InkedGlyphs(const std::vector<uint16_t>& columns, const std::vector<uint3
     return kept;
 }
 
-// Runs of glyphs of `pitch` columns whose last column is blank, from every first column.
-// `inkedBefore[i]` counts the inked columns before column i; `bands` says whether glyphs may be
-// stored band after band, as in the byte layout.
+// Runs of glyphs of `pitch` columns whose last column is blank, from every first column, among
+// columns [from, to). `inkedBefore[i]` counts the inked columns before column i; `bands` says
+// whether glyphs may be stored band after band, as in the byte layout.
 void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, int32_t pitch,
-              bool bands, std::vector<Run>& runs)
+              bool bands, size_t from, size_t to, std::vector<Run>& runs)
 {
     const size_t p = static_cast<size_t>(pitch);
-    for (size_t start = 0; start < p; ++start) {
+    for (size_t start = from; start < from + p; ++start) {
         // The run ends where the glyphs after it are no longer mostly good: other data after a
         // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
         // many good ones as make the share of good ones MIN_SEPARATED_SHARE. Where the glyphs
@@ -244,27 +247,35 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             lead = bestLead = 0;
             history = 0;
         };
-        for (size_t at = start; at + p <= columns.size(); at += p) {
-            const bool blankSeparator = columns[at + p - 1] == 0;
+        for (size_t at = start; at + p <= to; at += p) {
             // Read only for glyphs with a blank separator: in other data they are few.
-            auto inked = [&] { return inkedBefore[at + p - 1] != inkedBefore[at]; };
-            history = (history << 1 | !blankSeparator) & 0xFu;
+            auto inked = [&](size_t glyph) { return inkedBefore[glyph + p - 1] != inkedBefore[glyph]; };
             if (!open) {
-                if (blankSeparator && inked()) {
-                    open = true;
-                    first = at;
-                    end = at + p;
-                    good = endGood = 1;
-                    lead = bestLead = 1;
-                }
-            } else if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
+                // Most glyphs lie in other data and open no run, which skips them at a glance. The
+                // glyphs before an opening one say nothing: a broken glyph among the next few closes
+                // a run anyway, as it outweighs the good ones so far.
+                while (at + p <= to && (columns[at + p - 1] != 0 || !inked(at)))
+                    at += p;
+                if (at + p > to)
+                    break;
+                open = true;
+                first = at;
+                end = at + p;
+                good = endGood = 1;
+                lead = bestLead = 1;
+                history = 0;
+                continue;
+            }
+            const bool blankSeparator = columns[at + p - 1] == 0;
+            history = (history << 1 | !blankSeparator) & 0xFu;
+            if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
                 close();
             } else if (!blankSeparator) {
                 ++broken;
                 lead -= BROKEN_WEIGHT;
                 if (lead < 0)
                     close();
-            } else if (inked()) {
+            } else if (inked(at)) {
                 ++good;
                 if (++lead > bestLead) {
                     bestLead = lead;
@@ -345,7 +356,7 @@ double Score(const Evidence& e, bool packed)
 
 }
 
-std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans)
 {
     std::vector<GlyphTable> tables;
     for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED}) {
@@ -357,8 +368,12 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 inkedBefore[i + 1] = inkedBefore[i] + (columns[i] != 0);
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
-                 pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_PITCH); pitch += packed ? 2 : 1)
-                FindRuns(columns, inkedBefore, pitch, !packed, runs);
+                 pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_GLYPH_PITCH); pitch += packed ? 2 : 1)
+                FindRuns(columns, inkedBefore, pitch, !packed, 0, columns.size(), runs);
+            if (!packed)
+                for (const ByteSpan& wide : wideSpans)
+                    for (int32_t pitch = MAX_BYTE_GLYPH_PITCH + 1; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch)
+                        FindRuns(columns, inkedBefore, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
             for (size_t r = 0; r < runs.size(); ++r) {
                 const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);
@@ -372,7 +387,8 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes)
                 // does not outweigh.
                 const bool shortOfEvidence = packed || run.glyphs < LONG_TABLE_GLYPHS ||
                                              e.baseline > MAX_SHARED_EDGE || e.capline > MAX_SHARED_EDGE;
-                if (score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE) ||
+                const bool unstackedWide = !packed && run.pitch > MAX_BYTE_GLYPH_PITCH && e.stacked < MIN_STACKED_ROWS;
+                if (unstackedWide || score < (shortOfEvidence ? MIN_EVIDENCE : MIN_LONG_TABLE_EVIDENCE) ||
                     (!packed && IsText(bytes.subspan(begin, end - begin))))
                     continue;
                 tables.push_back({begin, end, run.pitch, layout, score});

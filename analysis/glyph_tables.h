@@ -14,6 +14,17 @@ struct GlyphTable {
     double score;    // in [0, 1]
 };
 
+// The widest glyphs of a byte table stored glyph after glyph; wider ones are found only as
+// the bands of tall glyphs, stored band after band.
+constexpr int32_t MAX_BYTE_GLYPH_PITCH = 8;
+
+// Bytes [begin, end) of those searched.
+struct ByteSpan {
+    size_t begin;
+    size_t end;
+};
+
 // The glyph tables in `bytes` (offsets relative to it) that look drawn rather than computed,
-// in both layouts, none overlapping, sorted by offset.
-std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes);
+// in both layouts, none overlapping, sorted by offset; glyphs wider than MAX_BYTE_GLYPH_PITCH
+// only inside `wideSpans`.
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans);

@@ -216,6 +216,14 @@ constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
 constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
 constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
 constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
+// A packed picture larger than a small logo (dithers, screens of sparse text, inverted drawings
+// of few byte values) reads less clearly as a whole than its seed window did, and fewer byte
+// values may draw it. Small logos of the byte layout, silhouettes mostly, read in cells of three
+// bytes at two thirds of their width as clearly, larger byte pictures do not: found on the
+// training corpus, where 0.19 and 9 values found 3 more packed pictures and let in nothing
+// (applied to small ones too, byte logos came in; 0.15 and 8 found none more).
+constexpr double MIN_LARGE_PACKED_PICTURE_SCORE = 0.19;
+constexpr int32_t MIN_LARGE_PACKED_DISTINCT_BYTES = 9;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
 constexpr double SEED_SHARE = 0.7;
@@ -339,9 +347,12 @@ double MinPictureScore(int32_t layout)
     return layout == LAYOUT_BYTE ? MIN_BYTE_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
 }
 
-double MinGrownPictureScore(int32_t layout, int32_t width)
+// The limit for a grown picture of `bytes` drawn bytes.
+double MinGrownPictureScore(int32_t layout, int32_t width, size_t bytes)
 {
-    return layout == LAYOUT_BYTE && width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MinPictureScore(layout);
+    if (layout == LAYOUT_PACKED)
+        return bytes >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
+    return width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MIN_BYTE_PICTURE_SCORE;
 }
 
 Reading BestOf(Reading best, const Reading& other)
@@ -621,11 +632,14 @@ bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
 bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
 {
     const BlockStatistics s = MeasureBlock(bytes);
-    if (layout == LAYOUT_PACKED)
-        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= MIN_PACKED_DISTINCT_BYTES &&
+    if (layout == LAYOUT_PACKED) {
+        const int32_t distinct =
+            bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
+        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
                PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
                PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
                    MAX_PACKED_ISOLATED_INK;
+    }
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
     const double isolated = IsolatedInkShare(bytes);
@@ -732,7 +746,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     if (reading.screen && width < MIN_SCREEN_WIDTH)
         return {};
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
-    if (score < MinGrownPictureScore(reading.layout, width) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
+    if (score < MinGrownPictureScore(reading.layout, width, drawn.size()) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
@@ -795,7 +809,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
             continue;
         const std::vector<double> near =
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
-        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width))
+        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
             continue;
         const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
@@ -820,7 +834,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
                          reading, minLength)
             .region;
     if (!whole.region && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS &&
-        (!ShortRun(run, reading.width) || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width)))
+        (!ShortRun(run, reading.width) || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
         return ReadSmallPiece(dump, run, seam, reading, minLength);
     return whole.region;
 }
@@ -970,13 +984,32 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
 
 // The glyph tables in `spans` that lie in bytes no picture took, as font regions. A few glyphs
 // of a table may have read as a small picture: a table of many times its length takes its place.
+// Glyphs wider than a byte table's are looked for only around `wide`, sorted by their ends: the
+// windows that read as glyphs of such a width stacked down a column.
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
-                   std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners, size_t minLength,
-                   int32_t threads, std::vector<FoundRegion>& regions)
+                   const std::vector<ByteRange>& wide, std::map<size_t, size_t>& taken,
+                   std::map<size_t, size_t>& owners, size_t minLength, int32_t threads,
+                   std::vector<FoundRegion>& regions)
 {
     std::vector<std::vector<GlyphTable>> tables(spans.size());
     RunParallel(spans.size(), threads, [&](size_t s) {
-        tables[s] = FindGlyphTables(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin));
+        const size_t begin = spans[s].begin, end = spans[s].end, reach = FONT_REACH_BLOCKS * BLOCK_BYTES;
+        // No window is longer than the largest: those that end past it start past the span.
+        const size_t longest = std::end(WINDOW_BYTES)[-1];
+        std::vector<ByteSpan> around;
+        for (auto w = std::lower_bound(wide.begin(), wide.end(), begin, [](const ByteRange& r, size_t at) { return r.end < at; });
+             w != wide.end() && w->end < end + longest; ++w)
+            if (w->begin < end)
+                around.push_back({std::max(begin, w->begin - std::min(w->begin, reach)) - begin,
+                                  std::min(end, w->end + reach) - begin});
+        std::sort(around.begin(), around.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.begin < b.begin; });
+        std::vector<ByteSpan> wideSpans;
+        for (const ByteSpan& a : around)
+            if (!wideSpans.empty() && a.begin <= wideSpans.back().end)
+                wideSpans.back().end = std::max(wideSpans.back().end, a.end);
+            else
+                wideSpans.push_back(a);
+        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans);
     });
     std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)
@@ -999,8 +1032,10 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 const size_t length = picture->second - picture->first;
                 const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
                 const FoundRegion& read = regions[owners.at(picture->first)];
-                const bool asTable =
-                    stacked && read.layout == LAYOUT_BYTE && read.width > bandWidth && read.width % bandWidth == 0;
+                // A screen of mostly blank bands holds glyphs of any width: a table of glyphs wider
+                // than a byte table's takes the place of none read at a multiple of its width.
+                const bool asTable = stacked && table.pitch <= MAX_BYTE_GLYPH_PITCH && read.layout == LAYOUT_BYTE &&
+                                     read.width > bandWidth && read.width % bandWidth == 0;
                 return (asTable || length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin) && 2 * overlap >= length;
             });
             if (!free)
@@ -1010,9 +1045,13 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
                 owners.erase(t->first);
                 taken.erase(t);
             }
+            // Square items stacked band after band are the tiles of a picture.
+            const RegionKind kind =
+                stacked ? KindOfPicture(dump.subspan(begin, std::min(end - begin, MAX_REREAD_BYTES)), LAYOUT_BYTE, bandWidth)
+                        : RegionKind::Font;
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
                                           stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
-                                          stacked ? LAYOUT_BYTE : table.layout, RegionKind::Font, table.score});
+                                          stacked ? LAYOUT_BYTE : table.layout, kind, table.score});
         }
     size_t kept = 0;
     for (size_t r = 0; r < regions.size(); ++r)
@@ -1049,6 +1088,14 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
         readings[w] = windows[w].logo ? ReadLogo(bytes) : ReadBytes(bytes);
     });
 
+    // Glyphs wider than a byte table's, stacked band after band, read as a narrow picture at their
+    // width.
+    std::vector<ByteRange> wideGlyphs;
+    for (size_t w = 0; w < windows.size(); ++w)
+        if (readings[w].found && readings[w].layout == LAYOUT_BYTE && readings[w].width > MAX_BYTE_GLYPH_PITCH &&
+            readings[w].width < MAX_STACKED_GLYPH_WIDTH)
+            wideGlyphs.push_back(windows[w].bytes);
+    std::sort(wideGlyphs.begin(), wideGlyphs.end(), [](const ByteRange& a, const ByteRange& b) { return a.end < b.end; });
     // The clearest pictures first: each grows band by band from its strongest seam, and what it
     // takes is not grown into again.
     std::vector<size_t> seeds;
@@ -1106,7 +1153,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     AddLogosAtEnds(dump, classes, taken, owners, regions, minLength);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    AddFontTables(dump, FontSpans(classes, dump.size()), taken, owners, minLength, options.threads, regions);
+    AddFontTables(dump, FontSpans(classes, dump.size()), wideGlyphs, taken, owners, minLength, options.threads, regions);
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);

@@ -947,6 +947,38 @@ TEST(FindRegions, DitheredPackedPictureIsFound)
     }
 }
 
+// A bar chart on a packed display, for displays that light either bits: bars whole cells wide
+// over a baseline, drawn with as few byte values as the bars have tops, fewer than a small logo
+// shows. Larger than one, it is still a picture, without the machine code around it.
+TEST(FindRegions, PackedBarChartOfFewByteValues)
+{
+    struct Case {
+        int32_t width, height, phase;
+        bool inverted;
+    };
+    for (const Case& c : {Case{96, 48, 0, false}, Case{128, 60, 6, true}}) {
+        Drawing d(c.width, c.height);
+        d.Line(0, c.height - 1, c.width - 1, c.height - 1);
+        d.Line(0, 0, 0, c.height - 1);
+        for (int32_t x = 4, bar = 0; x + 6 < c.width; x += 8, ++bar)
+            for (int32_t y = 3 + (bar * 7 + c.phase) % (c.height - 8); y < c.height - 1; ++y)
+                d.Line(x, y, x + 5, y);
+        std::vector<uint8_t> picture = d.PackedLayout();
+        if (c.inverted)
+            for (uint8_t& b : picture)
+                b = uint8_t(~b);
+        SCOPED_TRACE(c.width);
+        const std::vector<uint8_t> code = Code();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, code}));
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
+        EXPECT_EQ(regions[0].width, c.width);
+        const double covered = Covered(regions[0], int32_t(code.size()), int32_t(picture.size()));
+        EXPECT_GT(covered, 0.9);
+        EXPECT_GT(covered * double(picture.size()) / regions[0].length, 0.9);
+    }
+}
+
 // Outlines one pixel thin: a packed cell's top four rows of both columns share one byte, so a
 // thin stroke there leaves lone bits in that byte that are no lone pixels of the drawing.
 TEST(FindRegions, PackedOutlinesAreNoLonePixels)
@@ -1170,6 +1202,33 @@ TEST(FindRegions, WideTallGlyphsAreNoPackedTable)
             font.insert(font.end(), cell.begin(), cell.end());
         }
     ExpectFoundAlone(font, 12, 0.9, LAYOUT_BYTE, RegionKind::Font);
+}
+
+// Glyphs 16 columns wide stored band after band, wider than a byte table's: bold digits of a
+// clock with a dot, 16 x 24, are a font read at their width, and square tiles of 16 x 16 with a
+// blank last column a picture's.
+TEST(FindRegions, BoldClockDigitsWiderThanAByteGlyph)
+{
+    struct Case {
+        int32_t height;
+        RegionKind kind;
+    };
+    for (const Case& c : {Case{24, RegionKind::Font}, Case{16, RegionKind::Image}}) {
+        std::vector<uint8_t> digits;
+        for (int32_t round = 0; round < 2; ++round)
+            for (const uint8_t segments : SEGMENTS) {
+                Drawing glyph(16, c.height);
+                const int32_t shift = (segments + round) % 3;
+                for (int32_t t = 0; t < 3; ++t)
+                    DrawDigit(glyph, 1 + t + shift, 14 - 2 * t - shift, c.height - 2 - 2 * t - shift,
+                              static_cast<uint8_t>(segments ^ (round << 4)), 1 + t + segments % 2);
+                glyph.Disc(7 + shift, 8 - shift, 2 + segments % 3);
+                const std::vector<uint8_t> cell = glyph.ByteLayout();
+                digits.insert(digits.end(), cell.begin(), cell.end());
+            }
+        SCOPED_TRACE(c.height);
+        ExpectFoundAlone(digits, 16, 0.9, LAYOUT_BYTE, c.kind);
+    }
 }
 
 // A font of 256 glyphs whose box drawings fill the separator column through much of its upper
