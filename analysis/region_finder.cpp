@@ -424,14 +424,24 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
 Reading ReadBytes(std::span<const uint8_t> bytes)
 {
     const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0);
-    Reading packed;
-    for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
-        if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
-            packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
     // A picture of the byte layout read in cells of three bytes still continues at about the
     // same bytes per row: the packed reading must do clearly better, and its cells' rows must
     // run on across their bytes. Bytes that read as no picture in the byte layout, as dithers
-    // mostly do, need no margin.
+    // mostly do, need no margin. Where the rows of no phase's cells run on, whichever phase
+    // reads best is not taken, and none is read: in a byte picture the bits of a byte agree
+    // more than those of neighbouring bytes.
+    bool read[3] = {};
+    bool rowsRunOn = false;
+    for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase) {
+        read[phase] = PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES;
+        rowsRunOn = rowsRunOn || (read[phase] && PackedCellRowContinuity(bytes, phase) >= 0);
+    }
+    if (!rowsRunOn)
+        return byte;
+    Reading packed;
+    for (size_t phase = 0; phase < 3; ++phase)
+        if (read[phase])
+            packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
     if (!packed.found)
         return byte;
     const double rows = PackedCellRowContinuity(bytes, packed.phase);
