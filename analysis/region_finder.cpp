@@ -427,30 +427,34 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
     // A picture of the byte layout read in cells of three bytes still continues at about the
     // same bytes per row: the packed reading must do clearly better, and its cells' rows must
     // run on across their bytes. Bytes that read as no picture in the byte layout, as dithers
-    // mostly do, need no margin. Where the rows of no phase's cells run on, whichever phase
-    // reads best is not taken, and none is read: in a byte picture the bits of a byte agree
-    // more than those of neighbouring bytes.
+    // mostly do, need no margin.
+    auto taken = [&](const Reading& packed, double rows) {
+        return rows >= 0 && (!byte.found ||
+                             packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN));
+    };
     bool read[3] = {};
-    bool rowsRunOn = false;
+    double rows[3] = {};
     for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase) {
         read[phase] = PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES;
-        rowsRunOn = rowsRunOn || (read[phase] && PackedCellRowContinuity(bytes, phase) >= 0);
+        if (read[phase])
+            rows[phase] = PackedCellRowContinuity(bytes, phase);
     }
-    if (!rowsRunOn)
-        return byte;
+    // The phase that reads best is taken or not: one whose rows do not run on never is, so the
+    // others are read first, and those only when the best of the first would be taken. In a byte
+    // picture the bits of a byte agree more than those of neighbouring bytes, and plain data
+    // reads as no packed picture: most windows need no phase of the second kind read.
+    Reading readings[3];
     Reading packed;
     for (size_t phase = 0; phase < 3; ++phase)
+        if (read[phase] && rows[phase] >= 0)
+            packed = BestOf(packed, readings[phase] = ReadPictures(bytes, LAYOUT_PACKED, phase));
+    if (!packed.found || !taken(packed, rows[packed.phase]))
+        return byte;
+    packed = Reading{};
+    for (size_t phase = 0; phase < 3; ++phase)
         if (read[phase])
-            packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
-    if (!packed.found)
-        return byte;
-    const double rows = PackedCellRowContinuity(bytes, packed.phase);
-    if (rows < 0)
-        return byte;
-    if (!byte.found)
-        return packed;
-    return packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN) ? packed
-                                                                                                        : byte;
+            packed = BestOf(packed, rows[phase] >= 0 ? readings[phase] : ReadPictures(bytes, LAYOUT_PACKED, phase));
+    return taken(packed, rows[packed.phase]) ? packed : byte;
 }
 
 // A logo window is read in the byte layout only, and narrow readings of it are left out: so few
