@@ -30,11 +30,14 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
             words_[i / 64] = word;
         }
     }
-    // Eight items at a time, their bytes gathered into one word first.
+    // Eight items at a time, their bytes gathered into one word first, written out as the
+    // compiler leaves the loop over them rolled up.
     for (; i + 8 <= size_; i += 8) {
-        uint64_t eight = 0;
-        for (int b = 0; b < 8; ++b)
-            eight |= uint64_t{items[(i + b) * stride]} << (8 * b);
+        const uint8_t* at = items + i * stride;
+        const uint64_t eight = uint64_t{at[0]} | uint64_t{at[stride]} << 8 | uint64_t{at[2 * stride]} << 16 |
+                               uint64_t{at[3 * stride]} << 24 | uint64_t{at[4 * stride]} << 32 |
+                               uint64_t{at[5 * stride]} << 40 | uint64_t{at[6 * stride]} << 48 |
+                               uint64_t{at[7 * stride]} << 56;
         words_[i / 64] |= GatherBits(eight, bit) << (i % 64);
     }
     for (; i < size_; ++i)

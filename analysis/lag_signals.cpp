@@ -3,6 +3,7 @@
 #include "bit_plane.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -286,20 +287,52 @@ std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_
 
 double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
 {
-    PairCounts across, inside;
-    auto count = [](PairCounts& counts, uint32_t first, uint32_t second) {
-        ++counts.pairs;
-        counts.firstOnes += first;
-        counts.secondOnes += second;
-        counts.bothOnes += first & second;
+    // Each bit counted of a cell is bit 0 of a byte's lane once its byte is shifted: eight cells
+    // at a time, their first, second and third bytes gathered into a word each, are counted by
+    // a popcount of a masked word, as windows are read by the hundred thousand.
+    constexpr uint64_t LANES = 0x0101010101010101u;
+    auto eightCells = [&](size_t at) {
+        const uint8_t* b = bytes.data() + at;
+        return uint64_t{b[0]} | uint64_t{b[3]} << 8 | uint64_t{b[6]} << 16 | uint64_t{b[9]} << 24 |
+               uint64_t{b[12]} << 32 | uint64_t{b[15]} << 40 | uint64_t{b[18]} << 48 | uint64_t{b[21]} << 56;
     };
-    for (size_t c = phase; c + 3 <= bytes.size(); c += 3) {
-        const uint32_t top = bytes[c];
-        count(across, (top >> 3) & 1u, bytes[c + 1] & 1u);
-        count(across, top >> 7, bytes[c + 2] & 1u);
-        count(inside, (top >> 3) & 1u, (top >> 4) & 1u);
+    auto ones = [](uint64_t lanes) { return static_cast<uint64_t>(std::popcount(lanes & LANES)); };
+    uint64_t cells = 0, row3 = 0, row4 = 0, row7 = 0, below = 0, belowRight = 0, across3 = 0, across7 = 0, inside = 0;
+    size_t c = phase;
+    for (; c + 8 * 3 <= bytes.size(); c += 8 * 3) {
+        const uint64_t top = eightCells(c), middle = eightCells(c + 1), last = eightCells(c + 2);
+        cells += 8;
+        row3 += ones(top >> 3);
+        row4 += ones(top >> 4);
+        row7 += ones(top >> 7);
+        below += ones(middle);
+        belowRight += ones(last);
+        across3 += ones(top >> 3 & middle);
+        across7 += ones(top >> 7 & last);
+        inside += ones(top >> 3 & top >> 4);
     }
-    return Correlation(across) - Correlation(inside);
+    for (; c + 3 <= bytes.size(); c += 3) {
+        const uint64_t top = bytes[c], middle = bytes[c + 1], last = bytes[c + 2];
+        cells += 1;
+        row3 += ones(top >> 3);
+        row4 += ones(top >> 4);
+        row7 += ones(top >> 7);
+        below += ones(middle);
+        belowRight += ones(last);
+        across3 += ones(top >> 3 & middle);
+        across7 += ones(top >> 7 & last);
+        inside += ones(top >> 3 & top >> 4);
+    }
+    PairCounts acrossCounts, insideCounts;
+    acrossCounts.pairs = 2 * cells;
+    acrossCounts.firstOnes = row3 + row7;
+    acrossCounts.secondOnes = below + belowRight;
+    acrossCounts.bothOnes = across3 + across7;
+    insideCounts.pairs = cells;
+    insideCounts.firstOnes = row3;
+    insideCounts.secondOnes = row4;
+    insideCounts.bothOnes = inside;
+    return Correlation(acrossCounts) - Correlation(insideCounts);
 }
 
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag)

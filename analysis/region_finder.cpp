@@ -489,23 +489,38 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
 {
     Reading wideRows;
     const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0, false, &wideRows);
-    Reading packed;
-    for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase)
-        if (PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES)
-            packed = BestOf(packed, ReadPictures(bytes, LAYOUT_PACKED, phase));
+    const Reading& unpacked = byte.found ? byte : wideRows;
     // A picture of the byte layout read in cells of three bytes still continues at about the
     // same bytes per row: the packed reading must do clearly better, and its cells' rows must
     // run on across their bytes. Bytes that read as no picture in the byte layout, as dithers
     // mostly do, need no margin.
-    if (!packed.found)
-        return byte.found ? byte : wideRows;
-    const double rows = PackedCellRowContinuity(bytes, packed.phase);
-    if (rows < 0)
-        return byte.found ? byte : wideRows;
-    if (!byte.found)
-        return packed;
-    return packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN) ? packed
-                                                                                                        : byte;
+    auto taken = [&](const Reading& packed, double rows) {
+        return rows >= 0 && (!byte.found ||
+                             packed.score >= byte.score + (rows > CLEAR_CELL_ROWS ? CLEAR_CELL_ROWS_MARGIN : PACKED_MARGIN));
+    };
+    bool read[3] = {};
+    double rows[3] = {};
+    for (size_t phase = 0; phase < 3 && phase < bytes.size(); ++phase) {
+        read[phase] = PackedColumnChanges(bytes.subspan(phase)) <= MAX_PACKED_WINDOW_COLUMN_CHANGES;
+        if (read[phase])
+            rows[phase] = PackedCellRowContinuity(bytes, phase);
+    }
+    // The phase that reads best is taken or not: one whose rows do not run on never is, so the
+    // others are read first, and those only when the best of the first would be taken. In a byte
+    // picture the bits of a byte agree more than those of neighbouring bytes, and plain data
+    // reads as no packed picture: most windows need no phase of the second kind read.
+    Reading readings[3];
+    Reading packed;
+    for (size_t phase = 0; phase < 3; ++phase)
+        if (read[phase] && rows[phase] >= 0)
+            packed = BestOf(packed, readings[phase] = ReadPictures(bytes, LAYOUT_PACKED, phase));
+    if (!packed.found || !taken(packed, rows[packed.phase]))
+        return unpacked;
+    packed = Reading{};
+    for (size_t phase = 0; phase < 3; ++phase)
+        if (read[phase])
+            packed = BestOf(packed, rows[phase] >= 0 ? readings[phase] : ReadPictures(bytes, LAYOUT_PACKED, phase));
+    return taken(packed, rows[packed.phase]) ? packed : unpacked;
 }
 
 // A logo window is read in the byte layout only, and narrow readings of it are left out: so few

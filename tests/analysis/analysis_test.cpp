@@ -915,6 +915,24 @@ TEST(FindRegions, PackedPictureIsFoundInItsLayout)
     ExpectFoundAlone(picture, 128, 0.7, LAYOUT_PACKED);
 }
 
+// Windows read the packed layout from each of the three bytes of a cell, and the phases whose
+// cells' rows do not run on only after the others: the picture is found whichever byte its cells
+// start on.
+TEST(FindRegions, PackedPictureIsFoundAtEveryPhase)
+{
+    const std::vector<uint8_t> picture = Screen(128, 48, 1).PackedLayout();
+    const std::vector<uint8_t> code = Code();
+    for (const size_t shift : {1u, 2u}) {
+        SCOPED_TRACE(shift);
+        const std::vector<uint8_t> before(code.begin(), code.end() - static_cast<ptrdiff_t>(shift));
+        const std::vector<FoundRegion> regions = Find(Joined({before, picture, code}));
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].layout, LAYOUT_PACKED);
+        EXPECT_EQ(regions[0].width, 128);
+        EXPECT_GE(Covered(regions[0], int32_t(before.size()), int32_t(picture.size())), 0.7);
+    }
+}
+
 // A dark ball with a highlight, dithered by error diffusion as photos made one-bit are: its
 // neighbouring rows disagree, so the byte layout reads no picture in it, and the packed reading
 // needs no margin over that.
