@@ -298,31 +298,22 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
     };
     auto ones = [](uint64_t lanes) { return static_cast<uint64_t>(std::popcount(lanes & LANES)); };
     uint64_t cells = 0, row3 = 0, row4 = 0, row7 = 0, below = 0, belowRight = 0, across3 = 0, across7 = 0, inside = 0;
+    auto count = [&](uint64_t top, uint64_t middle, uint64_t last, uint64_t n) {
+        cells += n;
+        row3 += ones(top >> 3);
+        row4 += ones(top >> 4);
+        row7 += ones(top >> 7);
+        below += ones(middle);
+        belowRight += ones(last);
+        across3 += ones(top >> 3 & middle);
+        across7 += ones(top >> 7 & last);
+        inside += ones(top >> 3 & top >> 4);
+    };
     size_t c = phase;
-    for (; c + 8 * 3 <= bytes.size(); c += 8 * 3) {
-        const uint64_t top = eightCells(c), middle = eightCells(c + 1), last = eightCells(c + 2);
-        cells += 8;
-        row3 += ones(top >> 3);
-        row4 += ones(top >> 4);
-        row7 += ones(top >> 7);
-        below += ones(middle);
-        belowRight += ones(last);
-        across3 += ones(top >> 3 & middle);
-        across7 += ones(top >> 7 & last);
-        inside += ones(top >> 3 & top >> 4);
-    }
-    for (; c + 3 <= bytes.size(); c += 3) {
-        const uint64_t top = bytes[c], middle = bytes[c + 1], last = bytes[c + 2];
-        cells += 1;
-        row3 += ones(top >> 3);
-        row4 += ones(top >> 4);
-        row7 += ones(top >> 7);
-        below += ones(middle);
-        belowRight += ones(last);
-        across3 += ones(top >> 3 & middle);
-        across7 += ones(top >> 7 & last);
-        inside += ones(top >> 3 & top >> 4);
-    }
+    for (; c + 8 * 3 <= bytes.size(); c += 8 * 3)
+        count(eightCells(c), eightCells(c + 1), eightCells(c + 2), 8);
+    for (; c + 3 <= bytes.size(); c += 3)
+        count(bytes[c], bytes[c + 1], bytes[c + 2], 1);
     PairCounts acrossCounts, insideCounts;
     acrossCounts.pairs = 2 * cells;
     acrossCounts.firstOnes = row3 + row7;
