@@ -36,6 +36,9 @@ constexpr int32_t PIECE_WIDTH_REACH = 3;
 constexpr size_t BAND_ROWS = 8;
 // A row is solid when at most an eighth of its pixels differ.
 constexpr size_t SOLID_ROW_DIVISOR = 8;
+// A screen's empty bands ended by drawn bytes belong to it up to this many times its drawing's
+// length at each end (1.5 found less; 2.5 and 3 reported background before other pictures).
+constexpr size_t SCREEN_MARGIN_DRAWINGS = 2;
 
 void CountPair(PairCounts& counts, uint32_t bottom, uint32_t top)
 {
@@ -277,10 +280,28 @@ BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, in
     };
     auto margin = [&](size_t begin, std::optional<uint8_t> edge) { return all(begin, paper) || (edge && all(begin, *edge)); };
     const std::optional<uint8_t> above = solid(top), below = solid(bottom);
-    for (size_t added = 0; added + band <= most && run.end + band <= high && margin(run.end, below); added += band)
-        run.end += band;
-    for (size_t added = 0; added + band <= most && run.begin >= low + band && margin(run.begin - band, above);
-         added += band)
-        run.begin -= band;
+    // A screen's empty bands beyond half its drawing are its own where drawn bytes follow them
+    // within a band: a line of text and an icon may fill a third of a screen or less.
+    const size_t reach = bridgeGaps && layout == LAYOUT_BYTE ? (drawnEnd - drawnBegin) * SCREEN_MARGIN_DRAWINGS : most;
+    size_t after = 0, before = 0;
+    while (after + band <= reach && run.end + after + band <= high && margin(run.end + after, below))
+        after += band;
+    while (before + band <= reach && run.begin >= low + before + band && margin(run.begin - before - band, above))
+        before += band;
+    auto drawnNext = [&](size_t i, bool forward) {
+        for (size_t k = 0; k < band && (forward ? i + k < high : i - k > low); ++k) {
+            const uint8_t v = forward ? dump[i + k] : dump[i - k - 1];
+            if (v != paper)
+                return v != 0x00 && v != 0xFF;
+        }
+        return false;
+    };
+    const size_t half = most / band * band;
+    if (after > half && !drawnNext(run.end + after, true))
+        after = half;
+    if (before > half && !drawnNext(run.begin - before, false))
+        before = half;
+    run.end += after;
+    run.begin -= before;
     return run;
 }

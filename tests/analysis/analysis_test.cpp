@@ -885,6 +885,38 @@ TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
     }
 }
 
+// A screen whose drawing fills the first three of its eight bands, for displays that light
+// either bits: its empty bands up to the code after it are its own, more than half its drawing.
+// Where the paper runs on as padding, it takes only half its drawing's bands of it.
+TEST(FindRegions, ScreenTakesItsEmptyBandsUpToTheDataAfterThem)
+{
+    constexpr int32_t width = 96, height = 64;
+    Drawing d(width, height);
+    d.Frame(0, 0, width - 1, 23);
+    d.Disc(12, 12, 8);
+    d.Ring(width - 14, 12, 9);
+    d.Line(26, 4, 60, 20);
+    for (int32_t x = 30; x + 5 < width - 26; x += 7)
+        for (int32_t y = 10; y < 14; ++y)
+            d.Line(x, y, x + 4, y);
+    for (const uint8_t fill : {0x00, 0xFF}) {
+        SCOPED_TRACE(int(fill));
+        const std::vector<uint8_t> code = Code();
+        std::vector<uint8_t> picture = d.ByteLayout();
+        for (uint8_t& b : picture)
+            b = uint8_t(b ^ fill);
+        const int32_t at = int32_t(code.size());
+        const std::vector<FoundRegion> closed = Find(Joined({code, picture, code}));
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0].width, width);
+        EXPECT_GT(Covered(closed[0], at, int32_t(picture.size())), 0.8);
+        const std::vector<FoundRegion> open = Find(Joined({code, picture, std::vector<uint8_t>(2048, fill), code}));
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0].width, width);
+        EXPECT_LT(open[0].offset + open[0].length, at + int32_t(picture.size()) - width);
+    }
+}
+
 // An inverted picture for a display that lights the clear bits: a band of nothing but two
 // vertical lines parts its drawings, so the rows on either side are nearly all set. Their seams
 // show no break, and the picture is one region.
