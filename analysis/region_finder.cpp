@@ -459,7 +459,8 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
     // Most windows hold no picture, and their best width alone misses the limit: only the others
     // are measured against the widths away from it.
     if (reading.found) {
-        const int32_t reach = layout == LAYOUT_PACKED && reading.width >= MIN_SCREEN_WIDTH ? PACKED_SCREEN_NEIGHBOUR_WIDTHS
+        const int32_t reach = layout == LAYOUT_PACKED && reading.width >= MIN_SCREEN_WIDTH
+                                  ? std::max(ReachOf(reading.width), PACKED_SCREEN_NEIGHBOUR_WIDTHS)
                               : reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width)
                                                                                   : NEIGHBOUR_WIDTHS;
         const size_t awayBands = MIN_AWAY_SEAMS + 1;
