@@ -82,6 +82,11 @@ constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
 // pictures of pieces are logos.
 constexpr int32_t SPARSE_TEXT_NEIGHBOUR_WIDTHS = 10;
 constexpr int32_t MIN_SCREEN_WIDTH = 84;
+// A window over a packed picture this wide holds 3 bands or fewer of cells of 12 rows, whose
+// slanted edges and text carry on several cells off its width: a seed window is judged against
+// the widths past these (train: 2 more packed pictures, a screen and a logo, on seeds 7 and 31,
+// none lost, no data let in; 14 did alike, from 32 pixels on lost pictures).
+constexpr int32_t PACKED_SCREEN_NEIGHBOUR_WIDTHS = 10;
 // Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
 // grown picture this wide is not judged against them (28 and 32 did alike on the training
 // corpus, 40 found less; narrower pictures took in plain data).
@@ -454,8 +459,10 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
     // Most windows hold no picture, and their best width alone misses the limit: only the others
     // are measured against the widths away from it.
     if (reading.found) {
-        const int32_t reach =
-            reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width) : NEIGHBOUR_WIDTHS;
+        const int32_t reach = layout == LAYOUT_PACKED && reading.width >= MIN_SCREEN_WIDTH
+                                  ? std::max(ReachOf(reading.width), PACKED_SCREEN_NEIGHBOUR_WIDTHS)
+                              : reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width)
+                                                                                  : NEIGHBOUR_WIDTHS;
         const size_t awayBands = MIN_AWAY_SEAMS + 1;
         const int32_t widest = fewBands && windowBytes / static_cast<size_t>(reading.width) > awayBands
                                    ? static_cast<int32_t>(windowBytes / awayBands)

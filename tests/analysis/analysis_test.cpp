@@ -965,35 +965,47 @@ TEST(FindRegions, PackedPictureIsFoundAtEveryPhase)
     }
 }
 
-// A dark ball with a highlight, dithered by error diffusion as photos made one-bit are: its
-// neighbouring rows disagree, so the byte layout reads no picture in it, and the packed reading
-// needs no margin over that.
+// A dark ball of `radius` pixels with a highlight, dithered by error diffusion as photos made
+// one-bit are.
+Drawing DitheredBall(int32_t width, int32_t height, double radius)
+{
+    std::vector<double> grey(size_t(width) * height, 0.0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double dx = (x - width / 2) / radius, dy = (y - height / 2) / radius, r = dx * dx + dy * dy;
+            const double hx = dx + 0.3, hy = dy + 0.4;
+            grey[size_t(y) * width + x] =
+                r <= 1 ? 0.85 + 0.3 * r - 0.3 * std::max(0.0, 1 - 4 * (hx * hx + hy * hy)) : 0.0;
+        }
+    Drawing d(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double old = grey[size_t(y) * width + x];
+            if (old >= 0.5)
+                d.Set(x, y);
+            const double error = old - (old >= 0.5 ? 1.0 : 0.0);
+            for (const auto& [dx, dy, share] :
+                 {std::tuple{1, 0, 7}, std::tuple{-1, 1, 3}, std::tuple{0, 1, 5}, std::tuple{1, 1, 1}})
+                if (x + dx >= 0 && x + dx < width && y + dy < height)
+                    grey[size_t(y + dy) * width + x + dx] += error * share / 16.0;
+        }
+    return d;
+}
+
+// Its neighbouring rows disagree, so the byte layout reads no picture in it, and the packed
+// reading needs no margin over that. A window over one of 3 or 4 packed bands reads nearly as
+// well several cells off its width, where the dots of its rows meet others: a screen's window is
+// judged against widths farther off.
 TEST(FindRegions, DitheredPackedPictureIsFound)
 {
-    for (const auto& [width, height] : {std::pair{128, 72}, std::pair{160, 96}}) {
-        std::vector<double> grey(size_t(width) * height, 0.0);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                const double dx = (x - width / 2) / 43.0, dy = (y - height / 2) / 43.0, r = dx * dx + dy * dy;
-                const double hx = dx + 0.3, hy = dy + 0.4;
-                grey[size_t(y) * width + x] =
-                    r <= 1 ? 0.85 + 0.3 * r - 0.3 * std::max(0.0, 1 - 4 * (hx * hx + hy * hy)) : 0.0;
-            }
-        Drawing d(width, height);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                const double old = grey[size_t(y) * width + x];
-                if (old >= 0.5)
-                    d.Set(x, y);
-                const double error = old - (old >= 0.5 ? 1.0 : 0.0);
-                for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7}, std::tuple{-1, 1, 3}, std::tuple{0, 1, 5},
-                                                    std::tuple{1, 1, 1}})
-                    if (x + dx >= 0 && x + dx < width && y + dy < height)
-                        grey[size_t(y + dy) * width + x + dx] += error * share / 16.0;
-            }
-        const std::vector<uint8_t> picture = d.PackedLayout();
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        ExpectFoundAlone(picture, width, 0.7, LAYOUT_PACKED);
+    struct Case {
+        int32_t width, height;
+        double radius;
+    };
+    for (const Case& c : {Case{128, 72, 43}, Case{160, 96, 43}, Case{86, 36, 20}, Case{96, 36, 30},
+                          Case{102, 48, 30}, Case{120, 36, 30}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ExpectFoundAlone(DitheredBall(c.width, c.height, c.radius).PackedLayout(), c.width, 0.7, LAYOUT_PACKED);
     }
 }
 
