@@ -30,9 +30,10 @@ constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 // over short runs of graphic blocks only.
 constexpr size_t LOGO_WINDOW_BYTES = 128;
 constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
-// Logo windows are laid this far past either end of a grown picture too: a logo left beside it
-// (256 found one more on a training seed of our own for a quarter more time, 128 fewer).
-constexpr size_t LOGO_REACH_PAST_END = 192;
+// Logo windows are laid this far past either end of a grown picture too: a logo left beside it,
+// or a band or two past it (on the training seeds 384 found one more on four of five for 0.5 %
+// more time, 576 two more and let in data, 128 fewer).
+constexpr size_t LOGO_REACH_PAST_END = 384;
 // A logo of four bands fills a window whole only where one starts close to its first byte: those
 // ends are few, so their windows step by an eighth of a window, over graphic blocks only (by half
 // a window found 3 fewer of train-b's logos; by a sixteenth none more there, one on train).
