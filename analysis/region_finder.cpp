@@ -30,9 +30,10 @@ constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
 // over short runs of graphic blocks only.
 constexpr size_t LOGO_WINDOW_BYTES = 128;
 constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
-// Logo windows are laid this far past either end of a grown picture too: a logo left beside it
-// (256 found one more on a training seed of our own for a quarter more time, 128 fewer).
-constexpr size_t LOGO_REACH_PAST_END = 192;
+// Logo windows are laid this far past either end of a grown picture too: a logo left beside it,
+// or a band or two past it (on the training seeds 384 found one more on four of five for 0.5 %
+// more time, 576 two more and let in data, 128 fewer).
+constexpr size_t LOGO_REACH_PAST_END = 384;
 // A logo of four bands fills a window whole only where one starts close to its first byte: those
 // ends are few, so their windows step by an eighth of a window, over graphic blocks only (by half
 // a window found 3 fewer of train-b's logos; by a sixteenth none more there, one on train).
@@ -173,6 +174,10 @@ constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
 // Found on the training corpus, where drawings stay well inside them and code and data do not.
 constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
 constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
+// A small byte picture's bytes other than 0x00 and 0xFF must change down their column as edges
+// do, which records and code do not: its bytes as a whole may change more often, as small dithers
+// do (2.0 to 2.6 did alike on the training seeds).
+constexpr double MAX_SMALL_PICTURE_COLUMN_CHANGES = 2.2;
 constexpr double MAX_ISOLATED_INK = 0.08;
 // Lone pixels of a packed picture are counted in its cells' own geometry, where its drawings
 // mostly keep under 0.03 on the training corpus and plain data read as cells reach 0.1 and more
@@ -184,6 +189,9 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 // 5 byte values).
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 constexpr int32_t MIN_DISTINCT_BYTES = 5;
+// A small silhouette may hold only 0x00, 0xFF and its edge bytes; its bands must not repeat and
+// its mixed bytes must change as edges do as well (4 found fewer logos on the training seeds).
+constexpr int32_t MIN_SMALL_DISTINCT_BYTES = 3;
 // Tables of 16-bit numbers among 0xFFFF fill words read as sparse strokes of a packed picture; of
 // the pairs of other bytes between fill bytes, a packed drawing on the training corpus keeps at
 // most 0.7 to one parity of address, such tables all (4 to 6 pairs and 0.85 to 0.9 did alike; in
@@ -232,6 +240,10 @@ constexpr int32_t MIN_LARGE_PACKED_DISTINCT_BYTES = 9;
 // A window that holds a picture among other bytes scores lower than the picture alone: windows
 // seed pictures from this share of the limit on, and the grown picture must reach the limit.
 constexpr double SEED_SHARE = 0.7;
+// A logo window holds a picture of a few bands among more other bytes, and is judged only against
+// the widths at which it holds two seams, which plain data rarely passes: it seeds from a lower
+// share (0.6 found fewer logos on the training seeds, 0.4 no more and let in data).
+constexpr double LOGO_SEED_SHARE = 0.5;
 // Seeds grown at once, per thread: more keep the threads busy, fewer waste less work on seeds
 // that a clearer one of the same batch makes needless.
 constexpr size_t SEEDS_PER_THREAD = 4;
@@ -476,13 +488,13 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
 // A window read as a picture (with `fewBands`, as one of a few bands); in the byte layout, with
 // `wideRows`, also how it reads among wide rows when it reads as no picture.
 Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, bool fewBands = false,
-                     Reading* wideRows = nullptr)
+                     Reading* wideRows = nullptr, double seedShare = SEED_SHARE)
 {
     // Widths below the narrowest picture are weighed neither for the best nor for the away one.
     const std::vector<double> scores =
         PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
     const Reading reading = ReadAtWidths(scores, bytes.size(), layout, phase, MIN_PICTURE_WIDTH, MIN_PICTURE_WIDTH,
-                                         SEED_SHARE * MinPictureScore(layout), fewBands);
+                                         seedShare * MinPictureScore(layout), fewBands);
     if (wideRows && !reading.found && layout == LAYOUT_BYTE && bytes.size() >= MIN_WIDE_ROWS_WINDOW) {
         *wideRows = ReadAtWidths(scores, bytes.size(), layout, phase, MIN_SCREEN_WIDTH,
                                  MIN_WIDTH_JUDGED_WITHOUT_WORDS, MIN_WIDE_ROWS_SEED_SCORE, false);
@@ -534,7 +546,7 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
 // bytes of packed cells or of glyphs stacked down a column are matched by plain data as well.
 Reading ReadLogo(std::span<const uint8_t> bytes)
 {
-    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, true);
+    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, true, nullptr, LOGO_SEED_SHARE);
     reading.found = reading.found && reading.width >= MAX_STACKED_GLYPH_WIDTH;
     reading.logo = true;
     return reading;
@@ -665,11 +677,13 @@ bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, 
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
     const double isolated = IsolatedInkShare(bytes);
+    const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
     const bool hangsTogether =
         glyphs ? isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
                      IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) <= MAX_ISOLATED_INK
                : isolated <= MAX_ISOLATED_INK;
-    return s.distinctBytes >= MIN_DISTINCT_BYTES && s.columnChanges <= MAX_PICTURE_COLUMN_CHANGES && hangsTogether &&
+    return s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
+           s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) && hangsTogether &&
            s.rowChanges - SolidEdgeChanges(bytes) <=
                std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
            std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >=

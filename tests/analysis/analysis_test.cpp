@@ -439,6 +439,61 @@ TEST(FindRegions, SmallLogosAloneOrBetweenPictures)
     }
 }
 
+// A skyline of 4 bands whose roofs all lie at the fifth row of a band: a silhouette of the bytes
+// 0x00, 0xFF and 0xF0 only.
+Drawing Skyline(int32_t width, uint32_t seed)
+{
+    Drawing d(width, 32);
+    uint32_t noise = seed;
+    for (int32_t x = 0; x < width;) {
+        noise = noise * 1664525u + 1013904223u;
+        const int32_t run = 2 + int32_t(noise >> 20) % 6;
+        const int32_t roof = 4 + 8 * int32_t(noise >> 12 & 3);
+        for (int32_t column = x; column < std::min(width, x + run); ++column)
+            for (int32_t y = roof; y < 32; ++y)
+                d.Set(column, y);
+        x += run;
+    }
+    return d;
+}
+
+// A disc hatched with stripes two rows high beside a ring and a slanted line, 4 bands high: the
+// stripes' bytes change down the column three times each, as an edge's do not.
+Drawing HatchedLogo(int32_t width, int32_t variant)
+{
+    Drawing d(width, 32);
+    const int32_t r = 6 + variant % 5;
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t dx = x - width / 3, dy = y - 16;
+            if (dx * dx + dy * dy < r * r && (y + variant) % 4 < 2)
+                d.Set(x, y);
+        }
+    d.Ring(2 * width / 3, 12 + variant % 3, 6 + variant % 4);
+    d.Line(0, 2 + variant, width - 1, 28 - variant);
+    return d;
+}
+
+// Small logos among code that look drawn only as a small picture may: a silhouette of three byte
+// values, hatched discs whose bytes change down the column more often than a larger picture's,
+// and a logo whose window stands out by less than a larger window must; each is found at its
+// width.
+TEST(FindRegions, SmallLogosOfFewByteValuesOrFineHatching)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::tuple<const char*, Drawing, int32_t> cases[] = {
+        {"skyline of 3 byte values", Skyline(48, 470), 48},
+        {"hatched, 32 wide", HatchedLogo(32, 5), 32},
+        {"hatched, 40 wide", HatchedLogo(40, 7), 40},
+        {"window stands out by little", HatchedLogo(64, 0), 64},
+    };
+    for (const auto& [name, drawing, width] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> logo = drawing.ByteLayout();
+        EXPECT_TRUE(FoundAt(Find(Joined({code, logo, code})), width, int32_t(code.size()), logo.size()));
+    }
+}
+
 // Records of 32 bytes as a table of numbers in a data section holds them: zero fields, a field
 // that counts down, fixed exponents and random digits. Their seams join at 32 and 33 or at twice
 // that, but where their bytes are not blank their bits change down the column as random ones do.
