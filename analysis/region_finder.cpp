@@ -37,7 +37,12 @@ constexpr size_t LOGO_REACH_PAST_END = 384;
 // A logo of four bands fills a window whole only where one starts close to its first byte: those
 // ends are few, so their windows step by an eighth of a window, over graphic blocks only (by half
 // a window found 3 fewer of train-b's logos; by a sixteenth none more there, one on train).
-constexpr size_t END_LOGO_WINDOW_STEP = LOGO_WINDOW_BYTES / 8;
+constexpr size_t END_LOGO_WINDOW_STEPS = 8;
+// A small screen 84 to 128 cells wide holds two bands in no logo window, and the larger windows
+// laid half a window apart over it seed only where it reads clearly: windows of two and three of
+// its bands are laid over the ends too, read as logo windows (on the training seeds 192 alone
+// found 3 more screens, with 256 and 384 besides 7 more, for 2.6 % more time).
+constexpr size_t END_LOGO_WINDOW_BYTES[] = {LOGO_WINDOW_BYTES, 192, 256, 384};
 // Two bands meet at one seam only, which correlates at some width in plain data as often as in
 // a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
 constexpr size_t MIN_LOGO_BANDS = 3;
@@ -957,33 +962,35 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>
                 return false;
         return true;
     };
-    for (const auto& [span, width] : ends) {
-        if (span.end - span.begin < LOGO_WINDOW_BYTES)
-            continue;
-        for (size_t begin = span.begin;; begin += END_LOGO_WINDOW_STEP) {
-            const size_t end = std::min(begin + LOGO_WINDOW_BYTES, span.end);
-            const ByteRange window{end - LOGO_WINDOW_BYTES, end};
-            bool graphic = false;
-            for (size_t b = window.begin / BLOCK_BYTES; b * BLOCK_BYTES < window.end; ++b)
-                graphic = graphic || classes[b] == BlockClass::Graphic;
-            const Reading reading = graphic ? ReadLogo(dump.subspan(window.begin, LOGO_WINDOW_BYTES)) : Reading{};
-            if (reading.found && apart(reading.width, width)) {
-                const size_t seam = StrongestSeam(dump, window, reading);
-                std::optional<FoundRegion> region;
-                if (Growable(taken, seam, reading, dump.size()))
-                    region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
-                else if (seam != 0)
-                    region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, minLength);
-                if (region) {
-                    taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
-                    owners[static_cast<size_t>(region->offset)] = regions.size();
-                    regions.push_back(*region);
+    for (const auto& [span, width] : ends)
+        for (const size_t size : END_LOGO_WINDOW_BYTES) {
+            if (span.end - span.begin < size)
+                continue;
+            for (size_t begin = span.begin;; begin += size / END_LOGO_WINDOW_STEPS) {
+                const size_t end = std::min(begin + size, span.end);
+                const ByteRange window{end - size, end};
+                bool graphic = false;
+                for (size_t b = window.begin / BLOCK_BYTES; b * BLOCK_BYTES < window.end; ++b)
+                    graphic = graphic || classes[b] == BlockClass::Graphic;
+                const Reading reading = graphic ? ReadLogo(dump.subspan(window.begin, size)) : Reading{};
+                if (reading.found && apart(reading.width, width)) {
+                    const size_t seam = StrongestSeam(dump, window, reading);
+                    std::optional<FoundRegion> region;
+                    if (Growable(taken, seam, reading, dump.size()))
+                        region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+                    else if (seam != 0)
+                        region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, minLength);
+                    if (region) {
+                        taken[static_cast<size_t>(region->offset)] =
+                            static_cast<size_t>(region->offset + region->length);
+                        owners[static_cast<size_t>(region->offset)] = regions.size();
+                        regions.push_back(*region);
+                    }
                 }
+                if (end == span.end)
+                    break;
             }
-            if (end == span.end)
-                break;
         }
-    }
 }
 
 // Pieces of one picture that grew from different seeds, where a seam broke between them, touch

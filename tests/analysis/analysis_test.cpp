@@ -886,6 +886,31 @@ TEST(FindRegions, SmallLogoAtTheEndOfAPictureInALongCluster)
     EXPECT_TRUE(FoundAt(regions, 32, logoAt, logo.size()));
 }
 
+// A faint outline as wide as a small screen, of four bands, between pictures of other widths:
+// windows over the picture's end that hold two or three of its bands find it, as a logo window
+// does a narrow logo.
+TEST(FindRegions, FaintSmallScreenBehindAWidePicture)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const auto& [wide, small, next, outline] :
+         {std::tuple{160, 84, 64, 0}, std::tuple{200, 84, 64, 1}, std::tuple{200, 96, 128, 1}}) {
+        Drawing d(small, 32);
+        if (outline == 0) {
+            d.Disc(16, 16, 10);
+            d.Line(34, 10, small - 6, 10);
+            d.Line(34, 20, small - 20, 20);
+        } else {
+            d.Ring(small / 2, 16, 12);
+            d.Line(2, 30, small - 3, 30);
+        }
+        const std::vector<uint8_t> picture = Screen(wide, 48, 0).ByteLayout(), screen = d.ByteLayout();
+        const std::vector<FoundRegion> regions = Find(Joined({code, picture, screen, Screen(next, 64, 2).ByteLayout(), code}));
+        const std::string name = std::to_string(wide) + " " + std::to_string(small);
+        EXPECT_TRUE(FoundAt(regions, wide, int32_t(code.size()), picture.size())) << name;
+        EXPECT_TRUE(FoundAt(regions, small, int32_t(code.size() + picture.size()), screen.size())) << name;
+    }
+}
+
 // A logo in front of a picture of twice its width, in a long cluster: the picture grows back
 // over it, which reads it at double its width. A picture read well at half its width is none:
 // the half rows beside each other are not its rows one above the other, so the logo that its
