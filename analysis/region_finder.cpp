@@ -156,9 +156,11 @@ constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
 // in; lowering the seed limit with it too split screens and let in records of few bands).
 constexpr double MIN_WIDE_BYTE_PICTURE_SCORE = 0.13;
 constexpr int32_t MIN_WIDE_PICTURE_WIDTH = 72;
-// A screen whose pieces past empty bands each read at its width has that evidence besides its
-// score as a whole, which its few drawn rows among empty ones keep low: it is kept from this.
-constexpr double MIN_BRIDGED_SCREEN_SCORE = 0.09;
+// A screen gathered from pieces past empty bands, each of which reads at its width, has that
+// evidence besides its score as a whole, which a line of text that reads on a letter off keeps
+// low: it is kept from this (on the training seeds 0.05 to 0.08 did alike, 5 more screens, one
+// record of data in 0xFF fill on one seed; 0.1 found 2 fewer).
+constexpr double MIN_BRIDGED_SCREEN_SCORE = 0.08;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window; less when the rows of
 // its cells run on clearly across their bytes, as in bytes drawn a column a byte they do not.
