@@ -161,6 +161,11 @@ constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
 // in; lowering the seed limit with it too split screens and let in records of few bands).
 constexpr double MIN_WIDE_BYTE_PICTURE_SCORE = 0.13;
 constexpr int32_t MIN_WIDE_PICTURE_WIDTH = 72;
+// A screen gathered from pieces past empty bands, each of which reads at its width, has that
+// evidence besides its score as a whole, which a line of text that reads on a letter off keeps
+// low: it is kept from this (on the training seeds 0.05 to 0.08 did alike, 5 more screens, one
+// record of data in 0xFF fill on one seed; 0.1 found 2 fewer).
+constexpr double MIN_BRIDGED_SCREEN_SCORE = 0.08;
 constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
 // How far a packed reading must beat the byte reading of the same window; less when the rows of
 // its cells run on clearly across their bytes, as in bytes drawn a column a byte they do not.
@@ -787,7 +792,9 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     if (reading.screen && width < MIN_SCREEN_WIDTH)
         return {};
     const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
-    if (score < MinGrownPictureScore(reading.layout, width, drawn.size()) || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
+    const double limit = run.bridged && width >= MIN_SCREEN_WIDTH ? MIN_BRIDGED_SCREEN_SCORE
+                                                                  : MinGrownPictureScore(reading.layout, width, drawn.size());
+    if (score < limit || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||

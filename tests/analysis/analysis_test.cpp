@@ -948,6 +948,27 @@ TEST(FindRegions, MostlyBlankScreenWithItsPartsApart)
     ExpectFoundAlone(picture, width, 0.5);
 }
 
+// A screen of sixteen bands whose drawing is one line of text, the same letter over and over,
+// and a small icon four empty bands under it: the letters' rows read on a letter off the
+// screen's width nearly as well as at it, so the whole reads only faintly, but each piece reads
+// at the screen's width, and the screen is taken whole.
+TEST(FindRegions, MostlyBlankScreenOfOneLineOfRepeatedLetters)
+{
+    constexpr int32_t width = 192, height = 128, pitch = 16, iconTop = 48;
+    Drawing d(width, height);
+    for (int32_t x = 30; x + pitch < width - 4; x += pitch) {
+        d.Line(x, 4, x, 13);
+        d.Line(x, 5, x + 5, 5);
+        d.Line(x + 5, 5, x + 5, 13);
+        d.Line(x, 9, x + 5, 9);
+        d.Line(x, 13, x + 5, 5);
+    }
+    d.Frame(4, iconTop, 15, iconTop + 13);
+    d.Line(6, iconTop + 4, 13, iconTop + 4);
+    d.Line(6, iconTop + 8, 11, iconTop + 8);
+    ExpectFoundAlone(d.ByteLayout(), width, 0.8);
+}
+
 // A drawing of four bands with as many empty ones under it, for displays that light the clear
 // bits and for those that light the set ones: it is judged by its drawing, not by its margin.
 TEST(FindRegions, DrawingIsJudgedWithoutItsEmptyBands)
