@@ -276,13 +276,17 @@ int32_t ReachOf(int32_t width)
                                            : NEIGHBOUR_WIDTHS;
 }
 
-struct ByteRange {
-    size_t begin;
-    size_t end;
-};
+// The widest rows at which `bytes` bytes hold MIN_AWAY_SEAMS seams, for a picture of a few bands
+// at `width`; any width when they hold no more bands than that at `width` itself.
+int32_t WidestWithAwaySeams(size_t bytes, int32_t width)
+{
+    const size_t awayBands = MIN_AWAY_SEAMS + 1;
+    return bytes / static_cast<size_t>(width) > awayBands ? static_cast<int32_t>(bytes / awayBands)
+                                                          : MAX_SUGGESTED_WIDTH;
+}
 
 struct Window {
-    ByteRange bytes;
+    ByteSpan bytes;
     bool logo;
 };
 
@@ -328,9 +332,9 @@ std::vector<BlockClass> ClassifyBlocks(std::span<const uint8_t> dump, int32_t th
 
 // Runs of graphic blocks, bridging short runs of blank blocks between them, with a block more
 // at either end.
-std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, size_t dumpSize)
+std::vector<ByteSpan> GraphicRanges(const std::vector<BlockClass>& classes, size_t dumpSize)
 {
-    std::vector<ByteRange> ranges;
+    std::vector<ByteSpan> ranges;
     size_t b = 0;
     while (b < classes.size()) {
         if (classes[b] != BlockClass::Graphic) {
@@ -353,9 +357,9 @@ std::vector<ByteRange> GraphicRanges(const std::vector<BlockClass>& classes, siz
 
 // Where fonts stored glyph after glyph may lie: around graphic blocks, as the blank separator
 // columns and the strokes of glyphs make some of their blocks look like other data.
-std::vector<ByteRange> FontSpans(const std::vector<BlockClass>& classes, size_t dumpSize)
+std::vector<ByteSpan> FontSpans(const std::vector<BlockClass>& classes, size_t dumpSize)
 {
-    std::vector<ByteRange> spans;
+    std::vector<ByteSpan> spans;
     for (size_t b = 0; b < classes.size(); ++b) {
         if (classes[b] != BlockClass::Graphic)
             continue;
@@ -485,10 +489,7 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
                                   ? std::max(ReachOf(reading.width), PACKED_SCREEN_NEIGHBOUR_WIDTHS)
                               : reading.width >= MIN_WIDTH_SEEDED_WITH_WIDE_REACH ? ReachOf(reading.width)
                                                                                   : NEIGHBOUR_WIDTHS;
-        const size_t awayBands = MIN_AWAY_SEAMS + 1;
-        const int32_t widest = fewBands && windowBytes / static_cast<size_t>(reading.width) > awayBands
-                                   ? static_cast<int32_t>(windowBytes / awayBands)
-                                   : MAX_SUGGESTED_WIDTH;
+        const int32_t widest = fewBands ? WidestWithAwaySeams(windowBytes, reading.width) : MAX_SUGGESTED_WIDTH;
         reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, judged, widest);
         reading.found = reading.score >= limit;
     }
@@ -565,7 +566,7 @@ Reading ReadLogo(std::span<const uint8_t> bytes)
 // The joined seam inside a window that shows the most, as the offset of the band under it;
 // 0 when no seam joins. A packed window holds few bands, so its seams are tried a cell apart, not
 // a band: one or two seams a band apart may all fall where the drawing leaves its rows blank.
-size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, const Reading& reading)
+size_t StrongestSeam(std::span<const uint8_t> dump, const ByteSpan& window, const Reading& reading)
 {
     const size_t band = BandBytes(reading.layout, reading.width);
     const size_t step = reading.layout == LAYOUT_PACKED ? BandBytes(LAYOUT_PACKED, 1) : band;
@@ -584,7 +585,7 @@ size_t StrongestSeam(std::span<const uint8_t> dump, const ByteRange& window, con
 
 // Windows over a range at a few sizes, half overlapping: small ones find small pictures, large
 // ones hold two bands of wide pictures.
-void AddWindows(const ByteRange& range, std::vector<Window>& windows)
+void AddWindows(const ByteSpan& range, std::vector<Window>& windows)
 {
     const size_t length = range.end - range.begin;
     if (length > LOGO_WINDOW_BYTES && length <= MAX_LOGO_RANGE_BYTES)
@@ -609,9 +610,9 @@ void AddWindows(const ByteRange& range, std::vector<Window>& windows)
 }
 
 // Where a picture growing around `at` must stop: the regions already taken.
-ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t dumpSize)
+ByteSpan FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t dumpSize)
 {
-    ByteRange free{0, dumpSize};
+    ByteSpan free{0, dumpSize};
     const auto after = taken.upper_bound(at);
     if (after != taken.end())
         free.end = after->first;
@@ -623,7 +624,7 @@ ByteRange FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t du
 // Whether a seed's strongest seam lies with a band either side in bytes no picture took yet.
 bool Growable(const std::map<size_t, size_t>& taken, size_t seam, const Reading& reading, size_t dumpSize)
 {
-    const ByteRange free = FreeAround(taken, seam, dumpSize);
+    const ByteSpan free = FreeAround(taken, seam, dumpSize);
     const size_t band = BandBytes(reading.layout, reading.width);
     return seam != 0 && seam >= free.begin + band && seam + band <= free.end;
 }
@@ -757,10 +758,9 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     auto reachOf = [&](int32_t w) {
         return run.bridged && w >= MIN_SCREEN_WIDTH ? std::max(ReachOf(w), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(w);
     };
-    const size_t awayBands = MIN_AWAY_SEAMS + 1;
     const bool fewBands = reading.layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES &&
-                          width >= MAX_STACKED_GLYPH_WIDTH && grown.size() / static_cast<size_t>(width) > awayBands;
-    const int32_t widest = fewBands ? static_cast<int32_t>(grown.size() / awayBands) : MAX_SUGGESTED_WIDTH;
+                          width >= MAX_STACKED_GLYPH_WIDTH;
+    const int32_t widest = fewBands ? WidestWithAwaySeams(grown.size(), width) : MAX_SUGGESTED_WIDTH;
     auto standsOut = [&](int32_t w) {
         const int32_t narrowest = w >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
                                   : w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
@@ -828,7 +828,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
 {
     const size_t band = BandBytes(LAYOUT_BYTE, reading.width);
     const bool shortRun = ShortRun(run, reading.width);
-    std::vector<ByteRange> pieces;
+    std::vector<ByteSpan> pieces;
     if (shortRun) {
         for (size_t front = 0; front <= MAX_TRIMMED_BANDS; ++front)
             for (size_t back = 0; back <= MAX_TRIMMED_BANDS; ++back)
@@ -842,7 +842,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
     }
     const size_t fewest = shortRun ? MIN_LOGO_BANDS : MIN_AWAY_SEAMS + 2;
     std::optional<FoundRegion> best;
-    for (const ByteRange& piece : pieces) {
+    for (const ByteSpan& piece : pieces) {
         if (piece.begin + band > seam || seam + band > piece.end || piece.end - piece.begin < fewest * band ||
             piece.end - piece.begin >= MAX_SMALL_PICTURE_BYTES)
             continue;
@@ -870,7 +870,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
 // when those were another picture's and the whole reads as none, without them; or a small piece
 // of it.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
-                                       const ByteRange& free, size_t minLength)
+                                       const ByteSpan& free, size_t minLength)
 {
     // Only screens gather pieces past empty bands: narrower, the pieces are as often records of
     // sparse data that meet themselves at their length.
@@ -916,8 +916,8 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     if ((!tail && seam > begin + given) || end - begin < minLength + given)
         return std::nullopt;
     const size_t after = std::next(t) == taken.end() ? dump.size() : std::next(t)->first;
-    const ByteRange free = tail ? ByteRange{end - given, after}
-                                : ByteRange{t == taken.begin() ? 0 : std::prev(t)->second, begin + given};
+    const ByteSpan free = tail ? ByteSpan{end - given, after}
+                                : ByteSpan{t == taken.begin() ? 0 : std::prev(t)->second, begin + given};
     if (seam < free.begin + band || seam + band > free.end)
         return std::nullopt;
     const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, minLength);
@@ -954,7 +954,7 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
 void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, std::map<size_t, size_t>& taken,
                     std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, size_t minLength)
 {
-    std::vector<std::pair<ByteRange, int32_t>> ends;
+    std::vector<std::pair<ByteSpan, int32_t>> ends;
     for (const FoundRegion& region : regions) {
         const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
         const size_t given = std::min(static_cast<size_t>(region.length) / END_SHARE_DIVISOR,
@@ -975,7 +975,7 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>
                 continue;
             for (size_t begin = span.begin;; begin += size / END_LOGO_WINDOW_STEPS) {
                 const size_t end = std::min(begin + size, span.end);
-                const ByteRange window{end - size, end};
+                const ByteSpan window{end - size, end};
                 bool graphic = false;
                 for (size_t b = window.begin / BLOCK_BYTES; b * BLOCK_BYTES < window.end; ++b)
                     graphic = graphic || classes[b] == BlockClass::Graphic;
@@ -1036,8 +1036,8 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
 // of a table may have read as a small picture: a table of many times its length takes its place.
 // Glyphs wider than a byte table's are looked for only around `wide`, sorted by their ends: the
 // windows that read as glyphs of such a width stacked down a column.
-void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& spans,
-                   const std::vector<ByteRange>& wide, std::map<size_t, size_t>& taken,
+void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans,
+                   const std::vector<ByteSpan>& wide, std::map<size_t, size_t>& taken,
                    std::map<size_t, size_t>& owners, size_t minLength, int32_t threads,
                    std::vector<FoundRegion>& regions)
 {
@@ -1047,7 +1047,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteRange>& 
         // No window is longer than the largest: those that end past it start past the span.
         const size_t longest = std::end(WINDOW_BYTES)[-1];
         std::vector<ByteSpan> around;
-        for (auto w = std::lower_bound(wide.begin(), wide.end(), begin, [](const ByteRange& r, size_t at) { return r.end < at; });
+        for (auto w = std::lower_bound(wide.begin(), wide.end(), begin, [](const ByteSpan& r, size_t at) { return r.end < at; });
              w != wide.end() && w->end < end + longest; ++w)
             if (w->begin < end)
                 around.push_back({std::max(begin, w->begin - std::min(w->begin, reach)) - begin,
@@ -1129,7 +1129,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<Window> windows;
     const std::vector<BlockClass> classes = ClassifyBlocks(dump, options.threads);
-    for (const ByteRange& range : GraphicRanges(classes, dump.size()))
+    for (const ByteSpan& range : GraphicRanges(classes, dump.size()))
         if (range.end - range.begin >= minLength)
             AddWindows(range, windows);
     std::vector<Reading> readings(windows.size());
@@ -1140,12 +1140,12 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
 
     // Glyphs wider than a byte table's, stacked band after band, read as a narrow picture at their
     // width.
-    std::vector<ByteRange> wideGlyphs;
+    std::vector<ByteSpan> wideGlyphs;
     for (size_t w = 0; w < windows.size(); ++w)
         if (readings[w].found && readings[w].layout == LAYOUT_BYTE && readings[w].width > MAX_BYTE_GLYPH_PITCH &&
             readings[w].width < MAX_STACKED_GLYPH_WIDTH)
             wideGlyphs.push_back(windows[w].bytes);
-    std::sort(wideGlyphs.begin(), wideGlyphs.end(), [](const ByteRange& a, const ByteRange& b) { return a.end < b.end; });
+    std::sort(wideGlyphs.begin(), wideGlyphs.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.end < b.end; });
     // The clearest pictures first: each grows band by band from its strongest seam, and what it
     // takes is not grown into again.
     std::vector<size_t> seeds;
@@ -1187,8 +1187,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
                 }
                 continue;
             }
-            const ByteRange free = FreeAround(taken, seams[i], dump.size());
-            const ByteRange freeBefore = FreeAround(before, seams[i], dump.size());
+            const ByteSpan free = FreeAround(taken, seams[i], dump.size());
+            const ByteSpan freeBefore = FreeAround(before, seams[i], dump.size());
             const std::optional<FoundRegion> region =
                 free.begin == freeBefore.begin && free.end == freeBefore.end
                     ? grown[i]
