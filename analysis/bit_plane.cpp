@@ -99,25 +99,24 @@ void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t 
 
 }
 
-std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const
+void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<uint32_t> common) const
 {
-    const size_t last = std::min(lags, size_);
-    std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
+    const size_t last = std::min(common.size(), size_);
     // Both planes hold a word past their items (see the constructor), which CountCommonOfFewWords
     // reads as the items moved in.
     switch ((size_ + 63) / 64) {
     case 1:
         CountCommonOfFewWords<1>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     case 2:
         CountCommonOfFewWords<2>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     case 3:
         CountCommonOfFewWords<3>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     case 4:
         CountCommonOfFewWords<4>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     default:
         break;
     }
@@ -126,7 +125,7 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
     if (last < MIN_SHARED_LAGS) {
         for (size_t lag = first; lag < last; ++lag)
             common[lag] = CountCommon(0, other, lag, size_ - lag);
-        return common;
+        return;
     }
     // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
     // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
@@ -166,5 +165,4 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
             common[shift + 64 * j] = count;
         }
     }
-    return common;
 }

@@ -20,17 +20,28 @@ constexpr double PIXEL_WEIGHT = 0.4;
 
 }
 
+namespace {
+
+// A count as a double: counts stay far below 2^63, where the signed conversion, one instruction,
+// gives the same double as the unsigned one.
+double Real(uint64_t count)
+{
+    return static_cast<double>(static_cast<int64_t>(count));
+}
+
+}
+
 double Correlation(const PairCounts& c)
 {
-    const double n = static_cast<double>(c.pairs);
-    const double a = static_cast<double>(c.firstOnes);
-    const double b = static_cast<double>(c.secondOnes);
+    const double n = Real(c.pairs);
+    const double a = Real(c.firstOnes);
+    const double b = Real(c.secondOnes);
     const double spread = a * (n - a) * b * (n - b);
     if (spread <= 0)
         return 0;
     // A handful of set bits can line up by chance: the rarer side's count weighs the evidence.
     const double rarer = std::min({a, n - a, b, n - b});
-    return (n * static_cast<double>(c.bothOnes) - a * b) / std::sqrt(spread) * rarer / (rarer + EVIDENCE_HALF);
+    return (n * Real(c.bothOnes) - a * b) / std::sqrt(spread) * rarer / (rarer + EVIDENCE_HALF);
 }
 
 namespace {
@@ -44,8 +55,7 @@ bool AboveChance(const PairCounts& c)
     constexpr uint64_t EXACT_PAIRS = uint64_t{1} << 26;
     if (c.pairs < EXACT_PAIRS)
         return c.pairs * c.bothOnes > c.firstOnes * c.secondOnes;
-    return static_cast<double>(c.pairs) * static_cast<double>(c.bothOnes) >
-           static_cast<double>(c.firstOnes) * static_cast<double>(c.secondOnes);
+    return Real(c.pairs) * Real(c.bothOnes) > Real(c.firstOnes) * Real(c.secondOnes);
 }
 
 // signal[i] = value(i) for every i in [first, count) where above(i), 0 elsewhere. The indices
@@ -78,7 +88,7 @@ std::pair<double, double> CorrelationPair(const PairCounts& x, const PairCounts&
 {
 #if defined(__SSE2__)
     auto lanes = [&](uint64_t PairCounts::*count) {
-        return _mm_set_pd(static_cast<double>(y.*count), static_cast<double>(x.*count));
+        return _mm_set_pd(Real(y.*count), Real(x.*count));
     };
     const __m128d n = lanes(&PairCounts::pairs), a = lanes(&PairCounts::firstOnes),
                   b = lanes(&PairCounts::secondOnes), both = lanes(&PairCounts::bothOnes);
@@ -115,7 +125,8 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitP
         return;
     uint64_t firstOnes = first.CountOnes(0, size - (firstLag - 1));
     uint64_t secondOnes = second.CountOnes(firstLag - 1, size - (firstLag - 1));
-    const std::vector<uint32_t> common = first.CountCommonAtLags(second, firstLag, counts.size());
+    std::vector<uint32_t> common(counts.size());
+    first.CountCommonAtLags(second, firstLag, common);
     for (size_t lag = firstLag; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
         firstOnes -= first.At(n);
@@ -133,24 +144,51 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
 {
     const size_t first = static_cast<size_t>(std::max(firstWidth, 1));
     std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
+    const size_t size = bytes.size();
+    const size_t widths = std::min(continuity.size(), size);
+    if (first >= widths)
+        return continuity;
     const BitPlane bottom(bytes, 0, 1, 7);
     const BitPlane top(bytes, 0, 1, 0);
     // Where a row changes from one cell to the next: an outline carries on into the band below
     // only at the right width, while a filled area matches at nearby widths too.
     const BitPlane bottomChanges = bottom.Changes();
     const BitPlane topChanges = top.Changes();
-    const size_t widths = std::min(continuity.size(), bytes.size());
-    std::vector<PairCounts> pixels(widths);
-    std::vector<PairCounts> outlines(widths);
-    AddPairsAtLags(pixels, first, bottom, top);
-    AddPairsAtLags(outlines, first, bottomChanges, topChanges);
+    // The counts at every lag, then the widths above chance.
+    std::vector<uint32_t> buffer(3 * widths);
+    const std::span<uint32_t> pixelCommon(buffer.data(), widths);
+    const std::span<uint32_t> outlineCommon(buffer.data() + widths, widths);
+    uint32_t* kept = buffer.data() + 2 * widths;
+    bottom.CountCommonAtLags(top, first, pixelCommon);
+    bottomChanges.CountCommonAtLags(topChanges, first, outlineCommon);
+    auto seam = [&](const BitPlane& bottomRow, const BitPlane& topRow, std::span<const uint32_t> common, size_t w) {
+        const size_t n = size - w;
+        return PairCounts{n, bottomRow.CountOnes(0, n), topRow.CountOnes(w, n), common[w]};
+    };
+    // Each lag pairs one item fewer than the one before it: the ones on either side are counted
+    // once and then updated lag by lag.
+    uint64_t bottomOnes = bottom.CountOnes(0, size - (first - 1));
+    uint64_t topOnes = top.CountOnes(first - 1, size - (first - 1));
+    uint64_t bottomChangeOnes = bottomChanges.CountOnes(0, size - (first - 1));
+    uint64_t topChangeOnes = topChanges.CountOnes(first - 1, size - (first - 1));
+    size_t found = 0;
+    for (size_t w = first; w < widths; ++w) {
+        const size_t n = size - w;
+        bottomOnes -= bottom.At(n);
+        topOnes -= top.At(w - 1);
+        bottomChangeOnes -= bottomChanges.At(n);
+        topChangeOnes -= topChanges.At(w - 1);
+        kept[found] = static_cast<uint32_t>(w);
+        found += AboveChance({n, bottomOnes, topOnes, pixelCommon[w]}) |
+                 AboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]});
+    }
     // The correlations apart from the counting, so that their divisions overlap.
-    FillAboveChance(
-        continuity, first, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
-        [&](size_t w) {
-            const auto [pixel, outline] = CorrelationPair(pixels[w], outlines[w]);
-            return std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
-        });
+    for (size_t k = 0; k < found; ++k) {
+        const size_t w = kept[k];
+        const auto [pixel, outline] =
+            CorrelationPair(seam(bottom, top, pixelCommon, w), seam(bottomChanges, topChanges, outlineCommon, w));
+        continuity[w] = std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
+    }
     return continuity;
 }
 

@@ -1562,7 +1562,8 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
             ASSERT_EQ(changed.Size(), size);
             // From the first lag on, and from a later one, as the window readings ask.
             for (const size_t first : {1u, 8u}) {
-                const std::vector<uint32_t> atLags = plane.CountCommonAtLags(changed, first, size);
+                std::vector<uint32_t> atLags(size, 0);
+                plane.CountCommonAtLags(changed, first, atLags);
                 for (size_t lag = 1; lag < size; ++lag) {
                     uint32_t common = 0;
                     for (size_t i = 0; lag >= first && i + lag < size; ++i)
