@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,12 +26,26 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
     size_t i = 0;
     const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
     if (stride == 1) {
+#if defined(__SSE2__)
+        // The bit moved to the top of each byte, whose top bits one instruction gathers.
+        const __m128i toTop = _mm_cvtsi32_si128(7 - bit);
+        for (; i + 64 <= size_; i += 64) {
+            uint64_t word = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(items + i + 16 * part));
+                const auto tops = static_cast<uint32_t>(_mm_movemask_epi8(_mm_sll_epi16(sixteen, toTop)));
+                word |= uint64_t{tops} << (16 * part);
+            }
+            words_[i / 64] = word;
+        }
+#else
         for (; i + 64 <= size_; i += 64) {
             uint64_t word = 0;
             for (int part = 0; part < 8; ++part)
                 word |= GatherBits(EightBytes(items + i + 8 * part), bit) << (8 * part);
             words_[i / 64] = word;
         }
+#endif
     }
     // Eight items at a time, their bytes gathered into one word first, written out as the
     // compiler leaves the loop over them rolled up.
@@ -129,7 +146,7 @@ void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<
     }
     // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
     // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
-    // end of `other` are 0; four such lags at a time share the loads of this plane's words.
+    // end of `other` are 0; four such lags at a time, then two, share the loads of this plane's words.
     const uint64_t* a = words_.data();
     std::vector<uint64_t> shifted(other.wordCount_ - 1);
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
@@ -156,6 +173,19 @@ void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<
             common[shift + 64 * (j + 1)] = c1;
             common[shift + 64 * (j + 2)] = c2;
             common[shift + 64 * (j + 3)] = c3;
+        }
+        if (shift + 64 * (j + 1) < last) {
+            const uint64_t* b = shifted.data() + j;
+            const size_t shared = words - j - 1;
+            uint32_t c0 = 0, c1 = 0;
+            for (size_t k = 0; k <= shared; ++k) {
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
+            }
+            c0 += static_cast<uint32_t>(std::popcount(a[shared + 1] & b[shared + 1]));
+            common[shift + 64 * j] = c0;
+            common[shift + 64 * (j + 1)] = c1;
+            j += 2;
         }
         for (; shift + 64 * j < last; ++j) {
             const uint64_t* b = shifted.data() + j;
