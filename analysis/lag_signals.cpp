@@ -154,23 +154,21 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     // only at the right width, while a filled area matches at nearby widths too.
     const BitPlane bottomChanges = bottom.Changes();
     const BitPlane topChanges = top.Changes();
-    // The counts at every lag, then the widths above chance.
-    std::vector<uint32_t> buffer(3 * widths);
-    const std::span<uint32_t> pixelCommon(buffer.data(), widths);
-    const std::span<uint32_t> outlineCommon(buffer.data() + widths, widths);
-    uint32_t* kept = buffer.data() + 2 * widths;
+    std::vector<uint32_t> common(2 * widths);
+    const std::span<uint32_t> pixelCommon(common.data(), widths);
+    const std::span<uint32_t> outlineCommon(common.data() + widths, widths);
     bottom.CountCommonAtLags(top, first, pixelCommon);
     bottomChanges.CountCommonAtLags(topChanges, first, outlineCommon);
-    auto seam = [&](const BitPlane& bottomRow, const BitPlane& topRow, std::span<const uint32_t> common, size_t w) {
-        const size_t n = size - w;
-        return PairCounts{n, bottomRow.CountOnes(0, n), topRow.CountOnes(w, n), common[w]};
-    };
     // Each lag pairs one item fewer than the one before it: the ones on either side are counted
-    // once and then updated lag by lag.
-    uint64_t bottomOnes = bottom.CountOnes(0, size - (first - 1));
-    uint64_t topOnes = top.CountOnes(first - 1, size - (first - 1));
-    uint64_t bottomChangeOnes = bottomChanges.CountOnes(0, size - (first - 1));
-    uint64_t topChangeOnes = topChanges.CountOnes(first - 1, size - (first - 1));
+    // once and then updated lag by lag, and kept with the widths above chance.
+    struct Seam {
+        uint32_t width, bottomOnes, topOnes, bottomChangeOnes, topChangeOnes;
+    };
+    std::vector<Seam> kept(widths - first);
+    uint32_t bottomOnes = bottom.CountOnes(0, size - (first - 1));
+    uint32_t topOnes = top.CountOnes(first - 1, size - (first - 1));
+    uint32_t bottomChangeOnes = bottomChanges.CountOnes(0, size - (first - 1));
+    uint32_t topChangeOnes = topChanges.CountOnes(first - 1, size - (first - 1));
     size_t found = 0;
     for (size_t w = first; w < widths; ++w) {
         const size_t n = size - w;
@@ -178,16 +176,18 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
         topOnes -= top.At(w - 1);
         bottomChangeOnes -= bottomChanges.At(n);
         topChangeOnes -= topChanges.At(w - 1);
-        kept[found] = static_cast<uint32_t>(w);
+        kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
         found += AboveChance({n, bottomOnes, topOnes, pixelCommon[w]}) |
                  AboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]});
     }
     // The correlations apart from the counting, so that their divisions overlap.
     for (size_t k = 0; k < found; ++k) {
-        const size_t w = kept[k];
+        const Seam& seam = kept[k];
+        const size_t n = size - seam.width;
         const auto [pixel, outline] =
-            CorrelationPair(seam(bottom, top, pixelCommon, w), seam(bottomChanges, topChanges, outlineCommon, w));
-        continuity[w] = std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
+            CorrelationPair({n, seam.bottomOnes, seam.topOnes, pixelCommon[seam.width]},
+                            {n, seam.bottomChangeOnes, seam.topChangeOnes, outlineCommon[seam.width]});
+        continuity[seam.width] = std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
     }
     return continuity;
 }
