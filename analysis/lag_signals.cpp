@@ -214,16 +214,20 @@ void AddSlantMatch(const PixelRows& rows, int32_t units, int32_t reach, double w
         }
         inside[slant + reach] = Correlation(counts);
     }
+    // The seam at units + d cells for every d in [-2 reach, 2 reach], which the shifts share.
+    std::vector<double> seams(4 * static_cast<size_t>(reach) + 1, 0.0);
+    for (int32_t d = -2 * reach; d <= 2 * reach; ++d) {
+        const size_t lag = static_cast<size_t>(units + d);
+        if (lag >= 1 && lag < items) {
+            PairCounts counts;
+            AddPairs(counts, rows.back(), rows.front(), lag);
+            seams[d + 2 * reach] = Correlation(counts);
+        }
+    }
     for (int32_t shift = -reach; shift <= reach; ++shift) {
         double dot = 0, seamNorm = 0, insideNorm = 0;
         for (int32_t slant = -reach; slant <= reach; ++slant) {
-            const size_t lag = static_cast<size_t>(units + shift + slant);
-            double seam = 0;
-            if (lag >= 1 && lag < items) {
-                PairCounts counts;
-                AddPairs(counts, rows.back(), rows.front(), lag);
-                seam = Correlation(counts);
-            }
+            const double seam = seams[shift + slant + 2 * reach];
             dot += seam * inside[slant + reach];
             seamNorm += seam * seam;
             insideNorm += inside[slant + reach] * inside[slant + reach];
