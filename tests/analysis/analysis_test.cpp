@@ -1555,7 +1555,7 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
             changes[i] = bytes[i] ^ bytes[i - 1];
-        for (const int bit : {0, 7}) {
+        for (const int bit : {0, 3, 7}) {
             const BitPlane plane(bytes, 0, 1, bit);
             const BitPlane changed = plane.Changes();
             const BitPlane everyThird(bytes, 1, 3, bit);
