@@ -291,11 +291,37 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightBottom(cells, 2, 3, 7);
     const BitPlane leftTop(cells, 0, 3, 0);
     const BitPlane rightTop(cells, 0, 3, 4);
-    const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
-    std::vector<PairCounts> counts(cellCounts);
-    AddPairsAtLags(counts, first, leftBottom, leftTop);
-    AddPairsAtLags(counts, first, rightBottom, rightTop);
-    FillPositiveCorrelations(continuity, first, counts);
+    const size_t size = leftTop.Size();
+    const size_t cellCounts = std::min(continuity.size(), size);
+    if (first >= cellCounts)
+        return continuity;
+    std::vector<uint32_t> common(2 * cellCounts);
+    const std::span<uint32_t> leftCommon(common.data(), cellCounts);
+    const std::span<uint32_t> rightCommon(common.data() + cellCounts, cellCounts);
+    leftBottom.CountCommonAtLags(leftTop, first, leftCommon);
+    rightBottom.CountCommonAtLags(rightTop, first, rightCommon);
+    // Both columns' pairs in one table, updated lag by lag as in the byte layout.
+    struct Seam {
+        uint32_t cells, bottomOnes, topOnes;
+    };
+    std::vector<Seam> kept(cellCounts - first);
+    uint32_t bottomOnes =
+        leftBottom.CountOnes(0, size - (first - 1)) + rightBottom.CountOnes(0, size - (first - 1));
+    uint32_t topOnes =
+        leftTop.CountOnes(first - 1, size - (first - 1)) + rightTop.CountOnes(first - 1, size - (first - 1));
+    size_t found = 0;
+    for (size_t c = first; c < cellCounts; ++c) {
+        const size_t n = size - c;
+        bottomOnes -= leftBottom.At(n) + rightBottom.At(n);
+        topOnes -= leftTop.At(c - 1) + rightTop.At(c - 1);
+        kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
+        found += AboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
+    }
+    for (size_t k = 0; k < found; ++k) {
+        const Seam& seam = kept[k];
+        continuity[seam.cells] = Correlation({2 * (size - seam.cells), seam.bottomOnes, seam.topOnes,
+                                              uint64_t{leftCommon[seam.cells]} + rightCommon[seam.cells]});
+    }
     return continuity;
 }
 
