@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -88,30 +90,34 @@ void BitPlane::CountPrefixes()
 
 namespace {
 
-// The items of a plane of WORDS words at most, `other` moved on by one item a lag in registers: a
-// lag costs WORDS shifts and popcounts, and no branch on how many of its items are paired. Items
-// past either plane's end are 0, so they pair with nothing.
+// The 64 items of a plane from item 8 q + r on are the eight bytes from q on of the plane moved
+// by r items, stored byte by byte: with the plane moved by 0 to 7 items once, a lag costs WORDS
+// loads and popcounts for a plane of WORDS words at most. Items past either plane's end are 0,
+// so they pair with nothing.
 template <size_t WORDS>
 void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t first, size_t last,
                            uint32_t* common)
 {
-    uint64_t moved[WORDS + 1];
-    for (size_t k = 0; k <= WORDS; ++k)
-        moved[k] = other[k];
-    for (size_t lag = 1; lag < first && lag < last; ++lag) {
-        for (size_t k = 0; k < WORDS; ++k)
-            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
-        moved[WORDS] >>= 1;
-    }
-    for (size_t lag = first; lag < last; ++lag) {
-        uint32_t count = 0;
+    // Lags below 64 WORDS read up to WORDS words past the plane's.
+    constexpr size_t MOVED_BYTES = 8 * 2 * WORDS;
+    uint8_t moved[8][MOVED_BYTES] = {};
+    for (unsigned r = 0; r < 8; ++r) {
         for (size_t k = 0; k < WORDS; ++k) {
-            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
-            count += static_cast<uint32_t>(std::popcount(words[k] & moved[k]));
+            const uint64_t word = (other[k] >> r) | ((other[k + 1] << 1) << (63 - r));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(moved[r] + 8 * k, &word, sizeof word);
+            } else {
+                for (size_t b = 0; b < 8; ++b)
+                    moved[r][8 * k + b] = static_cast<uint8_t>(word >> (8 * b));
+            }
         }
-        moved[WORDS] >>= 1;
-        common[lag] = count;
     }
+    // The words of a lag written out, as the compiler leaves the loop over them rolled up.
+    const auto count = [&]<size_t... K>(const uint8_t* from, std::index_sequence<K...>) {
+        return (static_cast<uint32_t>(std::popcount(words[K] & EightBytes(from + 8 * K))) + ...);
+    };
+    for (size_t lag = first; lag < last; ++lag)
+        common[lag] = count(moved[lag % 8] + lag / 8, std::make_index_sequence<WORDS>());
 }
 
 }
