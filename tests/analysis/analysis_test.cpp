@@ -1550,7 +1550,7 @@ TEST(BlockClass, SecondLookSeesDithersAndThinFonts)
 // time and many at once.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u, 700u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
