@@ -90,6 +90,17 @@ void BitPlane::CountPrefixes()
 
 namespace {
 
+// A word as eight bytes at `at`, the lowest first, as EightBytes reads them.
+void PutEightBytes(uint8_t* at, uint64_t eight)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &eight, sizeof eight);
+    } else {
+        for (int b = 0; b < 8; ++b)
+            at[b] = static_cast<uint8_t>(eight >> (8 * b));
+    }
+}
+
 // The 64 items of a plane from item 8 q + r on are the eight bytes from q on of the plane moved
 // by r items, stored byte by byte: with the plane moved by 0 to 7 items once, a lag costs WORDS
 // loads and popcounts for a plane of WORDS words at most. Items past either plane's end are 0,
@@ -104,12 +115,7 @@ void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t 
     for (unsigned r = 0; r < 8; ++r) {
         for (size_t k = 0; k < WORDS; ++k) {
             const uint64_t word = (other[k] >> r) | ((other[k + 1] << 1) << (63 - r));
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(moved[r] + 8 * k, &word, sizeof word);
-            } else {
-                for (size_t b = 0; b < 8; ++b)
-                    moved[r][8 * k + b] = static_cast<uint8_t>(word >> (8 * b));
-            }
+            PutEightBytes(moved[r] + 8 * k, word);
         }
     }
     // The words of a lag written out, as the compiler leaves the loop over them rolled up.
@@ -150,54 +156,61 @@ void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<
             common[lag] = CountCommon(0, other, lag, size_ - lag);
         return;
     }
-    // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
-    // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
-    // end of `other` are 0; four such lags at a time, then two, share the loads of this plane's words.
+    // The lags of one shift inside a word read `other` moved once by it, a whole word on per 64
+    // lags, and moved by 8 q + r items it is the bytes from q on of `other` moved by r (see
+    // CountCommonOfFewWords), so that eight copies serve the 64 shifts. Lag shift + 64 j pairs
+    // words k and j + k for k up to words - j, as items past the end of `other` are 0; four such
+    // lags at a time, then two, share the loads of this plane's words.
     const uint64_t* a = words_.data();
-    std::vector<uint64_t> shifted(other.wordCount_ - 1);
+    const size_t copyBytes = 8 * other.wordCount_;
+    std::vector<uint8_t> moved(8 * copyBytes, 0);
+    for (unsigned r = 0; r < 8; ++r) {
+        for (size_t m = 0; m + 1 < other.wordCount_; ++m)
+            PutEightBytes(moved.data() + r * copyBytes + 8 * m, Unaligned(other.words_.data() + m, r));
+    }
+    auto at = [](const uint8_t* b, size_t m) { return EightBytes(b + 8 * m); };
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
-        for (size_t m = 0; m < shifted.size(); ++m)
-            shifted[m] = Unaligned(other.words_.data() + m, shift);
+        const uint8_t* shifted = moved.data() + shift % 8 * copyBytes + shift / 8;
         const size_t words = (size_ - shift) / 64;
         size_t j = shift < first ? 1 : 0;
         for (; shift + 64 * (j + 3) < last; j += 4) {
-            const uint64_t* b = shifted.data() + j;
+            const uint8_t* b = shifted + 8 * j;
             const size_t shared = words - j - 3;
             uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
             for (size_t k = 0; k <= shared; ++k) {
-                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
-                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
-                c2 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 2]));
-                c3 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 3]));
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 1)));
+                c2 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 2)));
+                c3 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 3)));
             }
             for (size_t k = shared + 1; k <= shared + 3; ++k)
-                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
             for (size_t k = shared + 1; k <= shared + 2; ++k)
-                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
-            c2 += static_cast<uint32_t>(std::popcount(a[shared + 1] & b[shared + 3]));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 1)));
+            c2 += static_cast<uint32_t>(std::popcount(a[shared + 1] & at(b, shared + 3)));
             common[shift + 64 * j] = c0;
             common[shift + 64 * (j + 1)] = c1;
             common[shift + 64 * (j + 2)] = c2;
             common[shift + 64 * (j + 3)] = c3;
         }
         if (shift + 64 * (j + 1) < last) {
-            const uint64_t* b = shifted.data() + j;
+            const uint8_t* b = shifted + 8 * j;
             const size_t shared = words - j - 1;
             uint32_t c0 = 0, c1 = 0;
             for (size_t k = 0; k <= shared; ++k) {
-                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
-                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 1)));
             }
-            c0 += static_cast<uint32_t>(std::popcount(a[shared + 1] & b[shared + 1]));
+            c0 += static_cast<uint32_t>(std::popcount(a[shared + 1] & at(b, shared + 1)));
             common[shift + 64 * j] = c0;
             common[shift + 64 * (j + 1)] = c1;
             j += 2;
         }
         for (; shift + 64 * j < last; ++j) {
-            const uint64_t* b = shifted.data() + j;
+            const uint8_t* b = shifted + 8 * j;
             uint32_t count = 0;
             for (size_t k = 0; k <= words - j; ++k)
-                count += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                count += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
             common[shift + 64 * j] = count;
         }
     }
