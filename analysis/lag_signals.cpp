@@ -1,6 +1,7 @@
 #include "lag_signals.h"
 
 #include "bit_plane.h"
+#include "byte_words.h"
 
 #include <algorithm>
 #include <bit>
@@ -357,12 +358,15 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
 {
     // Each bit counted of a cell is bit 0 of a byte's lane once its byte is shifted: eight cells
     // at a time, their first, second and third bytes gathered into a word each, are counted by
-    // a popcount of a masked word, as windows are read by the hundred thousand.
+    // a popcount of a masked word, as windows are read by the hundred thousand. The first bytes
+    // of 8 cells lie in lanes 0, 3 and 6 of their first eight bytes, 1, 4 and 7 of the next and
+    // 2 and 5 of the last, so three words masked gather them (in another order of lanes, the
+    // same for the second and third bytes, read one and two bytes on).
     constexpr uint64_t LANES = 0x0101010101010101u;
     auto eightCells = [&](size_t at) {
         const uint8_t* b = bytes.data() + at;
-        return uint64_t{b[0]} | uint64_t{b[3]} << 8 | uint64_t{b[6]} << 16 | uint64_t{b[9]} << 24 |
-               uint64_t{b[12]} << 32 | uint64_t{b[15]} << 40 | uint64_t{b[18]} << 48 | uint64_t{b[21]} << 56;
+        return (EightBytes(b) & 0x00FF0000FF0000FFu) | (EightBytes(b + 8) & 0xFF0000FF0000FF00u) |
+               (EightBytes(b + 16) & 0x0000FF0000FF0000u);
     };
     auto ones = [](uint64_t lanes) { return static_cast<uint64_t>(std::popcount(lanes & LANES)); };
     uint64_t cells = 0, row3 = 0, row4 = 0, row7 = 0, below = 0, belowRight = 0, across3 = 0, across7 = 0, inside = 0;
@@ -378,7 +382,8 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
         inside += ones(top >> 3 & top >> 4);
     };
     size_t c = phase;
-    for (; c + 8 * 3 <= bytes.size(); c += 8 * 3)
+    // The third bytes' last word reads two bytes past the eight cells.
+    for (; c + 8 * 3 + 2 <= bytes.size(); c += 8 * 3)
         count(eightCells(c), eightCells(c + 1), eightCells(c + 2), 8);
     for (; c + 3 <= bytes.size(); c += 3)
         count(bytes[c], bytes[c + 1], bytes[c + 2], 1);

@@ -1,6 +1,7 @@
 #include "bit_plane.h"
 #include "block_statistics.h"
 #include "drawing.h"
+#include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
 #include "region_finder.h"
@@ -1590,6 +1591,32 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
                     EXPECT_EQ(everyThird.CountOnes(lag, everyThird.Size() - lag), thirds) << size << " " << lag;
                 }
             }
+        }
+    }
+}
+
+// The packed cells' rows, counted eight cells at a time, against the cells one by one: runs of
+// cells that end inside and just past a group of eight, from every phase.
+TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
+{
+    const std::vector<uint8_t> bytes = RandomBytes(80, 3);
+    for (size_t size = 0; size <= bytes.size(); ++size) {
+        for (size_t phase = 0; phase < 3; ++phase) {
+            PairCounts across, inside;
+            auto bit = [&](size_t at, int b) { return uint64_t{(bytes[at] >> b) & 1u}; };
+            for (size_t c = phase; c + 3 <= size; c += 3) {
+                across.pairs += 2;
+                across.firstOnes += bit(c, 3) + bit(c, 7);
+                across.secondOnes += bit(c + 1, 0) + bit(c + 2, 0);
+                across.bothOnes += bit(c, 3) * bit(c + 1, 0) + bit(c, 7) * bit(c + 2, 0);
+                inside.pairs += 1;
+                inside.firstOnes += bit(c, 3);
+                inside.secondOnes += bit(c, 4);
+                inside.bothOnes += bit(c, 3) * bit(c, 4);
+            }
+            EXPECT_EQ(PackedCellRowContinuity(std::span(bytes).first(size), phase),
+                      Correlation(across) - Correlation(inside))
+                << size << " " << phase;
         }
     }
 }
