@@ -49,6 +49,21 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
         }
 #endif
     }
+    if (stride == 3) {
+        // The bytes of eight packed cells lie in lanes 0, 3 and 6 of their first eight bytes, 1, 4
+        // and 7 of the next and 2 and 5 of the last: three masked words gather them, and the
+        // multiply moves each lane's bit to its cell's place in the byte.
+        constexpr uint64_t CELL_ORDER = uint64_t{1} << 56 | uint64_t{1} << 51 | uint64_t{1} << 46 |
+                                        uint64_t{1} << 33 | uint64_t{1} << 28 | uint64_t{1} << 23 |
+                                        uint64_t{1} << 10 | uint64_t{1} << 5;
+        for (; i + 8 <= size_ && first + 3 * i + 24 <= bytes.size(); i += 8) {
+            const uint8_t* at = items + 3 * i;
+            const uint64_t eight = (EightBytes(at) & 0x00FF0000FF0000FFu) |
+                                   (EightBytes(at + 8) & 0xFF0000FF0000FF00u) |
+                                   (EightBytes(at + 16) & 0x0000FF0000FF0000u);
+            words_[i / 64] |= ((((eight >> bit) & 0x0101010101010101u) * CELL_ORDER) >> 56) << (i % 64);
+        }
+    }
     // Eight items at a time, their bytes gathered into one word first, written out as the
     // compiler leaves the loop over them rolled up.
     for (; i + 8 <= size_; i += 8) {

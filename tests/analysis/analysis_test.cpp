@@ -1561,6 +1561,8 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
             const BitPlane changed = plane.Changes();
             const BitPlane everyThird(bytes, 1, 3, bit);
             ASSERT_EQ(changed.Size(), size);
+            for (size_t i = 0; i < everyThird.Size(); ++i)
+                EXPECT_EQ(everyThird.At(i), (bytes[1 + 3 * i] >> bit) & 1u) << size << " " << i;
             // From the first lag on, and from a later one, as the window readings ask.
             for (const size_t first : {1u, 8u}) {
                 std::vector<uint32_t> atLags(size, 0);
