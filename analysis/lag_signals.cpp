@@ -178,7 +178,7 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
         bottomChangeOnes -= bottomChanges.At(n);
         topChangeOnes -= topChanges.At(w - 1);
         kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
-        found += AboveChance({n, bottomOnes, topOnes, pixelCommon[w]}) |
+        found += AboveChance({n, bottomOnes, topOnes, pixelCommon[w]}) ||
                  AboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]});
     }
     // The correlations apart from the counting, so that their divisions overlap.
