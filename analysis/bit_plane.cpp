@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,11 +28,40 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
     size_t i = 0;
     const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
     if (stride == 1) {
+#if defined(__SSE2__)
+        // The bit moved to the top of each byte, whose top bits one instruction gathers.
+        const __m128i toTop = _mm_cvtsi32_si128(7 - bit);
+        for (; i + 64 <= size_; i += 64) {
+            uint64_t word = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(items + i + 16 * part));
+                const auto tops = static_cast<uint32_t>(_mm_movemask_epi8(_mm_sll_epi16(sixteen, toTop)));
+                word |= uint64_t{tops} << (16 * part);
+            }
+            words_[i / 64] = word;
+        }
+#else
         for (; i + 64 <= size_; i += 64) {
             uint64_t word = 0;
             for (int part = 0; part < 8; ++part)
                 word |= GatherBits(EightBytes(items + i + 8 * part), bit) << (8 * part);
             words_[i / 64] = word;
+        }
+#endif
+    }
+    if (stride == 3) {
+        // The bytes of eight packed cells lie in lanes 0, 3 and 6 of their first eight bytes, 1, 4
+        // and 7 of the next and 2 and 5 of the last: three masked words gather them, and the
+        // multiply moves each lane's bit to its cell's place in the byte.
+        constexpr uint64_t CELL_ORDER = uint64_t{1} << 56 | uint64_t{1} << 51 | uint64_t{1} << 46 |
+                                        uint64_t{1} << 33 | uint64_t{1} << 28 | uint64_t{1} << 23 |
+                                        uint64_t{1} << 10 | uint64_t{1} << 5;
+        for (; i + 8 <= size_ && first + 3 * i + 24 <= bytes.size(); i += 8) {
+            const uint8_t* at = items + 3 * i;
+            const uint64_t eight = (EightBytes(at) & 0x00FF0000FF0000FFu) |
+                                   (EightBytes(at + 8) & 0xFF0000FF0000FF00u) |
+                                   (EightBytes(at + 16) & 0x0000FF0000FF0000u);
+            words_[i / 64] |= ((((eight >> bit) & 0x0101010101010101u) * CELL_ORDER) >> 56) << (i % 64);
         }
     }
     // Eight items at a time, their bytes gathered into one word first, written out as the
@@ -71,53 +105,62 @@ void BitPlane::CountPrefixes()
 
 namespace {
 
-// The items of a plane of WORDS words at most, `other` moved on by one item a lag in registers: a
-// lag costs WORDS shifts and popcounts, and no branch on how many of its items are paired. Items
-// past either plane's end are 0, so they pair with nothing.
+// A word as eight bytes at `at`, the lowest first, as EightBytes reads them.
+void PutEightBytes(uint8_t* at, uint64_t eight)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &eight, sizeof eight);
+    } else {
+        for (int b = 0; b < 8; ++b)
+            at[b] = static_cast<uint8_t>(eight >> (8 * b));
+    }
+}
+
+// The 64 items of a plane from item 8 q + r on are the eight bytes from q on of the plane moved
+// by r items, stored byte by byte: with the plane moved by 0 to 7 items once, a lag costs WORDS
+// loads and popcounts for a plane of WORDS words at most. Items past either plane's end are 0,
+// so they pair with nothing.
 template <size_t WORDS>
 void CountCommonOfFewWords(const uint64_t* words, const uint64_t* other, size_t first, size_t last,
                            uint32_t* common)
 {
-    uint64_t moved[WORDS + 1];
-    for (size_t k = 0; k <= WORDS; ++k)
-        moved[k] = other[k];
-    for (size_t lag = 1; lag < first && lag < last; ++lag) {
-        for (size_t k = 0; k < WORDS; ++k)
-            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
-        moved[WORDS] >>= 1;
-    }
-    for (size_t lag = first; lag < last; ++lag) {
-        uint32_t count = 0;
+    // Lags below 64 WORDS read up to WORDS words past the plane's.
+    constexpr size_t MOVED_BYTES = 8 * 2 * WORDS;
+    uint8_t moved[8][MOVED_BYTES] = {};
+    for (unsigned r = 0; r < 8; ++r) {
         for (size_t k = 0; k < WORDS; ++k) {
-            moved[k] = (moved[k] >> 1) | (moved[k + 1] << 63);
-            count += static_cast<uint32_t>(std::popcount(words[k] & moved[k]));
+            const uint64_t word = (other[k] >> r) | ((other[k + 1] << 1) << (63 - r));
+            PutEightBytes(moved[r] + 8 * k, word);
         }
-        moved[WORDS] >>= 1;
-        common[lag] = count;
     }
+    // The words of a lag written out, as the compiler leaves the loop over them rolled up.
+    const auto count = [&]<size_t... K>(const uint8_t* from, std::index_sequence<K...>) {
+        return (static_cast<uint32_t>(std::popcount(words[K] & EightBytes(from + 8 * K))) + ...);
+    };
+    for (size_t lag = first; lag < last; ++lag)
+        common[lag] = count(moved[lag % 8] + lag / 8, std::make_index_sequence<WORDS>());
 }
 
 }
 
-std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const
+void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<uint32_t> common) const
 {
-    const size_t last = std::min(lags, size_);
-    std::vector<uint32_t> common(std::max<size_t>(last, 1), 0);
+    const size_t last = std::min(common.size(), size_);
     // Both planes hold a word past their items (see the constructor), which CountCommonOfFewWords
     // reads as the items moved in.
     switch ((size_ + 63) / 64) {
     case 1:
         CountCommonOfFewWords<1>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     case 2:
         CountCommonOfFewWords<2>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     case 3:
         CountCommonOfFewWords<3>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     case 4:
         CountCommonOfFewWords<4>(words_.data(), other.words_.data(), first, last, common.data());
-        return common;
+        return;
     default:
         break;
     }
@@ -126,45 +169,64 @@ std::vector<uint32_t> BitPlane::CountCommonAtLags(const BitPlane& other, size_t 
     if (last < MIN_SHARED_LAGS) {
         for (size_t lag = first; lag < last; ++lag)
             common[lag] = CountCommon(0, other, lag, size_ - lag);
-        return common;
+        return;
     }
-    // The lags of one shift inside a word read `other` shifted once by it, a whole word on per
-    // 64 lags. Lag shift + 64 j pairs words k and j + k for k up to words - j, as items past the
-    // end of `other` are 0; four such lags at a time share the loads of this plane's words.
+    // The lags of one shift inside a word read `other` moved once by it, a whole word on per 64
+    // lags, and moved by 8 q + r items it is the bytes from q on of `other` moved by r (see
+    // CountCommonOfFewWords), so that eight copies serve the 64 shifts. Lag shift + 64 j pairs
+    // words k and j + k for k up to words - j, as items past the end of `other` are 0; four such
+    // lags at a time, then two, share the loads of this plane's words.
     const uint64_t* a = words_.data();
-    std::vector<uint64_t> shifted(other.wordCount_ - 1);
+    const size_t copyBytes = 8 * other.wordCount_;
+    std::vector<uint8_t> moved(8 * copyBytes, 0);
+    for (unsigned r = 0; r < 8; ++r) {
+        for (size_t m = 0; m + 1 < other.wordCount_; ++m)
+            PutEightBytes(moved.data() + r * copyBytes + 8 * m, Unaligned(other.words_.data() + m, r));
+    }
+    auto at = [](const uint8_t* b, size_t m) { return EightBytes(b + 8 * m); };
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
-        for (size_t m = 0; m < shifted.size(); ++m)
-            shifted[m] = Unaligned(other.words_.data() + m, shift);
+        const uint8_t* shifted = moved.data() + shift % 8 * copyBytes + shift / 8;
         const size_t words = (size_ - shift) / 64;
         size_t j = shift < first ? 1 : 0;
         for (; shift + 64 * (j + 3) < last; j += 4) {
-            const uint64_t* b = shifted.data() + j;
+            const uint8_t* b = shifted + 8 * j;
             const size_t shared = words - j - 3;
             uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
             for (size_t k = 0; k <= shared; ++k) {
-                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
-                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
-                c2 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 2]));
-                c3 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 3]));
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 1)));
+                c2 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 2)));
+                c3 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 3)));
             }
             for (size_t k = shared + 1; k <= shared + 3; ++k)
-                c0 += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
             for (size_t k = shared + 1; k <= shared + 2; ++k)
-                c1 += static_cast<uint32_t>(std::popcount(a[k] & b[k + 1]));
-            c2 += static_cast<uint32_t>(std::popcount(a[shared + 1] & b[shared + 3]));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 1)));
+            c2 += static_cast<uint32_t>(std::popcount(a[shared + 1] & at(b, shared + 3)));
             common[shift + 64 * j] = c0;
             common[shift + 64 * (j + 1)] = c1;
             common[shift + 64 * (j + 2)] = c2;
             common[shift + 64 * (j + 3)] = c3;
         }
+        if (shift + 64 * (j + 1) < last) {
+            const uint8_t* b = shifted + 8 * j;
+            const size_t shared = words - j - 1;
+            uint32_t c0 = 0, c1 = 0;
+            for (size_t k = 0; k <= shared; ++k) {
+                c0 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
+                c1 += static_cast<uint32_t>(std::popcount(a[k] & at(b, k + 1)));
+            }
+            c0 += static_cast<uint32_t>(std::popcount(a[shared + 1] & at(b, shared + 1)));
+            common[shift + 64 * j] = c0;
+            common[shift + 64 * (j + 1)] = c1;
+            j += 2;
+        }
         for (; shift + 64 * j < last; ++j) {
-            const uint64_t* b = shifted.data() + j;
+            const uint8_t* b = shifted + 8 * j;
             uint32_t count = 0;
             for (size_t k = 0; k <= words - j; ++k)
-                count += static_cast<uint32_t>(std::popcount(a[k] & b[k]));
+                count += static_cast<uint32_t>(std::popcount(a[k] & at(b, k)));
             common[shift + 64 * j] = count;
         }
     }
-    return common;
 }

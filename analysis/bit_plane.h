@@ -45,9 +45,10 @@ public:
         return common;
     }
 
-    // CountCommon(0, other, lag, Size() - lag) for every lag in [first, lags) below Size() (index
-    // lag, 0 below first), for a plane `other` of this one's size; first is 1 to 64.
-    std::vector<uint32_t> CountCommonAtLags(const BitPlane& other, size_t first, size_t lags) const;
+    // common[lag] = CountCommon(0, other, lag, Size() - lag) for every lag in [first,
+    // common.size()) below Size(), for a plane `other` of this one's size; first is 1 to 64. The
+    // other entries are left as they are, so that callers reuse one buffer.
+    void CountCommonAtLags(const BitPlane& other, size_t first, std::span<uint32_t> common) const;
 
 private:
     void CountPrefixes();

@@ -1,6 +1,7 @@
 #include "lag_signals.h"
 
 #include "bit_plane.h"
+#include "byte_words.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,17 +21,28 @@ constexpr double PIXEL_WEIGHT = 0.4;
 
 }
 
+namespace {
+
+// A count as a double: counts stay far below 2^63, where the signed conversion, one instruction,
+// gives the same double as the unsigned one.
+double Real(uint64_t count)
+{
+    return static_cast<double>(static_cast<int64_t>(count));
+}
+
+}
+
 double Correlation(const PairCounts& c)
 {
-    const double n = static_cast<double>(c.pairs);
-    const double a = static_cast<double>(c.firstOnes);
-    const double b = static_cast<double>(c.secondOnes);
+    const double n = Real(c.pairs);
+    const double a = Real(c.firstOnes);
+    const double b = Real(c.secondOnes);
     const double spread = a * (n - a) * b * (n - b);
     if (spread <= 0)
         return 0;
     // A handful of set bits can line up by chance: the rarer side's count weighs the evidence.
     const double rarer = std::min({a, n - a, b, n - b});
-    return (n * static_cast<double>(c.bothOnes) - a * b) / std::sqrt(spread) * rarer / (rarer + EVIDENCE_HALF);
+    return (n * Real(c.bothOnes) - a * b) / std::sqrt(spread) * rarer / (rarer + EVIDENCE_HALF);
 }
 
 namespace {
@@ -44,8 +56,7 @@ bool AboveChance(const PairCounts& c)
     constexpr uint64_t EXACT_PAIRS = uint64_t{1} << 26;
     if (c.pairs < EXACT_PAIRS)
         return c.pairs * c.bothOnes > c.firstOnes * c.secondOnes;
-    return static_cast<double>(c.pairs) * static_cast<double>(c.bothOnes) >
-           static_cast<double>(c.firstOnes) * static_cast<double>(c.secondOnes);
+    return Real(c.pairs) * Real(c.bothOnes) > Real(c.firstOnes) * Real(c.secondOnes);
 }
 
 // signal[i] = value(i) for every i in [first, count) where above(i), 0 elsewhere. The indices
@@ -78,7 +89,7 @@ std::pair<double, double> CorrelationPair(const PairCounts& x, const PairCounts&
 {
 #if defined(__SSE2__)
     auto lanes = [&](uint64_t PairCounts::*count) {
-        return _mm_set_pd(static_cast<double>(y.*count), static_cast<double>(x.*count));
+        return _mm_set_pd(Real(y.*count), Real(x.*count));
     };
     const __m128d n = lanes(&PairCounts::pairs), a = lanes(&PairCounts::firstOnes),
                   b = lanes(&PairCounts::secondOnes), both = lanes(&PairCounts::bothOnes);
@@ -115,7 +126,8 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitP
         return;
     uint64_t firstOnes = first.CountOnes(0, size - (firstLag - 1));
     uint64_t secondOnes = second.CountOnes(firstLag - 1, size - (firstLag - 1));
-    const std::vector<uint32_t> common = first.CountCommonAtLags(second, firstLag, counts.size());
+    std::vector<uint32_t> common(counts.size());
+    first.CountCommonAtLags(second, firstLag, common);
     for (size_t lag = firstLag; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
         firstOnes -= first.At(n);
@@ -133,24 +145,51 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
 {
     const size_t first = static_cast<size_t>(std::max(firstWidth, 1));
     std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
+    const size_t size = bytes.size();
+    const size_t widths = std::min(continuity.size(), size);
+    if (first >= widths)
+        return continuity;
     const BitPlane bottom(bytes, 0, 1, 7);
     const BitPlane top(bytes, 0, 1, 0);
     // Where a row changes from one cell to the next: an outline carries on into the band below
     // only at the right width, while a filled area matches at nearby widths too.
     const BitPlane bottomChanges = bottom.Changes();
     const BitPlane topChanges = top.Changes();
-    const size_t widths = std::min(continuity.size(), bytes.size());
-    std::vector<PairCounts> pixels(widths);
-    std::vector<PairCounts> outlines(widths);
-    AddPairsAtLags(pixels, first, bottom, top);
-    AddPairsAtLags(outlines, first, bottomChanges, topChanges);
+    std::vector<uint32_t> common(2 * widths);
+    const std::span<uint32_t> pixelCommon(common.data(), widths);
+    const std::span<uint32_t> outlineCommon(common.data() + widths, widths);
+    bottom.CountCommonAtLags(top, first, pixelCommon);
+    bottomChanges.CountCommonAtLags(topChanges, first, outlineCommon);
+    // Each lag pairs one item fewer than the one before it: the ones on either side are counted
+    // once and then updated lag by lag, and kept with the widths above chance.
+    struct Seam {
+        uint32_t width, bottomOnes, topOnes, bottomChangeOnes, topChangeOnes;
+    };
+    std::vector<Seam> kept(widths - first);
+    uint32_t bottomOnes = bottom.CountOnes(0, size - (first - 1));
+    uint32_t topOnes = top.CountOnes(first - 1, size - (first - 1));
+    uint32_t bottomChangeOnes = bottomChanges.CountOnes(0, size - (first - 1));
+    uint32_t topChangeOnes = topChanges.CountOnes(first - 1, size - (first - 1));
+    size_t found = 0;
+    for (size_t w = first; w < widths; ++w) {
+        const size_t n = size - w;
+        bottomOnes -= bottom.At(n);
+        topOnes -= top.At(w - 1);
+        bottomChangeOnes -= bottomChanges.At(n);
+        topChangeOnes -= topChanges.At(w - 1);
+        kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
+        found += AboveChance({n, bottomOnes, topOnes, pixelCommon[w]}) ||
+                 AboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]});
+    }
     // The correlations apart from the counting, so that their divisions overlap.
-    FillAboveChance(
-        continuity, first, widths, [&](size_t w) { return AboveChance(pixels[w]) || AboveChance(outlines[w]); },
-        [&](size_t w) {
-            const auto [pixel, outline] = CorrelationPair(pixels[w], outlines[w]);
-            return std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
-        });
+    for (size_t k = 0; k < found; ++k) {
+        const Seam& seam = kept[k];
+        const size_t n = size - seam.width;
+        const auto [pixel, outline] =
+            CorrelationPair({n, seam.bottomOnes, seam.topOnes, pixelCommon[seam.width]},
+                            {n, seam.bottomChangeOnes, seam.topChangeOnes, outlineCommon[seam.width]});
+        continuity[seam.width] = std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
+    }
     return continuity;
 }
 
@@ -176,16 +215,20 @@ void AddSlantMatch(const PixelRows& rows, int32_t units, int32_t reach, double w
         }
         inside[slant + reach] = Correlation(counts);
     }
+    // The seam at units + d cells for every d in [-2 reach, 2 reach], which the shifts share.
+    std::vector<double> seams(4 * static_cast<size_t>(reach) + 1, 0.0);
+    for (int32_t d = -2 * reach; d <= 2 * reach; ++d) {
+        const size_t lag = static_cast<size_t>(units + d);
+        if (lag >= 1 && lag < items) {
+            PairCounts counts;
+            AddPairs(counts, rows.back(), rows.front(), lag);
+            seams[d + 2 * reach] = Correlation(counts);
+        }
+    }
     for (int32_t shift = -reach; shift <= reach; ++shift) {
         double dot = 0, seamNorm = 0, insideNorm = 0;
         for (int32_t slant = -reach; slant <= reach; ++slant) {
-            const size_t lag = static_cast<size_t>(units + shift + slant);
-            double seam = 0;
-            if (lag >= 1 && lag < items) {
-                PairCounts counts;
-                AddPairs(counts, rows.back(), rows.front(), lag);
-                seam = Correlation(counts);
-            }
+            const double seam = seams[shift + slant + 2 * reach];
             dot += seam * inside[slant + reach];
             seamNorm += seam * seam;
             insideNorm += inside[slant + reach] * inside[slant + reach];
@@ -249,11 +292,37 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const BitPlane rightBottom(cells, 2, 3, 7);
     const BitPlane leftTop(cells, 0, 3, 0);
     const BitPlane rightTop(cells, 0, 3, 4);
-    const size_t cellCounts = std::min(continuity.size(), leftTop.Size());
-    std::vector<PairCounts> counts(cellCounts);
-    AddPairsAtLags(counts, first, leftBottom, leftTop);
-    AddPairsAtLags(counts, first, rightBottom, rightTop);
-    FillPositiveCorrelations(continuity, first, counts);
+    const size_t size = leftTop.Size();
+    const size_t cellCounts = std::min(continuity.size(), size);
+    if (first >= cellCounts)
+        return continuity;
+    std::vector<uint32_t> common(2 * cellCounts);
+    const std::span<uint32_t> leftCommon(common.data(), cellCounts);
+    const std::span<uint32_t> rightCommon(common.data() + cellCounts, cellCounts);
+    leftBottom.CountCommonAtLags(leftTop, first, leftCommon);
+    rightBottom.CountCommonAtLags(rightTop, first, rightCommon);
+    // Both columns' pairs in one table, updated lag by lag as in the byte layout.
+    struct Seam {
+        uint32_t cells, bottomOnes, topOnes;
+    };
+    std::vector<Seam> kept(cellCounts - first);
+    uint32_t bottomOnes =
+        leftBottom.CountOnes(0, size - (first - 1)) + rightBottom.CountOnes(0, size - (first - 1));
+    uint32_t topOnes =
+        leftTop.CountOnes(first - 1, size - (first - 1)) + rightTop.CountOnes(first - 1, size - (first - 1));
+    size_t found = 0;
+    for (size_t c = first; c < cellCounts; ++c) {
+        const size_t n = size - c;
+        bottomOnes -= leftBottom.At(n) + rightBottom.At(n);
+        topOnes -= leftTop.At(c - 1) + rightTop.At(c - 1);
+        kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
+        found += AboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
+    }
+    for (size_t k = 0; k < found; ++k) {
+        const Seam& seam = kept[k];
+        continuity[seam.cells] = Correlation({2 * (size - seam.cells), seam.bottomOnes, seam.topOnes,
+                                              uint64_t{leftCommon[seam.cells]} + rightCommon[seam.cells]});
+    }
     return continuity;
 }
 
@@ -289,12 +358,15 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
 {
     // Each bit counted of a cell is bit 0 of a byte's lane once its byte is shifted: eight cells
     // at a time, their first, second and third bytes gathered into a word each, are counted by
-    // a popcount of a masked word, as windows are read by the hundred thousand.
+    // a popcount of a masked word, as windows are read by the hundred thousand. The first bytes
+    // of 8 cells lie in lanes 0, 3 and 6 of their first eight bytes, 1, 4 and 7 of the next and
+    // 2 and 5 of the last, so three words masked gather them (in another order of lanes, the
+    // same for the second and third bytes, read one and two bytes on).
     constexpr uint64_t LANES = 0x0101010101010101u;
     auto eightCells = [&](size_t at) {
         const uint8_t* b = bytes.data() + at;
-        return uint64_t{b[0]} | uint64_t{b[3]} << 8 | uint64_t{b[6]} << 16 | uint64_t{b[9]} << 24 |
-               uint64_t{b[12]} << 32 | uint64_t{b[15]} << 40 | uint64_t{b[18]} << 48 | uint64_t{b[21]} << 56;
+        return (EightBytes(b) & 0x00FF0000FF0000FFu) | (EightBytes(b + 8) & 0xFF0000FF0000FF00u) |
+               (EightBytes(b + 16) & 0x0000FF0000FF0000u);
     };
     auto ones = [](uint64_t lanes) { return static_cast<uint64_t>(std::popcount(lanes & LANES)); };
     uint64_t cells = 0, row3 = 0, row4 = 0, row7 = 0, below = 0, belowRight = 0, across3 = 0, across7 = 0, inside = 0;
@@ -310,7 +382,8 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
         inside += ones(top >> 3 & top >> 4);
     };
     size_t c = phase;
-    for (; c + 8 * 3 <= bytes.size(); c += 8 * 3)
+    // The third bytes' last word reads two bytes past the eight cells.
+    for (; c + 8 * 3 + 2 <= bytes.size(); c += 8 * 3)
         count(eightCells(c), eightCells(c + 1), eightCells(c + 2), 8);
     for (; c + 3 <= bytes.size(); c += 3)
         count(bytes[c], bytes[c + 1], bytes[c + 2], 1);

@@ -1,6 +1,7 @@
 #include "bit_plane.h"
 #include "block_statistics.h"
 #include "drawing.h"
+#include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
 #include "region_finder.h"
@@ -1550,19 +1551,22 @@ TEST(BlockClass, SecondLookSeesDithersAndThinFonts)
 // time and many at once.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 200u, 300u, 700u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
             changes[i] = bytes[i] ^ bytes[i - 1];
-        for (const int bit : {0, 7}) {
+        for (const int bit : {0, 3, 7}) {
             const BitPlane plane(bytes, 0, 1, bit);
             const BitPlane changed = plane.Changes();
             const BitPlane everyThird(bytes, 1, 3, bit);
             ASSERT_EQ(changed.Size(), size);
+            for (size_t i = 0; i < everyThird.Size(); ++i)
+                EXPECT_EQ(everyThird.At(i), (bytes[1 + 3 * i] >> bit) & 1u) << size << " " << i;
             // From the first lag on, and from a later one, as the window readings ask.
             for (const size_t first : {1u, 8u}) {
-                const std::vector<uint32_t> atLags = plane.CountCommonAtLags(changed, first, size);
+                std::vector<uint32_t> atLags(size, 0);
+                plane.CountCommonAtLags(changed, first, atLags);
                 for (size_t lag = 1; lag < size; ++lag) {
                     uint32_t common = 0;
                     for (size_t i = 0; lag >= first && i + lag < size; ++i)
@@ -1589,6 +1593,32 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
                     EXPECT_EQ(everyThird.CountOnes(lag, everyThird.Size() - lag), thirds) << size << " " << lag;
                 }
             }
+        }
+    }
+}
+
+// The packed cells' rows, counted eight cells at a time, against the cells one by one: runs of
+// cells that end inside and just past a group of eight, from every phase.
+TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
+{
+    const std::vector<uint8_t> bytes = RandomBytes(80, 3);
+    for (size_t size = 0; size <= bytes.size(); ++size) {
+        for (size_t phase = 0; phase < 3; ++phase) {
+            PairCounts across, inside;
+            auto bit = [&](size_t at, int b) { return uint64_t{(bytes[at] >> b) & 1u}; };
+            for (size_t c = phase; c + 3 <= size; c += 3) {
+                across.pairs += 2;
+                across.firstOnes += bit(c, 3) + bit(c, 7);
+                across.secondOnes += bit(c + 1, 0) + bit(c + 2, 0);
+                across.bothOnes += bit(c, 3) * bit(c + 1, 0) + bit(c, 7) * bit(c + 2, 0);
+                inside.pairs += 1;
+                inside.firstOnes += bit(c, 3);
+                inside.secondOnes += bit(c, 4);
+                inside.bothOnes += bit(c, 3) * bit(c, 4);
+            }
+            EXPECT_EQ(PackedCellRowContinuity(std::span(bytes).first(size), phase),
+                      Correlation(across) - Correlation(inside))
+                << size << " " << phase;
         }
     }
 }
