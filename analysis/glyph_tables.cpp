@@ -251,13 +251,27 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             // Read only for glyphs with a blank separator: in other data they are few.
             auto inked = [&](size_t glyph) { return inkedBefore[glyph + p - 1] != inkedBefore[glyph]; };
             if (!open) {
-                // Most glyphs lie in other data and open no run, which skips them at a glance. The
-                // glyphs before an opening one say nothing: a broken glyph among the next few closes
-                // a run anyway, as it outweighs the good ones so far.
-                while (at + p <= to && (columns[at + p - 1] != 0 || !inked(at)))
-                    at += p;
+                // Most glyphs lie in other data, where a run that opens mostly closes at its first
+                // broken glyph, as fewer good ones came since than outweigh it, with too few good
+                // glyphs to keep: such runs are passed over without a branch a glyph. `goods`
+                // counts the good glyphs since the one that opened the run, -1 while none is open;
+                // a run that reaches OUTWEIGHING_GOODS is read glyph by glyph from its opening one.
+                // The glyphs before an opening one say nothing.
+                constexpr int32_t OUTWEIGHING_GOODS = 4;
+                static_assert(1.0 + (OUTWEIGHING_GOODS - 1) - BROKEN_WEIGHT < 0 &&
+                                  1.0 + OUTWEIGHING_GOODS - BROKEN_WEIGHT >= 0 && OUTWEIGHING_GOODS < MIN_GLYPHS,
+                              "the good glyphs that outweigh a broken one");
+                int32_t goods = -1;
+                size_t opening = at;
+                for (; at + p <= to; at += p) {
+                    opening = goods < 0 ? at : opening;
+                    goods = columns[at + p - 1] != 0 ? -1 : goods + inked(at);
+                    if (goods == OUTWEIGHING_GOODS)
+                        break;
+                }
                 if (at + p > to)
                     break;
+                at = opening;
                 open = true;
                 first = at;
                 end = at + p;
