@@ -87,14 +87,13 @@ constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
 std::vector<uint16_t> Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
 {
-    std::vector<uint16_t> columns;
-    if (layout == LAYOUT_BYTE) {
-        columns.assign(bytes.begin(), bytes.end());
-        return columns;
-    }
-    for (size_t c = phase; c + PACKED_CELL_BYTES <= bytes.size(); c += PACKED_CELL_BYTES) {
-        columns.push_back(static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4));
-        columns.push_back(static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4));
+    if (layout == LAYOUT_BYTE)
+        return std::vector<uint16_t>(bytes.begin(), bytes.end());
+    const size_t cells = bytes.size() >= phase ? (bytes.size() - phase) / PACKED_CELL_BYTES : 0;
+    std::vector<uint16_t> columns(2 * cells);
+    for (size_t k = 0, c = phase; k < cells; ++k, c += PACKED_CELL_BYTES) {
+        columns[2 * k] = static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4);
+        columns[2 * k + 1] = static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4);
     }
     return columns;
 }
@@ -265,7 +264,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
                 size_t opening = at;
                 for (; at + p <= to; at += p) {
                     opening = goods < 0 ? at : opening;
-                    goods = columns[at + p - 1] != 0 ? -1 : goods + inked(at);
+                    const int32_t broken = columns[at + p - 1] != 0, good = inked(at);
+                    goods = (goods + good) | -broken;
                     if (goods == OUTWEIGHING_GOODS)
                         break;
                 }
