@@ -234,7 +234,7 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         // since its start are no longer mostly good, the run starts afresh.
         constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
         const size_t firstRun = runs.size();
-        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
+        size_t first = 0, good = 0, end = 0, endGood = 0;
         double lead = 0, bestLead = 0;
         uint32_t history = 0;
         bool open = false;
@@ -242,12 +242,12 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             if (open && endGood >= MIN_GLYPHS)
                 runs.push_back({first, (end - first) / p, pitch, endGood});
             open = false;
-            good = broken = endGood = 0;
+            good = endGood = 0;
             lead = bestLead = 0;
             history = 0;
         };
         for (size_t at = start; at + p <= to; at += p) {
-            // Read only for glyphs with a blank separator: in other data they are few.
+            // Whether the glyph from column `glyph` has ink before its separator.
             auto inked = [&](size_t glyph) { return inkedBefore[glyph + p - 1] != inkedBefore[glyph]; };
             if (!open) {
                 // Most glyphs lie in other data, where a run that opens mostly closes at its first
@@ -264,8 +264,8 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
                 size_t opening = at;
                 for (; at + p <= to; at += p) {
                     opening = goods < 0 ? at : opening;
-                    const int32_t broken = columns[at + p - 1] != 0, good = inked(at);
-                    goods = (goods + good) | -broken;
+                    const int32_t inkedSeparator = columns[at + p - 1] != 0, good = inked(at);
+                    goods = (goods + good) | -inkedSeparator;
                     if (goods == OUTWEIGHING_GOODS)
                         break;
                 }
@@ -285,7 +285,6 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
                 close();
             } else if (!blankSeparator) {
-                ++broken;
                 lead -= BROKEN_WEIGHT;
                 if (lead < 0)
                     close();
