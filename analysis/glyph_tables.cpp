@@ -87,14 +87,13 @@ constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
 std::vector<uint16_t> Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
 {
-    std::vector<uint16_t> columns;
-    if (layout == LAYOUT_BYTE) {
-        columns.assign(bytes.begin(), bytes.end());
-        return columns;
-    }
-    for (size_t c = phase; c + PACKED_CELL_BYTES <= bytes.size(); c += PACKED_CELL_BYTES) {
-        columns.push_back(static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4));
-        columns.push_back(static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4));
+    if (layout == LAYOUT_BYTE)
+        return std::vector<uint16_t>(bytes.begin(), bytes.end());
+    const size_t cells = bytes.size() >= phase ? (bytes.size() - phase) / PACKED_CELL_BYTES : 0;
+    std::vector<uint16_t> columns(2 * cells);
+    for (size_t k = 0, c = phase; k < cells; ++k, c += PACKED_CELL_BYTES) {
+        columns[2 * k] = static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4);
+        columns[2 * k + 1] = static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4);
     }
     return columns;
 }
@@ -235,7 +234,7 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
         // since its start are no longer mostly good, the run starts afresh.
         constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
         const size_t firstRun = runs.size();
-        size_t first = 0, good = 0, broken = 0, end = 0, endGood = 0;
+        size_t first = 0, good = 0, end = 0, endGood = 0;
         double lead = 0, bestLead = 0;
         uint32_t history = 0;
         bool open = false;
@@ -243,21 +242,36 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             if (open && endGood >= MIN_GLYPHS)
                 runs.push_back({first, (end - first) / p, pitch, endGood});
             open = false;
-            good = broken = endGood = 0;
+            good = endGood = 0;
             lead = bestLead = 0;
             history = 0;
         };
         for (size_t at = start; at + p <= to; at += p) {
-            // Read only for glyphs with a blank separator: in other data they are few.
+            // Whether the glyph from column `glyph` has ink before its separator.
             auto inked = [&](size_t glyph) { return inkedBefore[glyph + p - 1] != inkedBefore[glyph]; };
             if (!open) {
-                // Most glyphs lie in other data and open no run, which skips them at a glance. The
-                // glyphs before an opening one say nothing: a broken glyph among the next few closes
-                // a run anyway, as it outweighs the good ones so far.
-                while (at + p <= to && (columns[at + p - 1] != 0 || !inked(at)))
-                    at += p;
+                // Most glyphs lie in other data, where a run that opens mostly closes at its first
+                // broken glyph, as fewer good ones came since than outweigh it, with too few good
+                // glyphs to keep: such runs are passed over without a branch a glyph. `goods`
+                // counts the good glyphs since the one that opened the run, -1 while none is open;
+                // a run that reaches OUTWEIGHING_GOODS is read glyph by glyph from its opening one.
+                // The glyphs before an opening one say nothing.
+                constexpr int32_t OUTWEIGHING_GOODS = 4;
+                static_assert(1.0 + (OUTWEIGHING_GOODS - 1) - BROKEN_WEIGHT < 0 &&
+                                  1.0 + OUTWEIGHING_GOODS - BROKEN_WEIGHT >= 0 && OUTWEIGHING_GOODS < MIN_GLYPHS,
+                              "the good glyphs that outweigh a broken one");
+                int32_t goods = -1;
+                size_t opening = at;
+                for (; at + p <= to; at += p) {
+                    opening = goods < 0 ? at : opening;
+                    const int32_t inkedSeparator = columns[at + p - 1] != 0, good = inked(at);
+                    goods = (goods + good) | -inkedSeparator;
+                    if (goods == OUTWEIGHING_GOODS)
+                        break;
+                }
                 if (at + p > to)
                     break;
+                at = opening;
                 open = true;
                 first = at;
                 end = at + p;
@@ -271,7 +285,6 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
             if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
                 close();
             } else if (!blankSeparator) {
-                ++broken;
                 lead -= BROKEN_WEIGHT;
                 if (lead < 0)
                     close();

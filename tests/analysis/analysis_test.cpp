@@ -1,6 +1,7 @@
 #include "bit_plane.h"
 #include "block_statistics.h"
 #include "drawing.h"
+#include "glyph_tables.h"
 #include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
@@ -784,6 +785,31 @@ TEST(FindRegions, SparseRecordsOfTwoRowsAreNoPictures)
         }
         EXPECT_TRUE(Find(Joined({Code(), table, Code()})).empty()) << row;
     }
+}
+
+// A few good glyphs before a broken one open a run that the broken one closes; from five on they
+// outweigh it and the table starts with them.
+TEST(FindGlyphTables, GoodGlyphsBeforeABrokenOneJoinTheTableFromFive)
+{
+    constexpr int32_t PITCH = 6;
+    constexpr size_t PADDING = 64;
+    for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED})
+        for (const size_t good : {3, 4, 5}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ", " << good << " good glyphs");
+            const std::vector<uint8_t> font = LetterFont(PITCH, layout == LAYOUT_BYTE ? 8 : 12, layout);
+            const size_t glyph = layout == LAYOUT_BYTE ? PITCH : PITCH / 2 * 3;
+            std::vector<uint8_t> bytes(PADDING, 0);
+            bytes.insert(bytes.end(), font.end() - static_cast<ptrdiff_t>(good * glyph), font.end());
+            bytes.insert(bytes.end(), glyph, 0x5A);
+            bytes.insert(bytes.end(), font.begin(), font.end());
+            bytes.insert(bytes.end(), PADDING, 0);
+            const std::vector<GlyphTable> tables = FindGlyphTables(bytes, {});
+            ASSERT_EQ(tables.size(), 1u);
+            EXPECT_EQ(tables[0].begin, good < 5 ? PADDING + (good + 1) * glyph : PADDING);
+            EXPECT_EQ(tables[0].end, bytes.size() - PADDING);
+            EXPECT_EQ(tables[0].pitch, PITCH);
+            EXPECT_EQ(tables[0].layout, layout);
+        }
 }
 
 TEST(FindRegions, TallFontNextToPadding)
