@@ -669,36 +669,58 @@ bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
     return aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd);
 }
 
+// How a byte picture's bytes look, measured once for every width it is judged at: whether they
+// pass the tests of every width, and the share of their ink that stands alone.
+struct ByteLook {
+    bool plain;
+    double isolated;
+};
+
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
 // of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
 // their bytes. Glyphs stacked down a column `width` bytes wide touch aslant and across bands.
-bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
+ByteLook MeasureLook(std::span<const uint8_t> bytes)
 {
     const BlockStatistics s = MeasureBlock(bytes);
-    if (layout == LAYOUT_PACKED) {
-        const int32_t distinct =
-            bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
-        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
-               PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
-               PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
-                   MAX_PACKED_ISOLATED_INK;
-    }
+    const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
+    const bool plain =
+        s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
+        s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) &&
+        s.rowChanges - SolidEdgeChanges(bytes) <=
+            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
+        std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >= MIN_MIXED_BYTES;
+    return {plain, IsolatedInkShare(bytes)};
+}
+
+bool LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
+{
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
-    const double isolated = IsolatedInkShare(bytes);
-    const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
     const bool hangsTogether =
-        glyphs ? isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
+        glyphs ? look.isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
                      IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) <= MAX_ISOLATED_INK
-               : isolated <= MAX_ISOLATED_INK;
-    return s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
-           s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) && hangsTogether &&
-           s.rowChanges - SolidEdgeChanges(bytes) <=
-               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
-           std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >=
-               MIN_MIXED_BYTES;
+               : look.isolated <= MAX_ISOLATED_INK;
+    return look.plain && hangsTogether;
+}
+
+// Whether the bytes look drawn at some width.
+bool MayLookDrawn(const ByteLook& look)
+{
+    return look.plain && look.isolated <= std::max(MAX_ISOLATED_INK, MAX_THIN_GLYPH_ISOLATED_INK);
+}
+
+bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
+{
+    if (layout == LAYOUT_BYTE)
+        return LooksDrawn(MeasureLook(bytes), bytes, width);
+    const BlockStatistics s = MeasureBlock(bytes);
+    const int32_t distinct =
+        bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
+    return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
+           PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
+           PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <= MAX_PACKED_ISOLATED_INK;
 }
 
 // The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
@@ -724,7 +746,8 @@ bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }
 
-// A grown picture read again, and its evidence: how far its width stands out, found or not.
+// A grown picture read again, and its evidence: how far its width stands out, found or not
+// (when asked for).
 struct Grown {
     std::optional<FoundRegion> region;
     double score = 0;
@@ -733,15 +756,19 @@ struct Grown {
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
-Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength)
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength,
+                bool scoreWanted)
 {
     if (run.end - run.begin < minLength)
         return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    const bool byte = reading.layout == LAYOUT_BYTE;
+    const ByteLook look = byte ? MeasureLook(drawn) : ByteLook{};
     // Reading the widths costs most: a picture as wide as a screen is read at no width of
-    // stacked glyphs, and how its bytes look is judged first, which most plain data fails.
-    if (reading.layout == LAYOUT_BYTE && reading.width >= MIN_SCREEN_WIDTH &&
-        !LooksDrawn(drawn, run.drawnBegin, reading.layout, reading.width))
+    // stacked glyphs, and how its bytes look is judged first, which most plain data fails; so
+    // are those of any byte picture whose evidence is not asked for.
+    if (byte && ((reading.width >= MIN_SCREEN_WIDTH && !LooksDrawn(look, drawn, reading.width)) ||
+                 (!scoreWanted && !MayLookDrawn(look))))
         return {};
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     const std::vector<double> unaligned = PictureScores(grown, reading.layout);
@@ -798,7 +825,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, run.drawnBegin, reading.layout, width) ||
+        !(byte ? LooksDrawn(look, drawn, width) : LooksDrawn(drawn, run.drawnBegin, reading.layout, width)) ||
         (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
          !FewBandsLookDrawn(drawn, width)) ||
         (reading.layout == LAYOUT_BYTE &&
@@ -859,7 +886,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
             continue;
-        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength, false).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
@@ -876,13 +903,15 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     // sparse data that meet themselves at their length.
     const BandRun run =
         GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, reading.width >= MIN_SCREEN_WIDTH);
-    const Grown whole = ReadGrown(dump, run, reading, minLength);
+    const bool pieces = reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS;
+    const bool shortRun = ShortRun(run, reading.width);
+    const Grown whole = ReadGrown(dump, run, reading, minLength, !run.bridged && pieces && shortRun);
     if (!whole.region && run.bridged)
         return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                         reading, minLength)
+                         reading, minLength, false)
             .region;
-    if (!whole.region && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS &&
-        (!ShortRun(run, reading.width) || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
+    if (!whole.region && pieces &&
+        (!shortRun || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
         return ReadSmallPiece(dump, run, seam, reading, minLength);
     return whole.region;
 }
