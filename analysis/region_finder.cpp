@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -688,10 +689,11 @@ ByteLook MeasureLook(std::span<const uint8_t> bytes)
     const bool plain =
         s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
         s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) &&
+        std::llround(s.mixedShare * static_cast<double>(bytes.size())) >= MIN_MIXED_BYTES &&
         s.rowChanges - SolidEdgeChanges(bytes) <=
-            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
-        std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >= MIN_MIXED_BYTES;
-    return {plain, IsolatedInkShare(bytes)};
+            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
+    // Bytes that fail those tests look drawn at no width, however their ink hangs together.
+    return {plain, plain ? IsolatedInkShare(bytes) : 0.0};
 }
 
 bool LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
