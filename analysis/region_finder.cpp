@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "block_statistics.h"
+#include "byte_words.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
 #include "view_state.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -654,8 +656,20 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
 // a run of 0xFF, each two bytes at least, which a table of numbers with 0xFFFF fields has not.
 double SolidEdgeChanges(std::span<const uint8_t> bytes)
 {
-    size_t edges = 0;
-    for (size_t i = 2; i + 1 < bytes.size(); ++i)
+    // The top bit of each byte of `eight` that is 0.
+    auto zero = [](uint64_t eight) {
+        constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
+        return ~(((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
+    };
+    size_t edges = 0, i = 2;
+    // Eight bytes a word, each against the two before it and the one after.
+    for (; i + 9 <= bytes.size(); i += 8) {
+        const uint64_t at = EightBytes(bytes.data() + i), before = EightBytes(bytes.data() + i - 1);
+        const uint64_t twoBefore = EightBytes(bytes.data() + i - 2), after = EightBytes(bytes.data() + i + 1);
+        edges += static_cast<size_t>(std::popcount((zero(at) | zero(~at)) & zero(~(at ^ before)) &
+                                                   zero(twoBefore ^ before) & zero(after ^ at)));
+    }
+    for (; i + 1 < bytes.size(); ++i)
         edges += (bytes[i] == 0x00 || bytes[i] == 0xFF) && (bytes[i] ^ bytes[i - 1]) == 0xFF &&
                  bytes[i - 2] == bytes[i - 1] && bytes[i + 1] == bytes[i];
     return bytes.empty() ? 0.0 : BAND_ROWS * static_cast<double>(edges) / static_cast<double>(bytes.size());
@@ -713,10 +727,10 @@ bool MayLookDrawn(const ByteLook& look)
     return look.plain && look.isolated <= std::max(MAX_ISOLATED_INK, MAX_THIN_GLYPH_ISOLATED_INK);
 }
 
-bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
+// The same in the packed layout.
+bool PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width)
 {
-    if (layout == LAYOUT_BYTE)
-        return LooksDrawn(MeasureLook(bytes), bytes, width);
+    constexpr int32_t layout = LAYOUT_PACKED;
     const BlockStatistics s = MeasureBlock(bytes);
     const int32_t distinct =
         bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
@@ -758,19 +772,23 @@ struct Grown {
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
+// `known` is the look of its drawn bytes when measured already.
 Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength,
-                bool scoreWanted)
+                bool scoreWanted, const ByteLook* known = nullptr)
 {
     if (run.end - run.begin < minLength)
         return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const bool byte = reading.layout == LAYOUT_BYTE;
-    const ByteLook look = byte ? MeasureLook(drawn) : ByteLook{};
+    const ByteLook look = known ? *known : byte ? MeasureLook(drawn) : ByteLook{};
     // Reading the widths costs most: a picture as wide as a screen is read at no width of
     // stacked glyphs, and how its bytes look is judged first, which most plain data fails; so
-    // are those of any byte picture whose evidence is not asked for.
+    // are those of any byte picture whose evidence is not asked for: at the seed's width when
+    // none of the widths it may be read at (down to a cell below its half, a few cells off) is
+    // a width of stacked glyphs.
+    const bool glyphsBelow = reading.width < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
     if (byte && ((reading.width >= MIN_SCREEN_WIDTH && !LooksDrawn(look, drawn, reading.width)) ||
-                 (!scoreWanted && !MayLookDrawn(look))))
+                 (!scoreWanted && !(glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width)))))
         return {};
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     const std::vector<double> unaligned = PictureScores(grown, reading.layout);
@@ -827,7 +845,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !(byte ? LooksDrawn(look, drawn, width) : LooksDrawn(drawn, run.drawnBegin, reading.layout, width)) ||
+        !(byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width)) ||
         (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
          !FewBandsLookDrawn(drawn, width)) ||
         (reading.layout == LAYOUT_BYTE &&
@@ -882,13 +900,14 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
         // Most pieces do not look drawn or still read as no picture at the seed's width, and cost
         // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
         const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
-        if (!LooksDrawn(drawn, cut.drawnBegin, LAYOUT_BYTE, reading.width))
+        const ByteLook look = MeasureLook(drawn);
+        if (!LooksDrawn(look, drawn, reading.width))
             continue;
         const std::vector<double> near =
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
             continue;
-        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength, false).region;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength, false, &look).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
