@@ -14,9 +14,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -762,6 +766,54 @@ bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }
 
+// The picture scores of a grown run, and those aligned to its slants.
+struct GrownScores {
+    std::vector<double> unaligned;
+    std::vector<double> aligned;
+};
+
+// What the seeds growing on every thread share: the least length of a region, and the scores of
+// the runs read lately, as seeds of one picture often grow into the same bands.
+class Growing {
+public:
+    explicit Growing(size_t least) : minLength(least) {}
+
+    const size_t minLength;
+
+    // The scores of `grown`, the bytes from `at` of the dump.
+    std::shared_ptr<const GrownScores> Scores(std::span<const uint8_t> grown, size_t at, int32_t layout)
+    {
+        const Key key{at, grown.size(), layout};
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (const auto known = scores_.find(key); known != scores_.end())
+                return known->second;
+        }
+        auto read = std::make_shared<GrownScores>();
+        read->unaligned = PictureScores(grown, layout);
+        read->aligned = read->unaligned;
+        AlignToSlants(grown, layout, read->aligned);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (scores_.emplace(key, read).second) {
+            order_.push_back(key);
+            if (order_.size() > KEPT_SCORES) {
+                scores_.erase(order_.front());
+                order_.pop_front();
+            }
+        }
+        return read;
+    }
+
+private:
+    // Two thirds of the runs read again follow within this many others on the corpus dumps; each
+    // keeps up to 10 KiB.
+    static constexpr size_t KEPT_SCORES = 256;
+    using Key = std::tuple<size_t, size_t, int32_t>;
+    std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const GrownScores>> scores_;
+    std::deque<Key> order_;
+};
+
 // A grown picture read again, and its evidence: how far its width stands out, found or not
 // (when asked for).
 struct Grown {
@@ -773,10 +825,10 @@ struct Grown {
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
 // `known` is the look of its drawn bytes when measured already.
-Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength,
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
                 bool scoreWanted, const ByteLook* known = nullptr)
 {
-    if (run.end - run.begin < minLength)
+    if (run.end - run.begin < growing.minLength)
         return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const bool byte = reading.layout == LAYOUT_BYTE;
@@ -791,9 +843,9 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
                  (!scoreWanted && !(glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width)))))
         return {};
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
-    const std::vector<double> unaligned = PictureScores(grown, reading.layout);
-    std::vector<double> scores = unaligned;
-    AlignToSlants(grown, reading.layout, scores);
+    const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
+    const std::vector<double>& unaligned = both->unaligned;
+    const std::vector<double>& scores = both->aligned;
     if (static_cast<size_t>(reading.width) >= scores.size())
         return {};
     int32_t width = reading.width;
@@ -871,7 +923,7 @@ bool ShortRun(const BandRun& run, int32_t width)
 // more around its seam, about as many bands either side, that a small picture fills. Records of
 // plain data read so at any width: a piece is kept at a round width only, the clearest of them.
 std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const BandRun& run, size_t seam,
-                                          const Reading& reading, size_t minLength)
+                                          const Reading& reading, Growing& growing)
 {
     const size_t band = BandBytes(LAYOUT_BYTE, reading.width);
     const bool shortRun = ShortRun(run, reading.width);
@@ -907,7 +959,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
             continue;
-        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength, false, &look).region;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, growing, false, &look).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
@@ -918,7 +970,7 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
 // when those were another picture's and the whole reads as none, without them; or a small piece
 // of it.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
-                                       const ByteSpan& free, size_t minLength)
+                                       const ByteSpan& free, Growing& growing)
 {
     // Only screens gather pieces past empty bands: narrower, the pieces are as often records of
     // sparse data that meet themselves at their length.
@@ -926,14 +978,14 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
         GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, reading.width >= MIN_SCREEN_WIDTH);
     const bool pieces = reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS;
     const bool shortRun = ShortRun(run, reading.width);
-    const Grown whole = ReadGrown(dump, run, reading, minLength, !run.bridged && pieces && shortRun);
+    const Grown whole = ReadGrown(dump, run, reading, growing, !run.bridged && pieces && shortRun);
     if (!whole.region && run.bridged)
         return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                         reading, minLength, false)
+                         reading, growing, false)
             .region;
     if (!whole.region && pieces &&
         (!shortRun || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
-        return ReadSmallPiece(dump, run, seam, reading, minLength);
+        return ReadSmallPiece(dump, run, seam, reading, growing);
     return whole.region;
 }
 
@@ -943,7 +995,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
 // the region gives up what the new picture takes.
 std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners,
-                                       std::vector<FoundRegion>& regions, size_t minLength)
+                                       std::vector<FoundRegion>& regions, Growing& growing)
 {
     const size_t band = BandBytes(reading.layout, reading.width);
     auto t = taken.upper_bound(seam + band - 1);
@@ -963,14 +1015,14 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     const size_t begin = t->first, end = t->second;
     const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner.layout, width));
     const bool tail = seam >= end - given;
-    if ((!tail && seam > begin + given) || end - begin < minLength + given)
+    if ((!tail && seam > begin + given) || end - begin < growing.minLength + given)
         return std::nullopt;
     const size_t after = std::next(t) == taken.end() ? dump.size() : std::next(t)->first;
     const ByteSpan free = tail ? ByteSpan{end - given, after}
                                 : ByteSpan{t == taken.begin() ? 0 : std::prev(t)->second, begin + given};
     if (seam < free.begin + band || seam + band > free.end)
         return std::nullopt;
-    const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, minLength);
+    const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, growing);
     if (!region)
         return std::nullopt;
     // Plain areas read on at half a picture's width too: a seed there that lies inside the picture
@@ -1002,7 +1054,7 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
 // over the picture's end reads the picture: logo windows over the ends of each grown picture,
 // and a little past them, seed what the picture grew into or left beside it.
 void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, std::map<size_t, size_t>& taken,
-                    std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, size_t minLength)
+                    std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, Growing& growing)
 {
     std::vector<std::pair<ByteSpan, int32_t>> ends;
     for (const FoundRegion& region : regions) {
@@ -1034,9 +1086,9 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>
                     const size_t seam = StrongestSeam(dump, window, reading);
                     std::optional<FoundRegion> region;
                     if (Growable(taken, seam, reading, dump.size()))
-                        region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+                        region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), growing);
                     else if (seam != 0)
-                        region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, minLength);
+                        region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, growing);
                     if (region) {
                         taken[static_cast<size_t>(region->offset)] =
                             static_cast<size_t>(region->offset + region->length);
@@ -1210,6 +1262,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     // The index in `regions` of the picture that took the bytes from each offset in `taken`.
     std::map<size_t, size_t> owners;
     std::vector<FoundRegion> regions;
+    Growing growing(minLength);
     const size_t batch = std::max<size_t>(MIN_SEED_BATCH, SEEDS_PER_THREAD * static_cast<size_t>(options.threads));
     for (size_t first = 0; first < seeds.size(); first += batch) {
         const size_t count = std::min(batch, seeds.size() - first);
@@ -1221,7 +1274,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             seams[i] = seam;
             if (!Growable(taken, seam, reading, dump.size()))
                 return;
-            grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+            grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), growing);
         });
         const std::map<size_t, size_t> before = taken;
         for (size_t i = 0; i < count; ++i) {
@@ -1230,7 +1283,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
                 continue;
             if (!Growable(taken, seams[i], reading, dump.size())) {
                 if (const std::optional<FoundRegion> region =
-                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, minLength)) {
+                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, growing)) {
                     taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
                     owners[static_cast<size_t>(region->offset)] = regions.size();
                     regions.push_back(*region);
@@ -1242,7 +1295,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             const std::optional<FoundRegion> region =
                 free.begin == freeBefore.begin && free.end == freeBefore.end
                     ? grown[i]
-                    : GrowPicture(dump, seams[i], reading, free, minLength);
+                    : GrowPicture(dump, seams[i], reading, free, growing);
             if (!region)
                 continue;
             taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
@@ -1250,7 +1303,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             regions.push_back(*region);
         }
     }
-    AddLogosAtEnds(dump, classes, taken, owners, regions, minLength);
+    AddLogosAtEnds(dump, classes, taken, owners, regions, growing);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
     AddFontTables(dump, FontSpans(classes, dump.size()), wideGlyphs, taken, owners, minLength, options.threads, regions);
