@@ -772,8 +772,9 @@ struct GrownScores {
     std::vector<double> aligned;
 };
 
-// What the seeds growing on every thread share: the least length of a region, and the scores of
-// the runs read lately, as seeds of one picture often grow into the same bands.
+// What the seeds growing on every thread share: the least length of a region, and the looks and
+// scores of the runs read (the scores of those read lately), as seeds of one picture often grow
+// into the same bands.
 class Growing {
 public:
     explicit Growing(size_t least) : minLength(least) {}
@@ -804,6 +805,21 @@ public:
         return read;
     }
 
+    // The look of `drawn`, the bytes from `at` of the dump.
+    ByteLook Look(std::span<const uint8_t> drawn, size_t at)
+    {
+        const std::pair<size_t, size_t> key{at, drawn.size()};
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (const auto known = looks_.find(key); known != looks_.end())
+                return known->second;
+        }
+        const ByteLook look = MeasureLook(drawn);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        looks_.emplace(key, look);
+        return look;
+    }
+
 private:
     // Two thirds of the runs read again follow within this many others on the corpus dumps; each
     // keeps up to 10 KiB.
@@ -812,6 +828,7 @@ private:
     std::mutex mutex_;
     std::map<Key, std::shared_ptr<const GrownScores>> scores_;
     std::deque<Key> order_;
+    std::map<std::pair<size_t, size_t>, ByteLook> looks_;
 };
 
 // A grown picture read again, and its evidence: how far its width stands out, found or not
@@ -824,15 +841,14 @@ struct Grown {
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
-// `known` is the look of its drawn bytes when measured already.
 Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
-                bool scoreWanted, const ByteLook* known = nullptr)
+                bool scoreWanted)
 {
     if (run.end - run.begin < growing.minLength)
         return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const bool byte = reading.layout == LAYOUT_BYTE;
-    const ByteLook look = known ? *known : byte ? MeasureLook(drawn) : ByteLook{};
+    const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
     // Reading the widths costs most: a picture as wide as a screen is read at no width of
     // stacked glyphs, and how its bytes look is judged first, which most plain data fails; so
     // are those of any byte picture whose evidence is not asked for: at the seed's width when
@@ -952,14 +968,14 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
         // Most pieces do not look drawn or still read as no picture at the seed's width, and cost
         // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
         const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
-        const ByteLook look = MeasureLook(drawn);
+        const ByteLook look = growing.Look(drawn, cut.drawnBegin);
         if (!LooksDrawn(look, drawn, reading.width))
             continue;
         const std::vector<double> near =
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
             continue;
-        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, growing, false, &look).region;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, growing, false).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
