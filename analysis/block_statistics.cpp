@@ -105,8 +105,8 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
         if constexpr (COUNT_TEXT)
             c.text += static_cast<uint32_t>(std::popcount(TextBytes(eight)));
         if constexpr (MARK_SEEN)
-            for (size_t b = i; b < i + 8; ++b)
-                seen[block[b]] = 1;
+            for (int b = 0; b < 64; b += 8)
+                seen[eight >> b & 0xFF] = 1;
         before = block[i + 7];
         beforeTwo = eight >> 48;
     }
@@ -195,9 +195,15 @@ BlockClass Classify(std::span<const uint8_t> block)
     const bool smooth = drawn.rowChanges <= MAX_ROW_CHANGES && drawn.columnChanges <= MAX_COLUMN_CHANGES;
     if (!smooth && !(SECOND_LOOK && LooksDrawnOnSecondLook(counts, block.size())))
         return BlockClass::Other;
+    // The bytes counted so far that are no text bound the share of text from above: most drawn
+    // blocks are known graphic after a word or two.
+    const double n = static_cast<double>(block.size());
     size_t i = 0;
-    for (; i + 8 <= block.size(); i += 8)
+    for (; i + 8 <= block.size(); i += 8) {
         counts.text += static_cast<uint32_t>(std::popcount(TextBytes(EightBytes(block.data() + i))));
+        if (static_cast<uint32_t>(block.size() - (i + 8) + counts.text) / n <= MAX_ASCII_SHARE)
+            return BlockClass::Graphic;
+    }
     for (; i < block.size(); ++i)
         counts.text += TEXT_BYTES[block[i]];
     return Shares(counts, block.size()).asciiShare <= MAX_ASCII_SHARE ? BlockClass::Graphic : BlockClass::Other;
