@@ -225,7 +225,17 @@ double PackedColumnChanges(std::span<const uint8_t> cells)
 {
     const size_t count = cells.size() / 3;
     uint32_t changes = 0;
-    for (size_t c = 0; c < count; ++c)
+    size_t c = 0;
+    // Eight cells of three words at a time: each byte against the next, kept at the second byte
+    // of each cell (bytes 1, 4 and 7 of the first word, 2 and 5 of the second, 0, 3 and 6 of the
+    // third). The last word reads a byte past the eighth cell.
+    constexpr uint64_t SECOND_BYTES[] = {0xFF0000FF0000FF00u, 0x0000FF0000FF0000u, 0x00FF0000FF0000FFu};
+    for (; 3 * c + 25 <= cells.size(); c += 8)
+        for (size_t w = 0; w < 3; ++w) {
+            const uint8_t* at = cells.data() + 3 * c + 8 * w;
+            changes += static_cast<uint32_t>(std::popcount((EightBytes(at) ^ EightBytes(at + 1)) & SECOND_BYTES[w]));
+        }
+    for (; c < count; ++c)
         changes += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(cells[3 * c + 1] ^ cells[3 * c + 2])));
     return count ? static_cast<double>(changes) / count : 0.0;
 }

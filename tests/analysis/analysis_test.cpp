@@ -1547,8 +1547,9 @@ TEST(BlockClass, SecondLookSeesDithersAndThinFonts)
 }
 
 // Block statistics counted eight bytes a word against the same counts byte by byte: every byte
-// value as text or not, and lone ink beside the bytes either side of each word, in blocks that
-// end inside a word, on its edge and past it.
+// value as text or not, lone ink beside the bytes either side of each word, and the changes
+// between a packed cell's columns eight cells at a time, in blocks that end inside a word (or a
+// run of eight cells), on its edge and past it.
 TEST(BlockStatistics, WordCountsAgreeWithTheBytes)
 {
     auto text = [](uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r'; };
@@ -1573,6 +1574,14 @@ TEST(BlockStatistics, WordCountsAgreeWithTheBytes)
             }
             EXPECT_EQ(IsolatedInkShare(bytes), ink ? static_cast<double>(isolated) / ink : 0.0) << seed;
         }
+    }
+    for (const size_t size : {2u, 3u, 24u, 25u, 26u, 48u, 49u, 75u}) {
+        const std::vector<uint8_t> cells = RandomBytes(size, static_cast<uint32_t>(size));
+        uint32_t changes = 0;
+        for (size_t c = 0; c < size / 3; ++c)
+            changes += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(cells[3 * c + 1] ^ cells[3 * c + 2])));
+        EXPECT_EQ(PackedColumnChanges(cells), size >= 3 ? static_cast<double>(changes) / static_cast<double>(size / 3) : 0.0)
+            << size;
     }
 }
 
