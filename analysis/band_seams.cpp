@@ -1,6 +1,7 @@
 #include "band_seams.h"
 
 #include "block_statistics.h"
+#include "byte_words.h"
 #include "lag_signals.h"
 #include "view_state.h"
 #include "width_scores.h"
@@ -77,7 +78,19 @@ PairCounts CountSeam(std::span<const uint8_t> upper, std::span<const uint8_t> lo
             CountPair(counts, upper[c + 2] >> 7, (lower[c] >> 4) & 1u);
         }
     } else {
-        for (size_t i = 0; i < upper.size() && i < lower.size(); ++i)
+        const size_t pairs = std::min(upper.size(), lower.size());
+        size_t i = 0;
+        // Eight pairs a word: the bottom row's bits moved onto the top row's.
+        for (; i + 8 <= pairs; i += 8) {
+            constexpr uint64_t LOW_BITS = 0x0101010101010101u;
+            const uint64_t bottom = EightBytes(upper.data() + i) >> 7 & LOW_BITS;
+            const uint64_t top = EightBytes(lower.data() + i) & LOW_BITS;
+            counts.pairs += 8;
+            counts.firstOnes += static_cast<uint64_t>(std::popcount(bottom));
+            counts.secondOnes += static_cast<uint64_t>(std::popcount(top));
+            counts.bothOnes += static_cast<uint64_t>(std::popcount(bottom & top));
+        }
+        for (; i < pairs; ++i)
             CountPair(counts, upper[i] >> 7, lower[i] & 1u);
     }
     return counts;

@@ -42,6 +42,16 @@ uint64_t NonZeroBytes(uint64_t eight)
     return (((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
 }
 
+// The top bit of each byte of `eight` that IsText.
+inline uint64_t TextBytes(uint64_t eight)
+{
+    const uint64_t low = eight & LOW_SEVEN_BITS;
+    // Without a carry between bytes: from 0x20 on, and not 0x7F, below 0x80.
+    const uint64_t printable = (low + 0x6060606060606060u) & ~(low + 0x0101010101010101u) & ~eight;
+    auto equal = [eight](uint8_t value) { return ~NonZeroBytes(eight ^ (value * 0x0101010101010101u)); };
+    return (printable | equal('\t') | equal('\n') | equal('\r')) & ~LOW_SEVEN_BITS;
+}
+
 constexpr std::array<uint8_t, 256> TEXT_BYTES = [] {
     std::array<uint8_t, 256> text{};
     for (int b = 0; b < 256; ++b)
@@ -92,12 +102,11 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
         c.ink += static_cast<uint32_t>(std::popcount(eight));
         c.mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
         differences |= eight ^ firstEverywhere;
-        for (size_t b = i; b < i + 8; ++b) {
-            if constexpr (COUNT_TEXT)
-                c.text += TEXT_BYTES[block[b]];
-            if constexpr (MARK_SEEN)
-                seen[block[b]] = 1;
-        }
+        if constexpr (COUNT_TEXT)
+            c.text += static_cast<uint32_t>(std::popcount(TextBytes(eight)));
+        if constexpr (MARK_SEEN)
+            for (int b = 0; b < 64; b += 8)
+                seen[eight >> b & 0xFF] = 1;
         before = block[i + 7];
         beforeTwo = eight >> 48;
     }
@@ -186,8 +195,17 @@ BlockClass Classify(std::span<const uint8_t> block)
     const bool smooth = drawn.rowChanges <= MAX_ROW_CHANGES && drawn.columnChanges <= MAX_COLUMN_CHANGES;
     if (!smooth && !(SECOND_LOOK && LooksDrawnOnSecondLook(counts, block.size())))
         return BlockClass::Other;
-    for (const uint8_t b : block)
-        counts.text += TEXT_BYTES[b];
+    // The bytes counted so far that are no text bound the share of text from above: most drawn
+    // blocks are known graphic after a word or two.
+    const double n = static_cast<double>(block.size());
+    size_t i = 0;
+    for (; i + 8 <= block.size(); i += 8) {
+        counts.text += static_cast<uint32_t>(std::popcount(TextBytes(EightBytes(block.data() + i))));
+        if (static_cast<uint32_t>(block.size() - (i + 8) + counts.text) / n <= MAX_ASCII_SHARE)
+            return BlockClass::Graphic;
+    }
+    for (; i < block.size(); ++i)
+        counts.text += TEXT_BYTES[block[i]];
     return Shares(counts, block.size()).asciiShare <= MAX_ASCII_SHARE ? BlockClass::Graphic : BlockClass::Other;
 }
 
@@ -207,7 +225,17 @@ double PackedColumnChanges(std::span<const uint8_t> cells)
 {
     const size_t count = cells.size() / 3;
     uint32_t changes = 0;
-    for (size_t c = 0; c < count; ++c)
+    size_t c = 0;
+    // Eight cells of three words at a time: each byte against the next, kept at the second byte
+    // of each cell (bytes 1, 4 and 7 of the first word, 2 and 5 of the second, 0, 3 and 6 of the
+    // third). The last word reads a byte past the eighth cell.
+    constexpr uint64_t SECOND_BYTES[] = {0xFF0000FF0000FF00u, 0x0000FF0000FF0000u, 0x00FF0000FF0000FFu};
+    for (; 3 * c + 25 <= cells.size(); c += 8)
+        for (size_t w = 0; w < 3; ++w) {
+            const uint8_t* at = cells.data() + 3 * c + 8 * w;
+            changes += static_cast<uint32_t>(std::popcount((EightBytes(at) ^ EightBytes(at + 1)) & SECOND_BYTES[w]));
+        }
+    for (; c < count; ++c)
         changes += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(cells[3 * c + 1] ^ cells[3 * c + 2])));
     return count ? static_cast<double>(changes) / count : 0.0;
 }
@@ -215,7 +243,17 @@ double PackedColumnChanges(std::span<const uint8_t> cells)
 double IsolatedInkShare(std::span<const uint8_t> bytes)
 {
     uint32_t isolated = 0, ink = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    size_t i = 0;
+    // Eight bytes a word, each beside the bytes either side, those past the word included.
+    for (; i + 9 <= bytes.size(); i += 8) {
+        const uint64_t eight = EightBytes(bytes.data() + i);
+        const uint64_t left = eight << 8 | (i > 0 ? bytes[i - 1] : 0u);
+        const uint64_t right = eight >> 8 | uint64_t{bytes[i + 8]} << 56;
+        const uint64_t around = (eight << 1 & ~0x0101010101010101u) | (eight >> 1 & LOW_SEVEN_BITS) | left | right;
+        isolated += static_cast<uint32_t>(std::popcount(eight & ~around));
+        ink += static_cast<uint32_t>(std::popcount(eight));
+    }
+    for (; i < bytes.size(); ++i) {
         const uint32_t b = bytes[i];
         const uint32_t left = i > 0 ? bytes[i - 1] : 0;
         const uint32_t right = i + 1 < bytes.size() ? bytes[i + 1] : 0;

@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "block_statistics.h"
+#include "byte_words.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
 #include "view_state.h"
@@ -9,11 +10,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -653,8 +660,20 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
 // a run of 0xFF, each two bytes at least, which a table of numbers with 0xFFFF fields has not.
 double SolidEdgeChanges(std::span<const uint8_t> bytes)
 {
-    size_t edges = 0;
-    for (size_t i = 2; i + 1 < bytes.size(); ++i)
+    // The top bit of each byte of `eight` that is 0.
+    auto zero = [](uint64_t eight) {
+        constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
+        return ~(((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
+    };
+    size_t edges = 0, i = 2;
+    // Eight bytes a word, each against the two before it and the one after.
+    for (; i + 9 <= bytes.size(); i += 8) {
+        const uint64_t at = EightBytes(bytes.data() + i), before = EightBytes(bytes.data() + i - 1);
+        const uint64_t twoBefore = EightBytes(bytes.data() + i - 2), after = EightBytes(bytes.data() + i + 1);
+        edges += static_cast<size_t>(std::popcount((zero(at) | zero(~at)) & zero(~(at ^ before)) &
+                                                   zero(twoBefore ^ before) & zero(after ^ at)));
+    }
+    for (; i + 1 < bytes.size(); ++i)
         edges += (bytes[i] == 0x00 || bytes[i] == 0xFF) && (bytes[i] ^ bytes[i - 1]) == 0xFF &&
                  bytes[i - 2] == bytes[i - 1] && bytes[i + 1] == bytes[i];
     return bytes.empty() ? 0.0 : BAND_ROWS * static_cast<double>(edges) / static_cast<double>(bytes.size());
@@ -669,36 +688,59 @@ bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
     return aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd);
 }
 
+// How a byte picture's bytes look, measured once for every width it is judged at: whether they
+// pass the tests of every width, and the share of their ink that stands alone.
+struct ByteLook {
+    bool plain;
+    double isolated;
+};
+
 // Whether a grown picture's bytes look drawn rather than computed: neighbouring pixels mostly
 // agree, few set pixels stand alone, more than a handful of byte values occur, and where a row
 // changes it changes in runs, not in every byte that holds a number, or seldom at all (the edges
 // of solid areas, whole bytes that flip, say nothing of that); packed cells' rows run on across
 // their bytes. Glyphs stacked down a column `width` bytes wide touch aslant and across bands.
-bool LooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t layout, int32_t width)
+ByteLook MeasureLook(std::span<const uint8_t> bytes)
 {
     const BlockStatistics s = MeasureBlock(bytes);
-    if (layout == LAYOUT_PACKED) {
-        const int32_t distinct =
-            bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
-        return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
-               PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
-               PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <=
-                   MAX_PACKED_ISOLATED_INK;
-    }
+    const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
+    const bool plain =
+        s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
+        s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) &&
+        std::llround(s.mixedShare * static_cast<double>(bytes.size())) >= MIN_MIXED_BYTES &&
+        s.rowChanges - SolidEdgeChanges(bytes) <=
+            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
+    // Bytes that fail those tests look drawn at no width, however their ink hangs together.
+    return {plain, plain ? IsolatedInkShare(bytes) : 0.0};
+}
+
+bool LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
+{
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
-    const double isolated = IsolatedInkShare(bytes);
-    const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
     const bool hangsTogether =
-        glyphs ? isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
+        glyphs ? look.isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
                      IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) <= MAX_ISOLATED_INK
-               : isolated <= MAX_ISOLATED_INK;
-    return s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
-           s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) && hangsTogether &&
-           s.rowChanges - SolidEdgeChanges(bytes) <=
-               std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
-           std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; }) >=
-               MIN_MIXED_BYTES;
+               : look.isolated <= MAX_ISOLATED_INK;
+    return look.plain && hangsTogether;
+}
+
+// Whether the bytes look drawn at some width.
+bool MayLookDrawn(const ByteLook& look)
+{
+    return look.plain && look.isolated <= std::max(MAX_ISOLATED_INK, MAX_THIN_GLYPH_ISOLATED_INK);
+}
+
+// The same in the packed layout.
+bool PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width)
+{
+    constexpr int32_t layout = LAYOUT_PACKED;
+    const BlockStatistics s = MeasureBlock(bytes);
+    const int32_t distinct =
+        bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
+    return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
+           PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
+           PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <= MAX_PACKED_ISOLATED_INK;
 }
 
 // The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
@@ -724,7 +766,73 @@ bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }
 
-// A grown picture read again, and its evidence: how far its width stands out, found or not.
+// The picture scores of a grown run, and those aligned to its slants.
+struct GrownScores {
+    std::vector<double> unaligned;
+    std::vector<double> aligned;
+};
+
+// What the seeds growing on every thread share: the least length of a region, and the looks and
+// scores of the runs read (the scores of those read lately), as seeds of one picture often grow
+// into the same bands.
+class Growing {
+public:
+    explicit Growing(size_t least) : minLength(least) {}
+
+    const size_t minLength;
+
+    // The scores of `grown`, the bytes from `at` of the dump.
+    std::shared_ptr<const GrownScores> Scores(std::span<const uint8_t> grown, size_t at, int32_t layout)
+    {
+        const Key key{at, grown.size(), layout};
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (const auto known = scores_.find(key); known != scores_.end())
+                return known->second;
+        }
+        auto read = std::make_shared<GrownScores>();
+        read->unaligned = PictureScores(grown, layout);
+        read->aligned = read->unaligned;
+        AlignToSlants(grown, layout, read->aligned);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (scores_.emplace(key, read).second) {
+            order_.push_back(key);
+            if (order_.size() > KEPT_SCORES) {
+                scores_.erase(order_.front());
+                order_.pop_front();
+            }
+        }
+        return read;
+    }
+
+    // The look of `drawn`, the bytes from `at` of the dump.
+    ByteLook Look(std::span<const uint8_t> drawn, size_t at)
+    {
+        const std::pair<size_t, size_t> key{at, drawn.size()};
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (const auto known = looks_.find(key); known != looks_.end())
+                return known->second;
+        }
+        const ByteLook look = MeasureLook(drawn);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        looks_.emplace(key, look);
+        return look;
+    }
+
+private:
+    // Two thirds of the runs read again follow within this many others on the corpus dumps; each
+    // keeps up to 10 KiB.
+    static constexpr size_t KEPT_SCORES = 256;
+    using Key = std::tuple<size_t, size_t, int32_t>;
+    std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const GrownScores>> scores_;
+    std::deque<Key> order_;
+    std::map<std::pair<size_t, size_t>, ByteLook> looks_;
+};
+
+// A grown picture read again, and its evidence: how far its width stands out, found or not
+// (when asked for).
 struct Grown {
     std::optional<FoundRegion> region;
     double score = 0;
@@ -733,20 +841,27 @@ struct Grown {
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
 // when it is long enough, stands out and looks drawn.
-Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, size_t minLength)
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
+                bool scoreWanted)
 {
-    if (run.end - run.begin < minLength)
+    if (run.end - run.begin < growing.minLength)
         return {};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    const bool byte = reading.layout == LAYOUT_BYTE;
+    const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
     // Reading the widths costs most: a picture as wide as a screen is read at no width of
-    // stacked glyphs, and how its bytes look is judged first, which most plain data fails.
-    if (reading.layout == LAYOUT_BYTE && reading.width >= MIN_SCREEN_WIDTH &&
-        !LooksDrawn(drawn, run.drawnBegin, reading.layout, reading.width))
+    // stacked glyphs, and how its bytes look is judged first, which most plain data fails; so
+    // are those of any byte picture whose evidence is not asked for: at the seed's width when
+    // none of the widths it may be read at (down to a cell below its half, a few cells off) is
+    // a width of stacked glyphs.
+    const bool glyphsBelow = reading.width < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
+    if (byte && ((reading.width >= MIN_SCREEN_WIDTH && !LooksDrawn(look, drawn, reading.width)) ||
+                 (!scoreWanted && !(glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width)))))
         return {};
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
-    const std::vector<double> unaligned = PictureScores(grown, reading.layout);
-    std::vector<double> scores = unaligned;
-    AlignToSlants(grown, reading.layout, scores);
+    const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
+    const std::vector<double>& unaligned = both->unaligned;
+    const std::vector<double>& scores = both->aligned;
     if (static_cast<size_t>(reading.width) >= scores.size())
         return {};
     int32_t width = reading.width;
@@ -798,7 +913,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
         (reading.layout == LAYOUT_PACKED &&
          (width < MIN_GROWN_PACKED_WIDTH ||
           run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !LooksDrawn(drawn, run.drawnBegin, reading.layout, width) ||
+        !(byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width)) ||
         (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
          !FewBandsLookDrawn(drawn, width)) ||
         (reading.layout == LAYOUT_BYTE &&
@@ -824,7 +939,7 @@ bool ShortRun(const BandRun& run, int32_t width)
 // more around its seam, about as many bands either side, that a small picture fills. Records of
 // plain data read so at any width: a piece is kept at a round width only, the clearest of them.
 std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const BandRun& run, size_t seam,
-                                          const Reading& reading, size_t minLength)
+                                          const Reading& reading, Growing& growing)
 {
     const size_t band = BandBytes(LAYOUT_BYTE, reading.width);
     const bool shortRun = ShortRun(run, reading.width);
@@ -853,13 +968,14 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
         // Most pieces do not look drawn or still read as no picture at the seed's width, and cost
         // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
         const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
-        if (!LooksDrawn(drawn, cut.drawnBegin, LAYOUT_BYTE, reading.width))
+        const ByteLook look = growing.Look(drawn, cut.drawnBegin);
+        if (!LooksDrawn(look, drawn, reading.width))
             continue;
         const std::vector<double> near =
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
         if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
             continue;
-        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, minLength).region;
+        const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, growing, false).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
             best = part;
     }
@@ -870,20 +986,22 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
 // when those were another picture's and the whole reads as none, without them; or a small piece
 // of it.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
-                                       const ByteSpan& free, size_t minLength)
+                                       const ByteSpan& free, Growing& growing)
 {
     // Only screens gather pieces past empty bands: narrower, the pieces are as often records of
     // sparse data that meet themselves at their length.
     const BandRun run =
         GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, reading.width >= MIN_SCREEN_WIDTH);
-    const Grown whole = ReadGrown(dump, run, reading, minLength);
+    const bool pieces = reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS;
+    const bool shortRun = ShortRun(run, reading.width);
+    const Grown whole = ReadGrown(dump, run, reading, growing, !run.bridged && pieces && shortRun);
     if (!whole.region && run.bridged)
         return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                         reading, minLength)
+                         reading, growing, false)
             .region;
-    if (!whole.region && reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS &&
-        (!ShortRun(run, reading.width) || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
-        return ReadSmallPiece(dump, run, seam, reading, minLength);
+    if (!whole.region && pieces &&
+        (!shortRun || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
+        return ReadSmallPiece(dump, run, seam, reading, growing);
     return whole.region;
 }
 
@@ -893,7 +1011,7 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
 // the region gives up what the new picture takes.
 std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners,
-                                       std::vector<FoundRegion>& regions, size_t minLength)
+                                       std::vector<FoundRegion>& regions, Growing& growing)
 {
     const size_t band = BandBytes(reading.layout, reading.width);
     auto t = taken.upper_bound(seam + band - 1);
@@ -913,14 +1031,14 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
     const size_t begin = t->first, end = t->second;
     const size_t given = std::min((end - begin) / END_SHARE_DIVISOR, END_BANDS * BandBytes(owner.layout, width));
     const bool tail = seam >= end - given;
-    if ((!tail && seam > begin + given) || end - begin < minLength + given)
+    if ((!tail && seam > begin + given) || end - begin < growing.minLength + given)
         return std::nullopt;
     const size_t after = std::next(t) == taken.end() ? dump.size() : std::next(t)->first;
     const ByteSpan free = tail ? ByteSpan{end - given, after}
                                 : ByteSpan{t == taken.begin() ? 0 : std::prev(t)->second, begin + given};
     if (seam < free.begin + band || seam + band > free.end)
         return std::nullopt;
-    const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, minLength);
+    const std::optional<FoundRegion> region = GrowPicture(dump, seam, reading, free, growing);
     if (!region)
         return std::nullopt;
     // Plain areas read on at half a picture's width too: a seed there that lies inside the picture
@@ -952,7 +1070,7 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
 // over the picture's end reads the picture: logo windows over the ends of each grown picture,
 // and a little past them, seed what the picture grew into or left beside it.
 void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, std::map<size_t, size_t>& taken,
-                    std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, size_t minLength)
+                    std::map<size_t, size_t>& owners, std::vector<FoundRegion>& regions, Growing& growing)
 {
     std::vector<std::pair<ByteSpan, int32_t>> ends;
     for (const FoundRegion& region : regions) {
@@ -984,9 +1102,9 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>
                     const size_t seam = StrongestSeam(dump, window, reading);
                     std::optional<FoundRegion> region;
                     if (Growable(taken, seam, reading, dump.size()))
-                        region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+                        region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), growing);
                     else if (seam != 0)
-                        region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, minLength);
+                        region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, growing);
                     if (region) {
                         taken[static_cast<size_t>(region->offset)] =
                             static_cast<size_t>(region->offset + region->length);
@@ -1160,6 +1278,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     // The index in `regions` of the picture that took the bytes from each offset in `taken`.
     std::map<size_t, size_t> owners;
     std::vector<FoundRegion> regions;
+    Growing growing(minLength);
     const size_t batch = std::max<size_t>(MIN_SEED_BATCH, SEEDS_PER_THREAD * static_cast<size_t>(options.threads));
     for (size_t first = 0; first < seeds.size(); first += batch) {
         const size_t count = std::min(batch, seeds.size() - first);
@@ -1171,7 +1290,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             seams[i] = seam;
             if (!Growable(taken, seam, reading, dump.size()))
                 return;
-            grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), minLength);
+            grown[i] = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), growing);
         });
         const std::map<size_t, size_t> before = taken;
         for (size_t i = 0; i < count; ++i) {
@@ -1180,7 +1299,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
                 continue;
             if (!Growable(taken, seams[i], reading, dump.size())) {
                 if (const std::optional<FoundRegion> region =
-                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, minLength)) {
+                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, growing)) {
                     taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
                     owners[static_cast<size_t>(region->offset)] = regions.size();
                     regions.push_back(*region);
@@ -1192,7 +1311,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             const std::optional<FoundRegion> region =
                 free.begin == freeBefore.begin && free.end == freeBefore.end
                     ? grown[i]
-                    : GrowPicture(dump, seams[i], reading, free, minLength);
+                    : GrowPicture(dump, seams[i], reading, free, growing);
             if (!region)
                 continue;
             taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
@@ -1200,7 +1319,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
             regions.push_back(*region);
         }
     }
-    AddLogosAtEnds(dump, classes, taken, owners, regions, minLength);
+    AddLogosAtEnds(dump, classes, taken, owners, regions, growing);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
     AddFontTables(dump, FontSpans(classes, dump.size()), wideGlyphs, taken, owners, minLength, options.threads, regions);

@@ -26,12 +26,11 @@ struct FindCommandOptions {
 
 int PrintRegions(const FindCommandOptions& options)
 {
-    DumpBuffer dump;
+    DumpBytes dump;
     std::string error;
-    if (!LoadDumpFile(options.file, dump, error))
+    if (!dump.Load(options.file, error))
         return ReportFailure(error);
-    const std::vector<FoundRegion> regions =
-        FindRegions(std::span<const uint8_t>(dump.data.get(), static_cast<size_t>(dump.size)), options.find);
+    const std::vector<FoundRegion> regions = FindRegions(dump.Bytes(), options.find);
     if (!options.json && !regions.empty())
         std::printf("%-9s %10s %6s  %-6s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
     for (const FoundRegion& region : regions) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -1569,6 +1570,45 @@ TEST(BlockClass, SecondLookSeesDithersAndThinFonts)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ClassifyBlock(c.block), c.firstLook);
         EXPECT_EQ(ClassifyDumpBlock(c.block), c.secondLook);
+    }
+}
+
+// Block statistics counted eight bytes a word against the same counts byte by byte: every byte
+// value as text or not, lone ink beside the bytes either side of each word, and the changes
+// between a packed cell's columns eight cells at a time, in blocks that end inside a word (or a
+// run of eight cells), on its edge and past it.
+TEST(BlockStatistics, WordCountsAgreeWithTheBytes)
+{
+    auto text = [](uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r'; };
+    for (const size_t size : {1u, 7u, 8u, 9u, 16u, 17u, 64u, 70u}) {
+        SCOPED_TRACE(size);
+        for (int value = 0; value < 256; ++value) {
+            std::vector<uint8_t> block(size, 0x80);
+            block[(value * 7) % size] = static_cast<uint8_t>(value);
+            const size_t expected = std::count_if(block.begin(), block.end(), text);
+            EXPECT_EQ(std::lround(MeasureBlock(block).asciiShare * static_cast<double>(size)), expected) << value;
+        }
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            std::vector<uint8_t> bytes = RandomBytes(size, seed);
+            // Sparse ink, so that some pixels stand alone and some touch across a word's edge.
+            for (size_t i = 0; i < size; ++i)
+                bytes[i] &= (i + seed) % 3 == 0 ? 0xFF : static_cast<uint8_t>(1u << ((i * seed) % 8));
+            uint32_t isolated = 0, ink = 0;
+            for (size_t i = 0; i < size; ++i) {
+                const uint32_t b = bytes[i], left = i > 0 ? bytes[i - 1] : 0u, right = i + 1 < size ? bytes[i + 1] : 0u;
+                isolated += static_cast<uint32_t>(std::popcount(b & ~(b << 1) & ~(b >> 1) & ~left & ~right & 0xFFu));
+                ink += static_cast<uint32_t>(std::popcount(b));
+            }
+            EXPECT_EQ(IsolatedInkShare(bytes), ink ? static_cast<double>(isolated) / ink : 0.0) << seed;
+        }
+    }
+    for (const size_t size : {2u, 3u, 24u, 25u, 26u, 48u, 49u, 75u}) {
+        const std::vector<uint8_t> cells = RandomBytes(size, static_cast<uint32_t>(size));
+        uint32_t changes = 0;
+        for (size_t c = 0; c < size / 3; ++c)
+            changes += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>(cells[3 * c + 1] ^ cells[3 * c + 2])));
+        EXPECT_EQ(PackedColumnChanges(cells), size >= 3 ? static_cast<double>(changes) / static_cast<double>(size / 3) : 0.0)
+            << size;
     }
 }
 
