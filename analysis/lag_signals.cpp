@@ -7,6 +7,7 @@
 #include <bit>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,15 +48,22 @@ double Correlation(const PairCounts& c)
 
 namespace {
 
+// Below this many pairs the products of a table's counts are exact in integers as in the
+// correlation's doubles, and cheaper.
+constexpr uint64_t EXACT_PAIRS = uint64_t{1} << 26;
+
+// AboveChance for a table of fewer than EXACT_PAIRS pairs.
+bool AboveChanceExactly(const PairCounts& c)
+{
+    return c.pairs * c.bothOnes > c.firstOnes * c.secondOnes;
+}
+
 // Whether the pairs agree more often than chance has them: the correlation is above 0 then only,
 // and need not be computed otherwise where only a correlation above 0 counts.
 bool AboveChance(const PairCounts& c)
 {
-    // Below this many pairs the products are exact in integers as in the correlation's doubles,
-    // and cheaper.
-    constexpr uint64_t EXACT_PAIRS = uint64_t{1} << 26;
     if (c.pairs < EXACT_PAIRS)
-        return c.pairs * c.bothOnes > c.firstOnes * c.secondOnes;
+        return AboveChanceExactly(c);
     return Real(c.pairs) * Real(c.bothOnes) > Real(c.firstOnes) * Real(c.secondOnes);
 }
 
@@ -82,14 +90,14 @@ void FillPositiveCorrelations(std::vector<double>& signal, size_t first, const s
         [&](size_t i) { return Correlation(counts[i]); });
 }
 
-// Correlation of two tables at once: the band signals need the pixels' and the outlines' at each
-// width, and where the processor has two-lane doubles their roots and divisions share the
-// instructions, lane by lane as Correlation computes each.
-std::pair<double, double> CorrelationPair(const PairCounts& x, const PairCounts& y)
+// The band continuity of a width from its pixels' and its outlines' tables. Where the processor
+// has two-lane doubles, the two correlations' roots and divisions share the instructions, lane
+// by lane as Correlation computes each, and the result is kept at 0 or more without a branch.
+double SeamContinuity(const PairCounts& pixels, const PairCounts& outlines)
 {
 #if defined(__SSE2__)
     auto lanes = [&](uint64_t PairCounts::*count) {
-        return _mm_set_pd(Real(y.*count), Real(x.*count));
+        return _mm_set_pd(Real(outlines.*count), Real(pixels.*count));
     };
     const __m128d n = lanes(&PairCounts::pairs), a = lanes(&PairCounts::firstOnes),
                   b = lanes(&PairCounts::secondOnes), both = lanes(&PairCounts::bothOnes);
@@ -100,9 +108,11 @@ std::pair<double, double> CorrelationPair(const PairCounts& x, const PairCounts&
     const __m128d weighed = _mm_div_pd(_mm_mul_pd(_mm_div_pd(agreement, _mm_sqrt_pd(spread)), rarer),
                                        _mm_add_pd(rarer, _mm_set1_pd(EVIDENCE_HALF)));
     const __m128d correlation = _mm_and_pd(weighed, _mm_cmpgt_pd(spread, _mm_setzero_pd()));
-    return {_mm_cvtsd_f64(correlation), _mm_cvtsd_f64(_mm_unpackhi_pd(correlation, correlation))};
+    const __m128d weighted = _mm_mul_pd(correlation, _mm_set_pd(1 - PIXEL_WEIGHT, PIXEL_WEIGHT));
+    const __m128d sum = _mm_add_sd(weighted, _mm_unpackhi_pd(weighted, weighted));
+    return _mm_cvtsd_f64(_mm_max_sd(sum, _mm_setzero_pd()));
 #else
-    return {Correlation(x), Correlation(y)};
+    return std::max(0.0, PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines));
 #endif
 }
 
@@ -155,9 +165,10 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     // only at the right width, while a filled area matches at nearby widths too.
     const BitPlane bottomChanges = bottom.Changes();
     const BitPlane topChanges = top.Changes();
-    std::vector<uint32_t> common(2 * widths);
-    const std::span<uint32_t> pixelCommon(common.data(), widths);
-    const std::span<uint32_t> outlineCommon(common.data() + widths, widths);
+    // Every entry read below is written first: the buffers are not cleared.
+    const auto common = std::make_unique_for_overwrite<uint32_t[]>(2 * widths);
+    const std::span<uint32_t> pixelCommon(common.get(), widths);
+    const std::span<uint32_t> outlineCommon(common.get() + widths, widths);
     bottom.CountCommonAtLags(top, first, pixelCommon);
     bottomChanges.CountCommonAtLags(topChanges, first, outlineCommon);
     // Each lag pairs one item fewer than the one before it: the ones on either side are counted
@@ -165,30 +176,37 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     struct Seam {
         uint32_t width, bottomOnes, topOnes, bottomChangeOnes, topChangeOnes;
     };
-    std::vector<Seam> kept(widths - first);
+    const auto kept = std::make_unique_for_overwrite<Seam[]>(widths - first);
     uint32_t bottomOnes = bottom.CountOnes(0, size - (first - 1));
     uint32_t topOnes = top.CountOnes(first - 1, size - (first - 1));
     uint32_t bottomChangeOnes = bottomChanges.CountOnes(0, size - (first - 1));
     uint32_t topChangeOnes = topChanges.CountOnes(first - 1, size - (first - 1));
     size_t found = 0;
-    for (size_t w = first; w < widths; ++w) {
-        const size_t n = size - w;
-        bottomOnes -= bottom.At(n);
-        topOnes -= top.At(w - 1);
-        bottomChangeOnes -= bottomChanges.At(n);
-        topChangeOnes -= topChanges.At(w - 1);
-        kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
-        found += AboveChance({n, bottomOnes, topOnes, pixelCommon[w]}) ||
-                 AboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]});
-    }
+    // Both tests are taken at every width, as whether the pixels are above chance is as good
+    // as random in plain data and a branch on it would be mispredicted half the time.
+    const auto keep = [&](const auto& aboveChance) {
+        for (size_t w = first; w < widths; ++w) {
+            const size_t n = size - w;
+            bottomOnes -= bottom.At(n);
+            topOnes -= top.At(w - 1);
+            bottomChangeOnes -= bottomChanges.At(n);
+            topChangeOnes -= topChanges.At(w - 1);
+            kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
+            found += static_cast<size_t>(aboveChance({n, bottomOnes, topOnes, pixelCommon[w]})) |
+                     static_cast<size_t>(aboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]}));
+        }
+    };
+    if (size < EXACT_PAIRS)
+        keep(AboveChanceExactly);
+    else
+        keep(AboveChance);
     // The correlations apart from the counting, so that their divisions overlap.
     for (size_t k = 0; k < found; ++k) {
         const Seam& seam = kept[k];
         const size_t n = size - seam.width;
-        const auto [pixel, outline] =
-            CorrelationPair({n, seam.bottomOnes, seam.topOnes, pixelCommon[seam.width]},
-                            {n, seam.bottomChangeOnes, seam.topChangeOnes, outlineCommon[seam.width]});
-        continuity[seam.width] = std::max(0.0, PIXEL_WEIGHT * pixel + (1 - PIXEL_WEIGHT) * outline);
+        continuity[seam.width] =
+            SeamContinuity({n, seam.bottomOnes, seam.topOnes, pixelCommon[seam.width]},
+                           {n, seam.bottomChangeOnes, seam.topChangeOnes, outlineCommon[seam.width]});
     }
     return continuity;
 }
