@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -178,14 +179,16 @@ void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<
     // lags at a time, then two, share the loads of this plane's words.
     const uint64_t* a = words_.data();
     const size_t copyBytes = 8 * other.wordCount_;
-    std::vector<uint8_t> moved(8 * copyBytes, 0);
+    // The lags read each copy up to its last word, past every item, which alone is not copied.
+    const auto moved = std::make_unique_for_overwrite<uint8_t[]>(8 * copyBytes);
     for (unsigned r = 0; r < 8; ++r) {
         for (size_t m = 0; m + 1 < other.wordCount_; ++m)
-            PutEightBytes(moved.data() + r * copyBytes + 8 * m, Unaligned(other.words_.data() + m, r));
+            PutEightBytes(moved.get() + r * copyBytes + 8 * m, Unaligned(other.words_.data() + m, r));
+        PutEightBytes(moved.get() + r * copyBytes + copyBytes - 8, 0);
     }
     auto at = [](const uint8_t* b, size_t m) { return EightBytes(b + 8 * m); };
     for (unsigned shift = 0; shift < 64 && shift < last; ++shift) {
-        const uint8_t* shifted = moved.data() + shift % 8 * copyBytes + shift / 8;
+        const uint8_t* shifted = moved.get() + shift % 8 * copyBytes + shift / 8;
         const size_t words = (size_ - shift) / 64;
         size_t j = shift < first ? 1 : 0;
         for (; shift + 64 * (j + 3) < last; j += 4) {

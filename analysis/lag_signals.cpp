@@ -73,7 +73,7 @@ bool AboveChance(const PairCounts& c)
 template <typename Above, typename Value>
 void FillAboveChance(std::vector<double>& signal, size_t first, size_t count, const Above& above, const Value& value)
 {
-    std::vector<uint32_t> kept(count);
+    const auto kept = std::make_unique_for_overwrite<uint32_t[]>(count);
     size_t found = 0;
     for (size_t i = first; i < count; ++i) {
         kept[found] = static_cast<uint32_t>(i);
@@ -136,8 +136,8 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitP
         return;
     uint64_t firstOnes = first.CountOnes(0, size - (firstLag - 1));
     uint64_t secondOnes = second.CountOnes(firstLag - 1, size - (firstLag - 1));
-    std::vector<uint32_t> common(counts.size());
-    first.CountCommonAtLags(second, firstLag, common);
+    const auto common = std::make_unique_for_overwrite<uint32_t[]>(counts.size());
+    first.CountCommonAtLags(second, firstLag, std::span(common.get(), counts.size()));
     for (size_t lag = firstLag; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
         firstOnes -= first.At(n);
@@ -314,28 +314,34 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const size_t cellCounts = std::min(continuity.size(), size);
     if (first >= cellCounts)
         return continuity;
-    std::vector<uint32_t> common(2 * cellCounts);
-    const std::span<uint32_t> leftCommon(common.data(), cellCounts);
-    const std::span<uint32_t> rightCommon(common.data() + cellCounts, cellCounts);
+    const auto common = std::make_unique_for_overwrite<uint32_t[]>(2 * cellCounts);
+    const std::span<uint32_t> leftCommon(common.get(), cellCounts);
+    const std::span<uint32_t> rightCommon(common.get() + cellCounts, cellCounts);
     leftBottom.CountCommonAtLags(leftTop, first, leftCommon);
     rightBottom.CountCommonAtLags(rightTop, first, rightCommon);
     // Both columns' pairs in one table, updated lag by lag as in the byte layout.
     struct Seam {
         uint32_t cells, bottomOnes, topOnes;
     };
-    std::vector<Seam> kept(cellCounts - first);
+    const auto kept = std::make_unique_for_overwrite<Seam[]>(cellCounts - first);
     uint32_t bottomOnes =
         leftBottom.CountOnes(0, size - (first - 1)) + rightBottom.CountOnes(0, size - (first - 1));
     uint32_t topOnes =
         leftTop.CountOnes(first - 1, size - (first - 1)) + rightTop.CountOnes(first - 1, size - (first - 1));
     size_t found = 0;
-    for (size_t c = first; c < cellCounts; ++c) {
-        const size_t n = size - c;
-        bottomOnes -= leftBottom.At(n) + rightBottom.At(n);
-        topOnes -= leftTop.At(c - 1) + rightTop.At(c - 1);
-        kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
-        found += AboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
-    }
+    const auto keep = [&](const auto& aboveChance) {
+        for (size_t c = first; c < cellCounts; ++c) {
+            const size_t n = size - c;
+            bottomOnes -= leftBottom.At(n) + rightBottom.At(n);
+            topOnes -= leftTop.At(c - 1) + rightTop.At(c - 1);
+            kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
+            found += aboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
+        }
+    };
+    if (2 * size < EXACT_PAIRS)
+        keep(AboveChanceExactly);
+    else
+        keep(AboveChance);
     for (size_t k = 0; k < found; ++k) {
         const Seam& seam = kept[k];
         continuity[seam.cells] = Correlation({2 * (size - seam.cells), seam.bottomOnes, seam.topOnes,
