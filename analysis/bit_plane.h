@@ -17,6 +17,8 @@ public:
 
     size_t Size() const { return size_; }
     uint32_t At(size_t item) const { return static_cast<uint32_t>(words_[item / 64] >> (item % 64)) & 1u; }
+    // Items 64 word to 64 word + 63, the first in bit 0.
+    uint64_t Word(size_t word) const { return words_[word]; }
     // Set bits among items [start, start + count).
     uint32_t CountOnes(size_t start, size_t count) const { return OnesBefore(start + count) - OnesBefore(start); }
     // Items i in [0, count) set in this plane at aStart + i and in `other` at bStart + i. Inline, as

@@ -185,15 +185,30 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     // Both tests are taken at every width, as whether the pixels are above chance is as good
     // as random in plain data and a branch on it would be mispredicted half the time.
     const auto keep = [&](const auto& aboveChance) {
-        for (size_t w = first; w < widths; ++w) {
-            const size_t n = size - w;
-            bottomOnes -= bottom.At(n);
-            topOnes -= top.At(w - 1);
-            bottomChangeOnes -= bottomChanges.At(n);
-            topChangeOnes -= topChanges.At(w - 1);
-            kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
-            found += static_cast<size_t>(aboveChance({n, bottomOnes, topOnes, pixelCommon[w]})) |
-                     static_cast<size_t>(aboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]}));
+        // The items a lag drops, the bottom rows' going down from the end and the top rows' up
+        // from the start, are read off words shifted by one item a lag, a run of lags to the
+        // next end of a word on either side.
+        for (size_t w = first; w < widths;) {
+            const size_t down = size - w, up = w - 1;
+            const size_t run = std::min({widths - w, down % 64 + 1, 64 - up % 64});
+            uint64_t bottomItems = bottom.Word(down / 64) << (63 - down % 64);
+            uint64_t bottomChangeItems = bottomChanges.Word(down / 64) << (63 - down % 64);
+            uint64_t topItems = top.Word(up / 64) >> (up % 64);
+            uint64_t topChangeItems = topChanges.Word(up / 64) >> (up % 64);
+            for (const size_t end = w + run; w < end; ++w) {
+                const size_t n = size - w;
+                bottomOnes -= static_cast<uint32_t>(bottomItems >> 63);
+                bottomChangeOnes -= static_cast<uint32_t>(bottomChangeItems >> 63);
+                topOnes -= static_cast<uint32_t>(topItems & 1);
+                topChangeOnes -= static_cast<uint32_t>(topChangeItems & 1);
+                bottomItems <<= 1;
+                bottomChangeItems <<= 1;
+                topItems >>= 1;
+                topChangeItems >>= 1;
+                kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
+                found += static_cast<size_t>(aboveChance({n, bottomOnes, topOnes, pixelCommon[w]})) |
+                         static_cast<size_t>(aboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]}));
+            }
         }
     };
     if (size < EXACT_PAIRS)
