@@ -1663,6 +1663,44 @@ TEST(BitPlane, CountsAgreeWithTheBytes)
     }
 }
 
+// The band continuity, whose counts of ones are read off shifted words a run of lags at a time
+// and whose correlations are taken only above chance, against its tables counted pair by pair
+// (below chance both correlations are 0 or less, so the weighed sum is 0 there too): sizes
+// inside, on and past a word's edge, from the first width and from later ones.
+TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
+{
+    // The pixels weigh 0.4 of the continuity, the outlines the rest.
+    constexpr double PIXEL_WEIGHT = 0.4;
+    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u}) {
+        const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size) + 11);
+        auto bit = [&](size_t at, int b) { return uint64_t{(bytes[at] >> b) & 1u}; };
+        auto changed = [&](size_t at, int b) { return at ? bit(at, b) ^ bit(at - 1, b) : 0; };
+        for (const int32_t first : {1, 7, 64}) {
+            const int32_t maxWidth = static_cast<int32_t>(size);
+            const std::vector<double> continuity = ByteBandContinuity(bytes, first, maxWidth);
+            ASSERT_EQ(continuity.size(), size + 1);
+            for (size_t w = 0; w < continuity.size(); ++w) {
+                double expected = 0;
+                if (w >= static_cast<size_t>(first) && w < size) {
+                    PairCounts pixels, outlines;
+                    for (size_t i = 0; i + w < size; ++i) {
+                        pixels.pairs += 1;
+                        pixels.firstOnes += bit(i, 7);
+                        pixels.secondOnes += bit(i + w, 0);
+                        pixels.bothOnes += bit(i, 7) & bit(i + w, 0);
+                        outlines.pairs += 1;
+                        outlines.firstOnes += changed(i, 7);
+                        outlines.secondOnes += changed(i + w, 0);
+                        outlines.bothOnes += changed(i, 7) & changed(i + w, 0);
+                    }
+                    expected = std::max(0.0, PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines));
+                }
+                EXPECT_EQ(continuity[w], expected) << size << " " << first << " " << w;
+            }
+        }
+    }
+}
+
 // The packed cells' rows, counted eight cells at a time, against the cells one by one: runs of
 // cells that end inside and just past a group of eight, from every phase.
 TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
