@@ -345,12 +345,25 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
         leftTop.CountOnes(first - 1, size - (first - 1)) + rightTop.CountOnes(first - 1, size - (first - 1));
     size_t found = 0;
     const auto keep = [&](const auto& aboveChance) {
-        for (size_t c = first; c < cellCounts; ++c) {
-            const size_t n = size - c;
-            bottomOnes -= leftBottom.At(n) + rightBottom.At(n);
-            topOnes -= leftTop.At(c - 1) + rightTop.At(c - 1);
-            kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
-            found += aboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
+        // The items each count of cells drops, read off shifted words as in the byte layout.
+        for (size_t c = first; c < cellCounts;) {
+            const size_t down = size - c, up = c - 1;
+            const size_t run = std::min({cellCounts - c, down % 64 + 1, 64 - up % 64});
+            uint64_t leftBottomItems = leftBottom.Word(down / 64) << (63 - down % 64);
+            uint64_t rightBottomItems = rightBottom.Word(down / 64) << (63 - down % 64);
+            uint64_t leftTopItems = leftTop.Word(up / 64) >> (up % 64);
+            uint64_t rightTopItems = rightTop.Word(up / 64) >> (up % 64);
+            for (const size_t end = c + run; c < end; ++c) {
+                const size_t n = size - c;
+                bottomOnes -= static_cast<uint32_t>((leftBottomItems >> 63) + (rightBottomItems >> 63));
+                topOnes -= static_cast<uint32_t>((leftTopItems & 1) + (rightTopItems & 1));
+                leftBottomItems <<= 1;
+                rightBottomItems <<= 1;
+                leftTopItems >>= 1;
+                rightTopItems >>= 1;
+                kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
+                found += aboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
+            }
         }
     };
     if (2 * size < EXACT_PAIRS)

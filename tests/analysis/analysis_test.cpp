@@ -1701,6 +1701,33 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
     }
 }
 
+// The same for the packed layout, both columns' pairs pooled, from every phase.
+TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
+{
+    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u}) {
+        const std::vector<uint8_t> bytes = RandomBytes(3 * cellCount + 2, static_cast<uint32_t>(cellCount) + 5);
+        for (size_t phase = 0; phase < 3; ++phase) {
+            auto bit = [&](size_t cell, size_t byte, int b) { return uint64_t{(bytes[phase + 3 * cell + byte] >> b) & 1u}; };
+            for (const int32_t first : {1, 7}) {
+                const std::vector<double> continuity =
+                    PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount));
+                for (size_t c = 0; c < continuity.size(); ++c) {
+                    PairCounts seams;
+                    for (size_t i = 0; c >= static_cast<size_t>(first) && i + c < cellCount; ++i) {
+                        for (const auto& [bottomByte, topBit] : {std::pair<size_t, int>{1, 0}, std::pair<size_t, int>{2, 4}}) {
+                            seams.pairs += 1;
+                            seams.firstOnes += bit(i, bottomByte, 7);
+                            seams.secondOnes += bit(i + c, 0, topBit);
+                            seams.bothOnes += bit(i, bottomByte, 7) & bit(i + c, 0, topBit);
+                        }
+                    }
+                    EXPECT_EQ(continuity[c], std::max(0.0, Correlation(seams))) << cellCount << " " << phase << " " << c;
+                }
+            }
+        }
+    }
+}
+
 // The packed cells' rows, counted eight cells at a time, against the cells one by one: runs of
 // cells that end inside and just past a group of eight, from every phase.
 TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
