@@ -166,17 +166,28 @@ bool LooksDrawnOnSecondLook(const ByteCounts& c, size_t size)
     return false;
 }
 
-}
-
-BlockStatistics MeasureBlock(std::span<const uint8_t> block)
+template <bool COUNT_TEXT>
+BlockStatistics Measure(std::span<const uint8_t> block)
 {
     if (block.empty())
         return BlockStatistics{};
     std::array<uint8_t, 256> seen{};
-    BlockStatistics s = Shares(CountBytes<true>(block, seen), block.size());
+    BlockStatistics s = Shares(CountBytes<true, COUNT_TEXT>(block, seen), block.size());
     for (const uint8_t value : seen)
         s.distinctBytes += value;
     return s;
+}
+
+}
+
+BlockStatistics MeasureBlock(std::span<const uint8_t> block)
+{
+    return Measure<true>(block);
+}
+
+BlockStatistics MeasureBlockBits(std::span<const uint8_t> block)
+{
+    return Measure<false>(block);
 }
 
 namespace {

@@ -16,6 +16,10 @@ struct BlockStatistics {
 
 BlockStatistics MeasureBlock(std::span<const uint8_t> block);
 
+// The same but for asciiShare, left 0: grown pictures are judged by their bits alone, and their
+// runs are long.
+BlockStatistics MeasureBlockBits(std::span<const uint8_t> block);
+
 // How a block is seen before any width is tried.
 enum class BlockClass { Blank, Graphic, Other };
 

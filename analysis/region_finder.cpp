@@ -702,7 +702,7 @@ struct ByteLook {
 // their bytes. Glyphs stacked down a column `width` bytes wide touch aslant and across bands.
 ByteLook MeasureLook(std::span<const uint8_t> bytes)
 {
-    const BlockStatistics s = MeasureBlock(bytes);
+    const BlockStatistics s = MeasureBlockBits(bytes);
     const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
     const bool plain =
         s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
@@ -735,7 +735,7 @@ bool MayLookDrawn(const ByteLook& look)
 bool PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width)
 {
     constexpr int32_t layout = LAYOUT_PACKED;
-    const BlockStatistics s = MeasureBlock(bytes);
+    const BlockStatistics s = MeasureBlockBits(bytes);
     const int32_t distinct =
         bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
     return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
@@ -761,7 +761,7 @@ double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
 // column as edges do, not as random fields.
 bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
 {
-    const BlockStatistics s = MeasureBlock(bytes);
+    const BlockStatistics s = MeasureBlockBits(bytes);
     return RepeatedBandBytes(bytes, width) <= MAX_REPEATED_BAND_BYTES &&
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }
