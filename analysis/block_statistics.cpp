@@ -79,8 +79,8 @@ struct ByteCounts {
 // Counts of a block of one byte at least, eight bytes a word: each against the byte before it and
 // its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs;
 // without COUNT_TEXT, text stays 0; without COUNT_APART, the counts two apart and zeroBytes do.
-template <bool MARK_SEEN, bool COUNT_TEXT = true, bool COUNT_APART = false>
-ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& seen)
+template <bool MARK_SEEN, bool COUNT_TEXT = true, bool COUNT_APART = false, size_t EXTENT = std::dynamic_extent>
+ByteCounts CountBytes(std::span<const uint8_t, EXTENT> block, std::array<uint8_t, 256>& seen)
 {
     ByteCounts c;
     uint8_t before = block[0];
@@ -193,7 +193,10 @@ BlockClass Classify(std::span<const uint8_t> block)
     // more than one does, and the text is counted only in blocks whose bits look drawn, few
     // of them in code and data.
     std::array<uint8_t, 256> unused;
-    ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false, false, SECOND_LOOK>(block, unused);
+    // Most blocks are the dump's of 64 bytes, counted in a fixed number of words.
+    ByteCounts counts = block.size() == 64 ? CountBytes<false, false, SECOND_LOOK>(block.first<64>(), unused)
+                        : block.empty()    ? ByteCounts{}
+                                           : CountBytes<false, false, SECOND_LOOK>(block, unused);
     // No byte differs from the one before it: one value throughout.
     if (counts.rowChanges == 0)
         return BlockClass::Blank;
