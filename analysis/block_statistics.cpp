@@ -160,28 +160,34 @@ bool LooksDrawnOnSecondLook(const ByteCounts& c, size_t size)
     return false;
 }
 
-template <bool COUNT_TEXT>
-BlockStatistics Measure(std::span<const uint8_t> block)
+}
+
+BlockStatistics MeasureBlock(std::span<const uint8_t> block)
 {
     if (block.empty())
         return BlockStatistics{};
     std::array<uint8_t, 256> seen{};
-    BlockStatistics s = Shares(CountBytes<true, COUNT_TEXT>(block, seen), block.size());
+    BlockStatistics s = Shares(CountBytes<true>(block, seen), block.size());
     for (const uint8_t value : seen)
         s.distinctBytes += value;
     return s;
 }
 
-}
-
-BlockStatistics MeasureBlock(std::span<const uint8_t> block)
-{
-    return Measure<true>(block);
-}
-
 BlockStatistics MeasureBlockBits(std::span<const uint8_t> block)
 {
-    return Measure<false>(block);
+    std::array<uint8_t, 256> unused;
+    return block.empty() ? BlockStatistics{} : Shares(CountBytes<false, false>(block, unused), block.size());
+}
+
+bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
+{
+    std::array<uint8_t, 256> seen{};
+    int32_t distinct = 0;
+    for (size_t i = 0; i < block.size() && distinct < count; ++i) {
+        distinct += seen[block[i]] ^ 1;
+        seen[block[i]] = 1;
+    }
+    return distinct >= count;
 }
 
 namespace {
