@@ -74,20 +74,17 @@ struct ByteCounts {
     uint32_t rowChanges2 = 0, columnChanges2 = 0;
     // Bit i set when byte i of the first 64 is 0.
     uint64_t zeroBytes = 0;
-    bool oneValue = true;
 };
 
 // Counts of a block of one byte at least, eight bytes a word: each against the byte before it and
 // its own bits shifted by one. With MARK_SEEN, seen[b] is set for every value b that occurs;
 // without COUNT_TEXT, text stays 0; without COUNT_APART, the counts two apart and zeroBytes do.
-template <bool MARK_SEEN, bool COUNT_TEXT = true, bool COUNT_APART = false>
-ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& seen)
+template <bool MARK_SEEN, bool COUNT_TEXT = true, bool COUNT_APART = false, size_t EXTENT = std::dynamic_extent>
+ByteCounts CountBytes(std::span<const uint8_t, EXTENT> block, std::array<uint8_t, 256>& seen)
 {
     ByteCounts c;
     uint8_t before = block[0];
     uint64_t beforeTwo = block[0] * 0x0101u;
-    const uint64_t firstEverywhere = block[0] * 0x0101010101010101u;
-    uint64_t differences = 0;
     size_t i = 0;
     for (; i + 8 <= block.size(); i += 8) {
         const uint64_t eight = EightBytes(block.data() + i);
@@ -101,7 +98,6 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
         }
         c.ink += static_cast<uint32_t>(std::popcount(eight));
         c.mixed += static_cast<uint32_t>(std::popcount(NonZeroBytes(eight) & NonZeroBytes(~eight)));
-        differences |= eight ^ firstEverywhere;
         if constexpr (COUNT_TEXT)
             c.text += static_cast<uint32_t>(std::popcount(TextBytes(eight)));
         if constexpr (MARK_SEEN)
@@ -118,12 +114,10 @@ ByteCounts CountBytes(std::span<const uint8_t> block, std::array<uint8_t, 256>& 
         c.columnChanges += static_cast<uint32_t>(std::popcount(static_cast<uint8_t>((b ^ (b >> 1)) & 0x7F)));
         c.ink += static_cast<uint32_t>(std::popcount(b));
         c.mixed += b != 0x00 && b != 0xFF;
-        differences |= b ^ block[0];
         if constexpr (MARK_SEEN)
             seen[b] = 1;
         before = b;
     }
-    c.oneValue = differences == 0;
     return c;
 }
 
@@ -179,6 +173,23 @@ BlockStatistics MeasureBlock(std::span<const uint8_t> block)
     return s;
 }
 
+BlockStatistics MeasureBlockBits(std::span<const uint8_t> block)
+{
+    std::array<uint8_t, 256> unused;
+    return block.empty() ? BlockStatistics{} : Shares(CountBytes<false, false>(block, unused), block.size());
+}
+
+bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
+{
+    std::array<uint8_t, 256> seen{};
+    int32_t distinct = 0;
+    for (size_t i = 0; i < block.size() && distinct < count; ++i) {
+        distinct += seen[block[i]] ^ 1;
+        seen[block[i]] = 1;
+    }
+    return distinct >= count;
+}
+
 namespace {
 
 template <bool SECOND_LOOK>
@@ -188,8 +199,12 @@ BlockClass Classify(std::span<const uint8_t> block)
     // more than one does, and the text is counted only in blocks whose bits look drawn, few
     // of them in code and data.
     std::array<uint8_t, 256> unused;
-    ByteCounts counts = block.empty() ? ByteCounts{} : CountBytes<false, false, SECOND_LOOK>(block, unused);
-    if (counts.oneValue)
+    // Most blocks are the dump's of 64 bytes, counted in a fixed number of words.
+    ByteCounts counts = block.size() == 64 ? CountBytes<false, false, SECOND_LOOK>(block.first<64>(), unused)
+                        : block.empty()    ? ByteCounts{}
+                                           : CountBytes<false, false, SECOND_LOOK>(block, unused);
+    // No byte differs from the one before it: one value throughout.
+    if (counts.rowChanges == 0)
         return BlockClass::Blank;
     const BlockStatistics drawn = Shares(counts, block.size());
     const bool smooth = drawn.rowChanges <= MAX_ROW_CHANGES && drawn.columnChanges <= MAX_COLUMN_CHANGES;

@@ -16,6 +16,13 @@ struct BlockStatistics {
 
 BlockStatistics MeasureBlock(std::span<const uint8_t> block);
 
+// The same but for asciiShare and distinctBytes, left 0: grown pictures are judged by their bits,
+// and their runs are long.
+BlockStatistics MeasureBlockBits(std::span<const uint8_t> block);
+
+// Whether at least `count` byte values occur, read only until they have.
+bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count);
+
 // How a block is seen before any width is tried.
 enum class BlockClass { Blank, Graphic, Other };
 

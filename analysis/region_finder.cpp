@@ -702,12 +702,12 @@ struct ByteLook {
 // their bytes. Glyphs stacked down a column `width` bytes wide touch aslant and across bands.
 ByteLook MeasureLook(std::span<const uint8_t> bytes)
 {
-    const BlockStatistics s = MeasureBlock(bytes);
+    const BlockStatistics s = MeasureBlockBits(bytes);
     const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
     const bool plain =
-        s.distinctBytes >= (small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
         s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) &&
         std::llround(s.mixedShare * static_cast<double>(bytes.size())) >= MIN_MIXED_BYTES &&
+        HoldsDistinctBytes(bytes, small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
         s.rowChanges - SolidEdgeChanges(bytes) <=
             std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
     // Bytes that fail those tests look drawn at no width, however their ink hangs together.
@@ -735,10 +735,9 @@ bool MayLookDrawn(const ByteLook& look)
 bool PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width)
 {
     constexpr int32_t layout = LAYOUT_PACKED;
-    const BlockStatistics s = MeasureBlock(bytes);
     const int32_t distinct =
         bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
-    return !HoldsAlignedWords(bytes, address) && s.distinctBytes >= distinct &&
+    return !HoldsAlignedWords(bytes, address) && HoldsDistinctBytes(bytes, distinct) &&
            PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
            PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <= MAX_PACKED_ISOLATED_INK;
 }
@@ -761,7 +760,7 @@ double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
 // column as edges do, not as random fields.
 bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
 {
-    const BlockStatistics s = MeasureBlock(bytes);
+    const BlockStatistics s = MeasureBlockBits(bytes);
     return RepeatedBandBytes(bytes, width) <= MAX_REPEATED_BAND_BYTES &&
            s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
 }

@@ -1573,6 +1573,27 @@ TEST(BlockClass, SecondLookSeesDithersAndThinFonts)
     }
 }
 
+// The looks of grown pictures count the bits as MeasureBlock does, and stop reading byte values
+// once enough occur: blocks with one value less than asked for, as many and more, blank and empty.
+TEST(BlockStatistics, BitsAndDistinctValuesAgreeWithTheFullMeasure)
+{
+    for (const size_t size : {0u, 1u, 9u, 64u, 70u}) {
+        for (const uint32_t values : {1u, 4u, 5u, 13u, 256u}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes of " << values << " values");
+            std::vector<uint8_t> block = RandomBytes(size, values);
+            for (uint8_t& b : block)
+                b = static_cast<uint8_t>(b % values);
+            const BlockStatistics all = MeasureBlock(block), bits = MeasureBlockBits(block);
+            EXPECT_EQ(bits.rowChanges, all.rowChanges);
+            EXPECT_EQ(bits.columnChanges, all.columnChanges);
+            EXPECT_EQ(bits.ink, all.ink);
+            EXPECT_EQ(bits.mixedShare, all.mixedShare);
+            for (const int32_t count : {1, all.distinctBytes, all.distinctBytes + 1})
+                EXPECT_EQ(HoldsDistinctBytes(block, count), all.distinctBytes >= count) << count;
+        }
+    }
+}
+
 // Block statistics counted eight bytes a word against the same counts byte by byte: every byte
 // value as text or not, lone ink beside the bytes either side of each word, and the changes
 // between a packed cell's columns eight cells at a time, in blocks that end inside a word (or a
