@@ -224,10 +224,23 @@ size_t InkedGlyphs(const std::vector<uint16_t>& columns, const std::vector<uint3
     return kept;
 }
 
-// Whether the glyph from column `at` has ink before a blank separator.
-bool IsGood(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, size_t at, size_t p)
+// `blanks[i]` counts the blank columns from column i on, up to MAX_BLANKS: enough for a glyph
+// that is all blank before its separator.
+using Blanks = std::vector<uint8_t>;
+constexpr uint8_t MAX_BLANKS = MAX_STACKED_BYTE_PITCH;
+
+Blanks BlankColumns(const std::vector<uint16_t>& columns)
 {
-    return columns[at + p - 1] == 0 && inkedBefore[at + p - 1] != inkedBefore[at];
+    Blanks blanks(columns.size() + 1, 0);
+    for (size_t i = columns.size(); i-- > 0;)
+        blanks[i] = columns[i] != 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(blanks[i + 1] + 1u, MAX_BLANKS));
+    return blanks;
+}
+
+// Whether the glyph from column `at` has ink before a blank separator.
+bool IsGood(const Blanks& blanks, size_t at, size_t p)
+{
+    return blanks[at + p - 1] != 0 && blanks[at] < p - 1;
 }
 
 // Most glyphs lie in other data, where a run that opens mostly closes at its first broken glyph,
@@ -239,31 +252,29 @@ constexpr int32_t OUTWEIGHING_GOODS = 4;
 
 // The first good glyph since a broken one, of those that make the glyph from column `at` the
 // one that reaches OUTWEIGHING_GOODS.
-size_t Opening(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, size_t at, size_t p)
+size_t Opening(const Blanks& blanks, size_t at, size_t p)
 {
     for (int32_t goods = 0;; at -= p)
-        if (IsGood(columns, inkedBefore, at, p) && goods++ == OUTWEIGHING_GOODS)
+        if (IsGood(blanks, at, p) && goods++ == OUTWEIGHING_GOODS)
             return at;
 }
 
 // The openings of the glyphs from column `at` on, among columns [.., to), read without a
 // branch a glyph; `goods` counts the good glyphs since the first one after a broken glyph, -1
 // while none came.
-void AddOpenings(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, size_t at, size_t to,
-                 size_t p, int32_t goods, std::vector<size_t>& openings)
+void AddOpenings(const Blanks& blanks, size_t at, size_t to, size_t p, int32_t goods, std::vector<size_t>& openings)
 {
     for (; at + p <= to; at += p) {
-        const int32_t inkedSeparator = columns[at + p - 1] != 0;
-        const int32_t good = inkedBefore[at + p - 1] != inkedBefore[at];
-        goods = (goods + good) | -inkedSeparator;
+        const int32_t inkedSeparator = blanks[at + p - 1] == 0;
+        goods = (goods + IsGood(blanks, at, p)) | -inkedSeparator;
         if (goods == OUTWEIGHING_GOODS)
-            openings.push_back(Opening(columns, inkedBefore, at, p));
+            openings.push_back(Opening(blanks, at, p));
     }
 }
 
 // The openings of the glyphs of each first column from `from` on, among columns [from, to).
-void FindOpenings(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, size_t p,
-                  size_t from, size_t to, std::vector<size_t> (&openings)[MAX_STACKED_BYTE_PITCH])
+void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
+                  std::vector<size_t> (&openings)[MAX_STACKED_BYTE_PITCH])
 {
     int8_t goods[16];
     std::fill(std::begin(goods), std::end(goods), int8_t{-1});
@@ -272,40 +283,34 @@ void FindOpenings(const std::vector<uint16_t>& columns, const std::vector<uint32
     // The glyphs of all first columns side by side, a byte lane each: their separators and
     // first columns are p columns in a row.
     const __m128i zero = _mm_setzero_si128(), reached = _mm_set1_epi8(OUTWEIGHING_GOODS);
+    const __m128i blankGlyph = _mm_set1_epi8(static_cast<char>(p - 1));
     const uint32_t lanes = (1u << p) - 1;
     __m128i counts = _mm_set1_epi8(-1);
-    for (; at + 2 * p - 1 <= to && at + p + 15 <= columns.size(); at += p) {
-        const uint16_t* separators = columns.data() + at + p - 1;
-        const __m128i blank = _mm_packs_epi16(
-            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(separators)), zero),
-            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(separators + 8)), zero));
-        const uint32_t* before = inkedBefore.data() + at;
-        __m128i blankGlyph[4];
-        for (size_t i = 0; i < 4; ++i)
-            blankGlyph[i] = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 4 * i)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + p - 1 + 4 * i)));
-        const __m128i noInk = _mm_packs_epi16(_mm_packs_epi32(blankGlyph[0], blankGlyph[1]),
-                                              _mm_packs_epi32(blankGlyph[2], blankGlyph[3]));
+    for (; at + 2 * p - 1 <= to && at + p + 15 < blanks.size(); at += p) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blanks.data() + at));
+        const __m128i inkedSeparator = _mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blanks.data() + at + p - 1)), zero);
+        const __m128i noInk = _mm_cmpeq_epi8(_mm_max_epu8(firsts, blankGlyph), firsts);
         // Saturated: a count past OUTWEIGHING_GOODS reaches it no more.
-        counts = _mm_subs_epi8(counts, _mm_andnot_si128(noInk, blank));
-        counts = _mm_or_si128(counts, _mm_cmpeq_epi8(blank, zero));
+        counts = _mm_subs_epi8(counts, _mm_andnot_si128(_mm_or_si128(noInk, inkedSeparator), _mm_set1_epi8(-1)));
+        counts = _mm_or_si128(counts, inkedSeparator);
         for (uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(counts, reached))) & lanes; hits;
              hits &= hits - 1) {
             const size_t lane = static_cast<size_t>(std::countr_zero(hits));
-            openings[lane].push_back(Opening(columns, inkedBefore, at + lane, p));
+            openings[lane].push_back(Opening(blanks, at + lane, p));
         }
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(goods), counts);
 #endif
     for (size_t lane = 0; lane < p; ++lane)
-        AddOpenings(columns, inkedBefore, at + lane, to, p, goods[lane], openings[lane]);
+        AddOpenings(blanks, at + lane, to, p, goods[lane], openings[lane]);
 }
 
 // Runs of glyphs of `pitch` columns whose last column is blank, from every first column, among
 // columns [from, to). `inkedBefore[i]` counts the inked columns before column i; `bands` says
 // whether glyphs may be stored band after band, as in the byte layout.
-void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, int32_t pitch,
-              bool bands, size_t from, size_t to, std::vector<Run>& runs)
+void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, const Blanks& blanks,
+              int32_t pitch, bool bands, size_t from, size_t to, std::vector<Run>& runs)
 {
     const size_t p = static_cast<size_t>(pitch);
     // The run ends where the glyphs after it are no longer mostly good: other data after a
@@ -317,7 +322,7 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
                       OUTWEIGHING_GOODS < MIN_GLYPHS,
                   "the good glyphs that outweigh a broken one");
     std::vector<size_t> openings[MAX_STACKED_BYTE_PITCH];
-    FindOpenings(columns, inkedBefore, p, from, to, openings);
+    FindOpenings(blanks, p, from, to, openings);
     for (size_t lane = 0; lane < p; ++lane) {
         const size_t firstRun = runs.size();
         size_t next = 0;
@@ -431,14 +436,15 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::spa
             std::vector<uint32_t> inkedBefore(columns.size() + 1, 0);
             for (size_t i = 0; i < columns.size(); ++i)
                 inkedBefore[i + 1] = inkedBefore[i] + (columns[i] != 0);
+            const Blanks blanks = BlankColumns(columns);
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_GLYPH_PITCH); pitch += packed ? 2 : 1)
-                FindRuns(columns, inkedBefore, pitch, !packed, 0, columns.size(), runs);
+                FindRuns(columns, inkedBefore, blanks, pitch, !packed, 0, columns.size(), runs);
             if (!packed)
                 for (const ByteSpan& wide : wideSpans)
                     for (int32_t pitch = MAX_BYTE_GLYPH_PITCH + 1; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch)
-                        FindRuns(columns, inkedBefore, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
+                        FindRuns(columns, inkedBefore, blanks, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
             for (size_t r = 0; r < runs.size(); ++r) {
                 const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);
