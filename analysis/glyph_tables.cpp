@@ -224,23 +224,15 @@ size_t InkedGlyphs(const std::vector<uint16_t>& columns, const std::vector<uint3
     return kept;
 }
 
-// `blanks[i]` counts the blank columns from column i on, up to MAX_BLANKS: enough for a glyph
-// that is all blank before its separator.
+// `blanks[i]` counts the blank columns just before column i, up to MAX_BLANKS: enough for a
+// glyph that is all blank before its separator.
 using Blanks = std::vector<uint8_t>;
-constexpr uint8_t MAX_BLANKS = MAX_STACKED_BYTE_PITCH;
-
-Blanks BlankColumns(const std::vector<uint16_t>& columns)
-{
-    Blanks blanks(columns.size() + 1, 0);
-    for (size_t i = columns.size(); i-- > 0;)
-        blanks[i] = columns[i] != 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(blanks[i + 1] + 1u, MAX_BLANKS));
-    return blanks;
-}
+constexpr uint32_t MAX_BLANKS = MAX_STACKED_BYTE_PITCH;
 
 // Whether the glyph from column `at` has ink before a blank separator.
 bool IsGood(const Blanks& blanks, size_t at, size_t p)
 {
-    return blanks[at + p - 1] != 0 && blanks[at] < p - 1;
+    return blanks[at + p] != 0 && blanks[at + p - 1] < p - 1;
 }
 
 // Most glyphs lie in other data, where a run that opens mostly closes at its first broken glyph,
@@ -265,7 +257,7 @@ size_t Opening(const Blanks& blanks, size_t at, size_t p)
 void AddOpenings(const Blanks& blanks, size_t at, size_t to, size_t p, int32_t goods, std::vector<size_t>& openings)
 {
     for (; at + p <= to; at += p) {
-        const int32_t inkedSeparator = blanks[at + p - 1] == 0;
+        const int32_t inkedSeparator = blanks[at + p] == 0;
         goods = (goods + IsGood(blanks, at, p)) | -inkedSeparator;
         if (goods == OUTWEIGHING_GOODS)
             openings.push_back(Opening(blanks, at, p));
@@ -286,11 +278,15 @@ void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
     const __m128i blankGlyph = _mm_set1_epi8(static_cast<char>(p - 1));
     const uint32_t lanes = (1u << p) - 1;
     __m128i counts = _mm_set1_epi8(-1);
-    for (; at + 2 * p - 1 <= to && at + p + 15 < blanks.size(); at += p) {
-        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blanks.data() + at));
-        const __m128i inkedSeparator = _mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blanks.data() + at + p - 1)), zero);
-        const __m128i noInk = _mm_cmpeq_epi8(_mm_max_epu8(firsts, blankGlyph), firsts);
+    // While the glyph of every lane lies within [.., to) and the bytes of all 16 within blanks.
+    const size_t glyphsEnd = to + 2 >= 2 * p ? to + 2 - 2 * p : 0;
+    const size_t bytesEnd = blanks.size() >= p + 15 ? blanks.size() - p - 15 : 0;
+    for (const size_t end = std::min(glyphsEnd, bytesEnd); at < end; at += p) {
+        const uint8_t* lanes16 = blanks.data() + at + p - 1;
+        const __m128i beforeSeparators = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes16));
+        const __m128i inkedSeparator =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes16 + 1)), zero);
+        const __m128i noInk = _mm_cmpeq_epi8(_mm_max_epu8(beforeSeparators, blankGlyph), beforeSeparators);
         // Saturated: a count past OUTWEIGHING_GOODS reaches it no more.
         counts = _mm_subs_epi8(counts, _mm_andnot_si128(_mm_or_si128(noInk, inkedSeparator), _mm_set1_epi8(-1)));
         counts = _mm_or_si128(counts, inkedSeparator);
@@ -434,9 +430,12 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::spa
         for (size_t phase = 0; phase < (packed ? PACKED_CELL_BYTES : 1); ++phase) {
             const std::vector<uint16_t> columns = Columns(bytes, layout, phase);
             std::vector<uint32_t> inkedBefore(columns.size() + 1, 0);
-            for (size_t i = 0; i < columns.size(); ++i)
-                inkedBefore[i + 1] = inkedBefore[i] + (columns[i] != 0);
-            const Blanks blanks = BlankColumns(columns);
+            Blanks blanks(columns.size() + 1, 0);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const bool inked = columns[i] != 0;
+                inkedBefore[i + 1] = inkedBefore[i] + inked;
+                blanks[i + 1] = inked ? 0 : static_cast<uint8_t>(std::min<uint32_t>(blanks[i] + 1u, MAX_BLANKS));
+            }
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_GLYPH_PITCH); pitch += packed ? 2 : 1)
