@@ -133,10 +133,11 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
         // Glyphs with ink in the separator are other data or drawings that fill their cell.
         if (columns[at + p - 1] != 0)
             continue;
-        uint32_t ink = 0;
+        uint32_t ink = 0, inkedColumns = 0;
         size_t left = p, right = 0;
         for (size_t j = 0; j + 1 < p; ++j) {
             ink |= columns[at + j];
+            inkedColumns += columns[at + j] != 0;
             if (columns[at + j] != 0) {
                 left = std::min(left, j);
                 right = j;
@@ -146,10 +147,7 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
         // beside narrow letters say nothing.
         if (left < right) {
             total += static_cast<uint32_t>(right - left + 1);
-            blank += static_cast<uint32_t>(right - left + 1) -
-                     static_cast<uint32_t>(std::count_if(columns.begin() + static_cast<ptrdiff_t>(at + left),
-                                                         columns.begin() + static_cast<ptrdiff_t>(at + right + 1),
-                                                         [](uint16_t c) { return c != 0; }));
+            blank += static_cast<uint32_t>(right - left + 1) - inkedColumns;
         }
         if (ink != 0) {
             ++glyphs;
