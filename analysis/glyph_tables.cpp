@@ -240,8 +240,8 @@ bool IsGood(const Blanks& blanks, size_t at, size_t p)
 // are read as if no run had opened; the glyphs before an opening one say nothing.
 constexpr int32_t OUTWEIGHING_GOODS = 4;
 
-// The first good glyph since a broken one, of those that make the glyph from column `at` the
-// one that reaches OUTWEIGHING_GOODS.
+// Where the run opens whose good glyph from column `at` is the one that reaches
+// OUTWEIGHING_GOODS: at the good glyph as many good ones before it.
 size_t Opening(const Blanks& blanks, size_t at, size_t p)
 {
     for (int32_t goods = 0;; at -= p)
