@@ -7,6 +7,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t PACKED_CELL_BYTES = 3;
@@ -129,10 +133,11 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
         // Glyphs with ink in the separator are other data or drawings that fill their cell.
         if (columns[at + p - 1] != 0)
             continue;
-        uint32_t ink = 0;
+        uint32_t ink = 0, inkedColumns = 0;
         size_t left = p, right = 0;
         for (size_t j = 0; j + 1 < p; ++j) {
             ink |= columns[at + j];
+            inkedColumns += columns[at + j] != 0;
             if (columns[at + j] != 0) {
                 left = std::min(left, j);
                 right = j;
@@ -142,10 +147,7 @@ Evidence Weigh(const std::vector<uint16_t>& columns, const Run& run, uint32_t ro
         // beside narrow letters say nothing.
         if (left < right) {
             total += static_cast<uint32_t>(right - left + 1);
-            blank += static_cast<uint32_t>(right - left + 1) -
-                     static_cast<uint32_t>(std::count_if(columns.begin() + static_cast<ptrdiff_t>(at + left),
-                                                         columns.begin() + static_cast<ptrdiff_t>(at + right + 1),
-                                                         [](uint16_t c) { return c != 0; }));
+            blank += static_cast<uint32_t>(right - left + 1) - inkedColumns;
         }
         if (ink != 0) {
             ++glyphs;
@@ -220,84 +222,133 @@ size_t InkedGlyphs(const std::vector<uint16_t>& columns, const std::vector<uint3
     return kept;
 }
 
+// `blanks[i]` counts the blank columns just before column i, up to MAX_BLANKS: enough for a
+// glyph that is all blank before its separator.
+using Blanks = std::vector<uint8_t>;
+constexpr uint32_t MAX_BLANKS = MAX_STACKED_BYTE_PITCH;
+
+// Whether the glyph from column `at` has ink before a blank separator.
+bool IsGood(const Blanks& blanks, size_t at, size_t p)
+{
+    return blanks[at + p] != 0 && blanks[at + p - 1] < p - 1;
+}
+
+// Most glyphs lie in other data, where a run that opens mostly closes at its first broken glyph,
+// as fewer good ones came since than outweigh it, with too few good glyphs to keep: only where
+// OUTWEIGHING_GOODS good glyphs follow the first good one since a broken glyph is a run read
+// glyph by glyph, from that first one. A run closes at a broken glyph, so the glyphs after it
+// are read as if no run had opened; the glyphs before an opening one say nothing.
+constexpr int32_t OUTWEIGHING_GOODS = 4;
+
+// Where the run opens whose good glyph from column `at` is the one that reaches
+// OUTWEIGHING_GOODS: at the good glyph as many good ones before it.
+size_t Opening(const Blanks& blanks, size_t at, size_t p)
+{
+    for (int32_t goods = 0;; at -= p)
+        if (IsGood(blanks, at, p) && goods++ == OUTWEIGHING_GOODS)
+            return at;
+}
+
+// The openings of the glyphs from column `at` on, among columns [.., to), read without a
+// branch a glyph; `goods` counts the good glyphs since the first one after a broken glyph, -1
+// while none came.
+void AddOpenings(const Blanks& blanks, size_t at, size_t to, size_t p, int32_t goods, std::vector<size_t>& openings)
+{
+    for (; at + p <= to; at += p) {
+        const int32_t inkedSeparator = blanks[at + p] == 0;
+        goods = (goods + IsGood(blanks, at, p)) | -inkedSeparator;
+        if (goods == OUTWEIGHING_GOODS)
+            openings.push_back(Opening(blanks, at, p));
+    }
+}
+
+// The openings of the glyphs of each first column from `from` on, among columns [from, to).
+void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
+                  std::vector<size_t> (&openings)[MAX_STACKED_BYTE_PITCH])
+{
+    int8_t goods[16];
+    std::fill(std::begin(goods), std::end(goods), int8_t{-1});
+    size_t at = from;
+#if defined(__SSE2__)
+    // The glyphs of all first columns side by side, a byte lane each: their separators and
+    // first columns are p columns in a row.
+    const __m128i zero = _mm_setzero_si128(), reached = _mm_set1_epi8(OUTWEIGHING_GOODS);
+    const __m128i blankGlyph = _mm_set1_epi8(static_cast<char>(p - 1));
+    const uint32_t lanes = (1u << p) - 1;
+    __m128i counts = _mm_set1_epi8(-1);
+    // While the glyph of every lane lies within [.., to) and the bytes of all 16 within blanks.
+    const size_t glyphsEnd = to + 2 >= 2 * p ? to + 2 - 2 * p : 0;
+    const size_t bytesEnd = blanks.size() >= p + 15 ? blanks.size() - p - 15 : 0;
+    for (const size_t end = std::min(glyphsEnd, bytesEnd); at < end; at += p) {
+        const uint8_t* lanes16 = blanks.data() + at + p - 1;
+        const __m128i beforeSeparators = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes16));
+        const __m128i inkedSeparator =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes16 + 1)), zero);
+        const __m128i noInk = _mm_cmpeq_epi8(_mm_max_epu8(beforeSeparators, blankGlyph), beforeSeparators);
+        // Saturated: a count past OUTWEIGHING_GOODS reaches it no more.
+        counts = _mm_subs_epi8(counts, _mm_andnot_si128(_mm_or_si128(noInk, inkedSeparator), _mm_set1_epi8(-1)));
+        counts = _mm_or_si128(counts, inkedSeparator);
+        for (uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(counts, reached))) & lanes; hits;
+             hits &= hits - 1) {
+            const size_t lane = static_cast<size_t>(std::countr_zero(hits));
+            openings[lane].push_back(Opening(blanks, at + lane, p));
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(goods), counts);
+#endif
+    for (size_t lane = 0; lane < p; ++lane)
+        AddOpenings(blanks, at + lane, to, p, goods[lane], openings[lane]);
+}
+
 // Runs of glyphs of `pitch` columns whose last column is blank, from every first column, among
 // columns [from, to). `inkedBefore[i]` counts the inked columns before column i; `bands` says
 // whether glyphs may be stored band after band, as in the byte layout.
-void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, int32_t pitch,
-              bool bands, size_t from, size_t to, std::vector<Run>& runs)
+void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, const Blanks& blanks,
+              int32_t pitch, bool bands, size_t from, size_t to, std::vector<Run>& runs)
 {
     const size_t p = static_cast<size_t>(pitch);
-    for (size_t start = from; start < from + p; ++start) {
-        // The run ends where the glyphs after it are no longer mostly good: other data after a
-        // table may have a blank byte at the pitch now and then. A broken glyph outweighs as
-        // many good ones as make the share of good ones MIN_SEPARATED_SHARE. Where the glyphs
-        // since its start are no longer mostly good, the run starts afresh.
-        constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
+    // The run ends where the glyphs after it are no longer mostly good: other data after a
+    // table may have a blank byte at the pitch now and then. A broken glyph outweighs as many
+    // good ones as make the share of good ones MIN_SEPARATED_SHARE. Where the glyphs since its
+    // start are no longer mostly good, the run starts afresh.
+    constexpr double BROKEN_WEIGHT = MIN_SEPARATED_SHARE / (1 - MIN_SEPARATED_SHARE);
+    static_assert(1.0 + (OUTWEIGHING_GOODS - 1) - BROKEN_WEIGHT < 0 && 1.0 + OUTWEIGHING_GOODS - BROKEN_WEIGHT >= 0 &&
+                      OUTWEIGHING_GOODS < MIN_GLYPHS,
+                  "the good glyphs that outweigh a broken one");
+    std::vector<size_t> openings[MAX_STACKED_BYTE_PITCH];
+    FindOpenings(blanks, p, from, to, openings);
+    for (size_t lane = 0; lane < p; ++lane) {
         const size_t firstRun = runs.size();
-        size_t first = 0, good = 0, end = 0, endGood = 0;
-        double lead = 0, bestLead = 0;
-        uint32_t history = 0;
-        bool open = false;
-        auto close = [&] {
-            if (open && endGood >= MIN_GLYPHS)
-                runs.push_back({first, (end - first) / p, pitch, endGood});
-            open = false;
-            good = endGood = 0;
-            lead = bestLead = 0;
-            history = 0;
-        };
-        for (size_t at = start; at + p <= to; at += p) {
-            // Whether the glyph from column `glyph` has ink before its separator.
-            auto inked = [&](size_t glyph) { return inkedBefore[glyph + p - 1] != inkedBefore[glyph]; };
-            if (!open) {
-                // Most glyphs lie in other data, where a run that opens mostly closes at its first
-                // broken glyph, as fewer good ones came since than outweigh it, with too few good
-                // glyphs to keep: such runs are passed over without a branch a glyph. `goods`
-                // counts the good glyphs since the one that opened the run, -1 while none is open;
-                // a run that reaches OUTWEIGHING_GOODS is read glyph by glyph from its opening one.
-                // The glyphs before an opening one say nothing.
-                constexpr int32_t OUTWEIGHING_GOODS = 4;
-                static_assert(1.0 + (OUTWEIGHING_GOODS - 1) - BROKEN_WEIGHT < 0 &&
-                                  1.0 + OUTWEIGHING_GOODS - BROKEN_WEIGHT >= 0 && OUTWEIGHING_GOODS < MIN_GLYPHS,
-                              "the good glyphs that outweigh a broken one");
-                int32_t goods = -1;
-                size_t opening = at;
-                for (; at + p <= to; at += p) {
-                    opening = goods < 0 ? at : opening;
-                    const int32_t inkedSeparator = columns[at + p - 1] != 0, good = inked(at);
-                    goods = (goods + good) | -inkedSeparator;
-                    if (goods == OUTWEIGHING_GOODS)
-                        break;
-                }
-                if (at + p > to)
-                    break;
-                at = opening;
-                open = true;
-                first = at;
-                end = at + p;
-                good = endGood = 1;
-                lead = bestLead = 1;
-                history = 0;
+        size_t next = 0;
+        for (const size_t first : openings[lane]) {
+            if (first < next)
                 continue;
-            }
-            const bool blankSeparator = columns[at + p - 1] == 0;
-            history = (history << 1 | !blankSeparator) & 0xFu;
-            if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS)) {
-                close();
-            } else if (!blankSeparator) {
-                lead -= BROKEN_WEIGHT;
-                if (lead < 0)
-                    close();
-            } else if (inked(at)) {
-                ++good;
-                if (++lead > bestLead) {
-                    bestLead = lead;
-                    end = at + p;
-                    endGood = good;
+            size_t good = 1, end = first + p, endGood = 1;
+            double lead = 1, bestLead = 1;
+            uint32_t history = 0;
+            size_t at = first + p;
+            for (; at + p <= to; at += p) {
+                const bool blankSeparator = columns[at + p - 1] == 0;
+                history = (history << 1 | !blankSeparator) & 0xFu;
+                if (std::popcount(history) >= static_cast<int>(BROKEN_GLYPHS))
+                    break;
+                if (!blankSeparator) {
+                    lead -= BROKEN_WEIGHT;
+                    if (lead < 0)
+                        break;
+                } else if (inkedBefore[at + p - 1] != inkedBefore[at]) {
+                    ++good;
+                    if (++lead > bestLead) {
+                        bestLead = lead;
+                        end = at + p;
+                        endGood = good;
+                    }
                 }
             }
+            if (endGood >= MIN_GLYPHS)
+                runs.push_back({first, (end - first) / p, pitch, endGood});
+            next = at + p;
         }
-        close();
         // Mostly blank runs are padding or zero fields: no need to weigh them. Glyphs stored
         // band after band leave whole bands blank, which count for nothing.
         size_t kept = firstRun;
@@ -377,16 +428,20 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::spa
         for (size_t phase = 0; phase < (packed ? PACKED_CELL_BYTES : 1); ++phase) {
             const std::vector<uint16_t> columns = Columns(bytes, layout, phase);
             std::vector<uint32_t> inkedBefore(columns.size() + 1, 0);
-            for (size_t i = 0; i < columns.size(); ++i)
-                inkedBefore[i + 1] = inkedBefore[i] + (columns[i] != 0);
+            Blanks blanks(columns.size() + 1, 0);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const bool inked = columns[i] != 0;
+                inkedBefore[i + 1] = inkedBefore[i] + inked;
+                blanks[i + 1] = inked ? 0 : static_cast<uint8_t>(std::min<uint32_t>(blanks[i] + 1u, MAX_BLANKS));
+            }
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_GLYPH_PITCH); pitch += packed ? 2 : 1)
-                FindRuns(columns, inkedBefore, pitch, !packed, 0, columns.size(), runs);
+                FindRuns(columns, inkedBefore, blanks, pitch, !packed, 0, columns.size(), runs);
             if (!packed)
                 for (const ByteSpan& wide : wideSpans)
                     for (int32_t pitch = MAX_BYTE_GLYPH_PITCH + 1; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch)
-                        FindRuns(columns, inkedBefore, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
+                        FindRuns(columns, inkedBefore, blanks, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
             for (size_t r = 0; r < runs.size(); ++r) {
                 const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);

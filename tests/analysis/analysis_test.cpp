@@ -813,6 +813,27 @@ TEST(FindGlyphTables, GoodGlyphsBeforeABrokenOneJoinTheTableFromFive)
         }
 }
 
+// The glyphs of all first columns of a pitch are read side by side: a table is found from any
+// of them, and up to the last byte, where fewer columns are left than the side-by-side reading
+// takes.
+TEST(FindGlyphTables, TableInEveryFirstColumnUpToTheLastByte)
+{
+    constexpr int32_t PITCH = 6;
+    for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED}) {
+        const std::vector<uint8_t> font = LetterFont(PITCH, layout == LAYOUT_BYTE ? 8 : 12, layout);
+        for (size_t lead = 0; lead < 20; ++lead) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ", " << lead << " bytes before");
+            std::vector<uint8_t> bytes(lead, 0x5A);
+            bytes.insert(bytes.end(), font.begin(), font.end());
+            const std::vector<GlyphTable> tables = FindGlyphTables(bytes, {});
+            ASSERT_EQ(tables.size(), 1u);
+            EXPECT_EQ(tables[0].begin, lead);
+            EXPECT_EQ(tables[0].end, bytes.size());
+            EXPECT_EQ(tables[0].pitch, PITCH);
+        }
+    }
+}
+
 TEST(FindRegions, TallFontNextToPadding)
 {
     const std::vector<uint8_t> font = TallFont();
