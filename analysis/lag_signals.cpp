@@ -149,6 +149,41 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitP
     }
 }
 
+// The ones that each of two pairs of planes of one size, a bottom row and a top row, keep at
+// every lag in [first, last): a lag pairs one item fewer, the bottom rows' going down from the
+// end and the top rows' up from the start, which are read off words shifted by one item a lag,
+// a run of lags to the next end of a word on either side. visit(lag, bottomOnes0, topOnes0,
+// bottomOnes1, topOnes1).
+template <typename Visit>
+void VisitOnesAtLags(const BitPlane& bottom0, const BitPlane& top0, const BitPlane& bottom1, const BitPlane& top1,
+                     size_t first, size_t last, const Visit& visit)
+{
+    const size_t size = top0.Size();
+    uint32_t bottomOnes0 = bottom0.CountOnes(0, size - (first - 1));
+    uint32_t topOnes0 = top0.CountOnes(first - 1, size - (first - 1));
+    uint32_t bottomOnes1 = bottom1.CountOnes(0, size - (first - 1));
+    uint32_t topOnes1 = top1.CountOnes(first - 1, size - (first - 1));
+    for (size_t lag = first; lag < last;) {
+        const size_t down = size - lag, up = lag - 1;
+        const size_t run = std::min({last - lag, down % 64 + 1, 64 - up % 64});
+        uint64_t bottomItems0 = bottom0.Word(down / 64) << (63 - down % 64);
+        uint64_t topItems0 = top0.Word(up / 64) >> (up % 64);
+        uint64_t bottomItems1 = bottom1.Word(down / 64) << (63 - down % 64);
+        uint64_t topItems1 = top1.Word(up / 64) >> (up % 64);
+        for (const size_t end = lag + run; lag < end; ++lag) {
+            bottomOnes0 -= static_cast<uint32_t>(bottomItems0 >> 63);
+            topOnes0 -= static_cast<uint32_t>(topItems0 & 1);
+            bottomOnes1 -= static_cast<uint32_t>(bottomItems1 >> 63);
+            topOnes1 -= static_cast<uint32_t>(topItems1 & 1);
+            bottomItems0 <<= 1;
+            topItems0 >>= 1;
+            bottomItems1 <<= 1;
+            topItems1 >>= 1;
+            visit(lag, bottomOnes0, topOnes0, bottomOnes1, topOnes1);
+        }
+    }
+}
+
 }
 
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth)
@@ -171,50 +206,30 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     const std::span<uint32_t> outlineCommon(common.get() + widths, widths);
     bottom.CountCommonAtLags(top, first, pixelCommon);
     bottomChanges.CountCommonAtLags(topChanges, first, outlineCommon);
-    // Each lag pairs one item fewer than the one before it: the ones on either side are counted
-    // once and then updated lag by lag, and kept with the widths above chance.
+    // The ones on either side at each width, kept with the widths above chance.
     struct Seam {
         uint32_t width, bottomOnes, topOnes, bottomChangeOnes, topChangeOnes;
     };
     const auto kept = std::make_unique_for_overwrite<Seam[]>(widths - first);
-    uint32_t bottomOnes = bottom.CountOnes(0, size - (first - 1));
-    uint32_t topOnes = top.CountOnes(first - 1, size - (first - 1));
-    uint32_t bottomChangeOnes = bottomChanges.CountOnes(0, size - (first - 1));
-    uint32_t topChangeOnes = topChanges.CountOnes(first - 1, size - (first - 1));
     size_t found = 0;
     // Both tests are taken at every width, as whether the pixels are above chance is as good
     // as random in plain data and a branch on it would be mispredicted half the time.
     const auto keep = [&](const auto& aboveChance) {
-        // The items a lag drops, the bottom rows' going down from the end and the top rows' up
-        // from the start, are read off words shifted by one item a lag, a run of lags to the
-        // next end of a word on either side.
-        for (size_t w = first; w < widths;) {
-            const size_t down = size - w, up = w - 1;
-            const size_t run = std::min({widths - w, down % 64 + 1, 64 - up % 64});
-            uint64_t bottomItems = bottom.Word(down / 64) << (63 - down % 64);
-            uint64_t bottomChangeItems = bottomChanges.Word(down / 64) << (63 - down % 64);
-            uint64_t topItems = top.Word(up / 64) >> (up % 64);
-            uint64_t topChangeItems = topChanges.Word(up / 64) >> (up % 64);
-            for (const size_t end = w + run; w < end; ++w) {
-                const size_t n = size - w;
-                bottomOnes -= static_cast<uint32_t>(bottomItems >> 63);
-                bottomChangeOnes -= static_cast<uint32_t>(bottomChangeItems >> 63);
-                topOnes -= static_cast<uint32_t>(topItems & 1);
-                topChangeOnes -= static_cast<uint32_t>(topChangeItems & 1);
-                bottomItems <<= 1;
-                bottomChangeItems <<= 1;
-                topItems >>= 1;
-                topChangeItems >>= 1;
-                kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
-                found += static_cast<size_t>(aboveChance({n, bottomOnes, topOnes, pixelCommon[w]})) |
-                         static_cast<size_t>(aboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]}));
-            }
-        }
+        VisitOnesAtLags(bottom, top, bottomChanges, topChanges, first, widths,
+                        [&](size_t w, uint32_t bottomOnes, uint32_t topOnes, uint32_t bottomChangeOnes,
+                            uint32_t topChangeOnes) {
+                            const size_t n = size - w;
+                            kept[found] = {static_cast<uint32_t>(w), bottomOnes, topOnes, bottomChangeOnes, topChangeOnes};
+                            found += static_cast<size_t>(aboveChance({n, bottomOnes, topOnes, pixelCommon[w]})) |
+                                     static_cast<size_t>(aboveChance({n, bottomChangeOnes, topChangeOnes, outlineCommon[w]}));
+                        });
     };
+    // Each test passed as a lambda of its own, which the loop inlines: a function passed by its
+    // name may be called through a pointer once a width.
     if (size < EXACT_PAIRS)
-        keep(AboveChanceExactly);
+        keep([](const PairCounts& c) { return AboveChanceExactly(c); });
     else
-        keep(AboveChance);
+        keep([](const PairCounts& c) { return AboveChance(c); });
     // The correlations apart from the counting, so that their divisions overlap.
     for (size_t k = 0; k < found; ++k) {
         const Seam& seam = kept[k];
@@ -334,42 +349,25 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const std::span<uint32_t> rightCommon(common.get() + cellCounts, cellCounts);
     leftBottom.CountCommonAtLags(leftTop, first, leftCommon);
     rightBottom.CountCommonAtLags(rightTop, first, rightCommon);
-    // Both columns' pairs in one table, updated lag by lag as in the byte layout.
+    // Both columns' pairs in one table.
     struct Seam {
         uint32_t cells, bottomOnes, topOnes;
     };
     const auto kept = std::make_unique_for_overwrite<Seam[]>(cellCounts - first);
-    uint32_t bottomOnes =
-        leftBottom.CountOnes(0, size - (first - 1)) + rightBottom.CountOnes(0, size - (first - 1));
-    uint32_t topOnes =
-        leftTop.CountOnes(first - 1, size - (first - 1)) + rightTop.CountOnes(first - 1, size - (first - 1));
     size_t found = 0;
     const auto keep = [&](const auto& aboveChance) {
-        // The items each count of cells drops, read off shifted words as in the byte layout.
-        for (size_t c = first; c < cellCounts;) {
-            const size_t down = size - c, up = c - 1;
-            const size_t run = std::min({cellCounts - c, down % 64 + 1, 64 - up % 64});
-            uint64_t leftBottomItems = leftBottom.Word(down / 64) << (63 - down % 64);
-            uint64_t rightBottomItems = rightBottom.Word(down / 64) << (63 - down % 64);
-            uint64_t leftTopItems = leftTop.Word(up / 64) >> (up % 64);
-            uint64_t rightTopItems = rightTop.Word(up / 64) >> (up % 64);
-            for (const size_t end = c + run; c < end; ++c) {
-                const size_t n = size - c;
-                bottomOnes -= static_cast<uint32_t>((leftBottomItems >> 63) + (rightBottomItems >> 63));
-                topOnes -= static_cast<uint32_t>((leftTopItems & 1) + (rightTopItems & 1));
-                leftBottomItems <<= 1;
-                rightBottomItems <<= 1;
-                leftTopItems >>= 1;
-                rightTopItems >>= 1;
-                kept[found] = {static_cast<uint32_t>(c), bottomOnes, topOnes};
-                found += aboveChance({2 * n, bottomOnes, topOnes, uint64_t{leftCommon[c]} + rightCommon[c]});
-            }
-        }
+        VisitOnesAtLags(leftBottom, leftTop, rightBottom, rightTop, first, cellCounts,
+                        [&](size_t c, uint32_t leftBottomOnes, uint32_t leftTopOnes, uint32_t rightBottomOnes,
+                            uint32_t rightTopOnes) {
+                            const uint32_t bottom = leftBottomOnes + rightBottomOnes, top = leftTopOnes + rightTopOnes;
+                            kept[found] = {static_cast<uint32_t>(c), bottom, top};
+                            found += aboveChance({2 * (size - c), bottom, top, uint64_t{leftCommon[c]} + rightCommon[c]});
+                        });
     };
     if (2 * size < EXACT_PAIRS)
-        keep(AboveChanceExactly);
+        keep([](const PairCounts& c) { return AboveChanceExactly(c); });
     else
-        keep(AboveChance);
+        keep([](const PairCounts& c) { return AboveChance(c); });
     for (size_t k = 0; k < found; ++k) {
         const Seam& seam = kept[k];
         continuity[seam.cells] = Correlation({2 * (size - seam.cells), seam.bottomOnes, seam.topOnes,
