@@ -1737,7 +1737,9 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
                     }
                     expected = std::max(0.0, PIXEL_WEIGHT * Correlation(pixels) + (1 - PIXEL_WEIGHT) * Correlation(outlines));
                 }
-                EXPECT_EQ(continuity[w], expected) << size << " " << first << " " << w;
+                // Near, not equal: a 32-bit test build weighs the two in extended precision, where
+                // the analysis computes in doubles; a count one off moves it by far more.
+                EXPECT_NEAR(continuity[w], expected, 1e-12) << size << " " << first << " " << w;
             }
         }
     }
