@@ -628,6 +628,15 @@ ByteSpan FreeAround(const std::map<size_t, size_t>& taken, size_t at, size_t dum
     return free;
 }
 
+// Adds a grown picture to the regions, its bytes taken and owned by it.
+void AddTaken(const FoundRegion& region, std::map<size_t, size_t>& taken, std::map<size_t, size_t>& owners,
+              std::vector<FoundRegion>& regions)
+{
+    taken[static_cast<size_t>(region.offset)] = static_cast<size_t>(region.offset + region.length);
+    owners[static_cast<size_t>(region.offset)] = regions.size();
+    regions.push_back(region);
+}
+
 // Whether a seed's strongest seam lies with a band either side in bytes no picture took yet.
 bool Growable(const std::map<size_t, size_t>& taken, size_t seam, const Reading& reading, size_t dumpSize)
 {
@@ -714,6 +723,7 @@ ByteLook MeasureLook(std::span<const uint8_t> bytes)
     return {plain, plain ? IsolatedInkShare(bytes) : 0.0};
 }
 
+// Whether bytes of that look look drawn read at `width`.
 bool LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
 {
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
@@ -1104,12 +1114,8 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>
                         region = GrowPicture(dump, seam, reading, FreeAround(taken, seam, dump.size()), growing);
                     else if (seam != 0)
                         region = GrowIntoEnd(dump, seam, reading, taken, owners, regions, growing);
-                    if (region) {
-                        taken[static_cast<size_t>(region->offset)] =
-                            static_cast<size_t>(region->offset + region->length);
-                        owners[static_cast<size_t>(region->offset)] = regions.size();
-                        regions.push_back(*region);
-                    }
+                    if (region)
+                        AddTaken(*region, taken, owners, regions);
                 }
                 if (end == span.end)
                     break;
@@ -1298,11 +1304,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
                 continue;
             if (!Growable(taken, seams[i], reading, dump.size())) {
                 if (const std::optional<FoundRegion> region =
-                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, growing)) {
-                    taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
-                    owners[static_cast<size_t>(region->offset)] = regions.size();
-                    regions.push_back(*region);
-                }
+                        GrowIntoEnd(dump, seams[i], reading, taken, owners, regions, growing))
+                    AddTaken(*region, taken, owners, regions);
                 continue;
             }
             const ByteSpan free = FreeAround(taken, seams[i], dump.size());
@@ -1311,11 +1314,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
                 free.begin == freeBefore.begin && free.end == freeBefore.end
                     ? grown[i]
                     : GrowPicture(dump, seams[i], reading, free, growing);
-            if (!region)
-                continue;
-            taken[static_cast<size_t>(region->offset)] = static_cast<size_t>(region->offset + region->length);
-            owners[static_cast<size_t>(region->offset)] = regions.size();
-            regions.push_back(*region);
+            if (region)
+                AddTaken(*region, taken, owners, regions);
         }
     }
     AddLogosAtEnds(dump, classes, taken, owners, regions, growing);
