@@ -3,6 +3,7 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -16,20 +17,32 @@ struct SpngContextDeleter {
 };
 
 // Repeats every pixel of a picture row scale times across.
-void WidenRow(const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
+void WidenRow(const PngRows& picture, const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
 {
+    const size_t width = picture.width;
+    if (picture.colours == PngColours::Rgb) {
+        for (size_t x = 0; x < width; ++x)
+            for (size_t i = x * scale; i < (x + 1) * scale; ++i)
+                std::copy_n(row + 3 * x, 3, wide.begin() + static_cast<std::ptrdiff_t>(3 * i));
+        return;
+    }
     std::fill(wide.begin(), wide.end(), uint8_t{0});
-    for (int32_t x = 0; x < PICTURE_WIDTH; ++x) {
+    for (size_t x = 0; x < width; ++x) {
         if ((row[x / 8] & (0x80u >> (x % 8))) == 0)
             continue;
-        for (int32_t i = x * scale; i < (x + 1) * scale; ++i)
-            wide[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(0x80u >> (i % 8));
+        for (size_t i = x * scale; i < (x + 1) * scale; ++i)
+            wide[i / 8] |= static_cast<uint8_t>(0x80u >> (i % 8));
     }
 }
 
 }
 
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+PngRows RowsOf(const OneBitPicture& picture)
+{
+    return {PICTURE_WIDTH, PICTURE_HEIGHT, PngColours::OneBit, picture.bits.data(), OneBitPicture::ROW_BYTES};
+}
+
+bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
@@ -37,10 +50,11 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         return false;
     }
     spng_ihdr ihdr = {};
-    ihdr.width = static_cast<uint32_t>(PICTURE_WIDTH * scale);
-    ihdr.height = static_cast<uint32_t>(PICTURE_HEIGHT * scale);
-    ihdr.bit_depth = 1;
-    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    const bool oneBit = picture.colours == PngColours::OneBit;
+    ihdr.width = picture.width * static_cast<uint32_t>(scale);
+    ihdr.height = picture.height * static_cast<uint32_t>(scale);
+    ihdr.bit_depth = oneBit ? 1 : 8;
+    ihdr.color_type = oneBit ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
     int status = spng_set_png_file(ctx.get(), out);
     if (status == 0)
         status = spng_set_ihdr(ctx.get(), &ihdr);
@@ -54,12 +68,12 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
                                  scale == 1 ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
     if (status == 0)
         status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-    const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
+    const size_t wideBytes = oneBit ? (static_cast<size_t>(ihdr.width) + 7) / 8 : 3 * static_cast<size_t>(ihdr.width);
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < PICTURE_HEIGHT && status == 0; ++y) {
-        const uint8_t* row = picture.Row(y);
+    for (uint32_t y = 0; y < picture.height && status == 0; ++y) {
+        const uint8_t* row = picture.data + y * picture.rowBytes;
         if (scale > 1) {
-            WidenRow(row, scale, wide);
+            WidenRow(picture, row, scale, wide);
             row = wide.data();
         }
         for (int32_t i = 0; i < scale && status == 0; ++i)
@@ -72,7 +86,12 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
     return true;
 }
 
-bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    return EncodePng(RowsOf(picture), scale, out, error);
+}
+
+bool WritePng(const PngRows& picture, int32_t scale, const std::string& path, std::string& error)
 {
     const std::string temporary = path + ".part" + std::to_string(std::random_device{}());
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
@@ -96,4 +115,9 @@ bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& pa
         error = path + ": " + encodeError;
     }
     return written;
+}
+
+bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
+{
+    return WritePng(RowsOf(picture), scale, path, error);
 }

@@ -6,9 +6,26 @@
 #include <cstdio>
 #include <string>
 
-// The picture as a one-bit grayscale PNG, each pixel repeated scale x scale times.
+// How a PNG's pixels are held: one-bit grayscale, the leftmost pixel in the highest bit and 1
+// white, as OneBitPicture holds them; or three bytes a pixel, red, green and blue.
+enum class PngColours { OneBit, Rgb };
+
+// Rows of a picture of any size, rowBytes apart, that the writer reads but does not own.
+struct PngRows {
+    uint32_t width;
+    uint32_t height;
+    PngColours colours;
+    const uint8_t* data;
+    size_t rowBytes;
+};
+
+PngRows RowsOf(const OneBitPicture& picture);
+
+// The picture as a PNG, each pixel repeated scale x scale times.
+bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error);
 bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error);
 
 // Encodes under a temporary name beside path and renames it to path once complete, so that a
 // failure leaves nothing behind. On failure error names the file and what went wrong.
+bool WritePng(const PngRows& picture, int32_t scale, const std::string& path, std::string& error);
 bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error);
