@@ -1,0 +1,104 @@
+#include "sheet_regions.h"
+
+#include "layout.h"
+#include "one_bit_picture.h"
+#include "png_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Browsers draw pictures taller than a few screens slowly, and a list of them is read by eye.
+constexpr int64_t MAX_PICTURE_HEIGHT = 2048;
+
+std::string RegionName(const FoundRegion& region, const char* suffix)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "region-%08X%s.png", static_cast<unsigned>(region.offset), suffix);
+    return name;
+}
+
+// One bit a pixel, black where the region's bit is set, as the viewer draws it.
+std::vector<uint8_t> OneBitRows(const RegionPicture& picture, size_t rowBytes)
+{
+    std::vector<uint8_t> bits(rowBytes * static_cast<size_t>(picture.height), 0xFF);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x)
+            if (picture.At(x, y))
+                bits[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x / 8)] &=
+                    static_cast<uint8_t>(~(0x80u >> (x % 8)));
+    return bits;
+}
+
+bool WriteRegionPicture(const FoundRegion& region, const DumpBuffer& dump, const std::string& folder,
+                        std::string& error)
+{
+    const RegionPicture picture =
+        DrawRegion(std::span<const uint8_t>(dump.data.get(), static_cast<size_t>(dump.size)), PictureShape(region));
+    const size_t rowBytes = (static_cast<size_t>(picture.width) + 7) / 8;
+    const std::vector<uint8_t> bits = OneBitRows(picture, rowBytes);
+    return WritePng(PngRows{static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
+                            PngColours::OneBit, bits.data(), rowBytes},
+                    1, folder + "/" + RegionPictureName(region), error);
+}
+
+}
+
+std::string RegionPictureName(const FoundRegion& region)
+{
+    return RegionName(region, "");
+}
+
+std::string RegionPageName(const FoundRegion& region)
+{
+    return RegionName(region, "-page");
+}
+
+RegionShape PictureShape(const FoundRegion& region)
+{
+    const CellLayout& layout = *FindCellLayout(region.layout);
+    const int64_t rows = std::max<int64_t>(1, MAX_PICTURE_HEIGHT / layout.cellHeight);
+    return {region.offset, std::min<int64_t>(region.length, rows * RowBytes(layout, region.width)), region.width,
+            region.layout};
+}
+
+ViewState RegionView(const FoundRegion& region)
+{
+    ViewState view;
+    view.offset = region.offset;
+    view.width = region.width;
+    view.layout = region.layout;
+    return view;
+}
+
+std::vector<PixelRect> RegionOutline(const FoundRegion& region)
+{
+    const ViewState view = RegionView(region);
+    const CellLayout& layout = *FindCellLayout(view.layout);
+    const int64_t rowPitch = int64_t{view.rowPitch} - DEFAULT_ROW_PITCH + layout.cellHeight;
+    const int64_t rowsPerColumn = (PAGE_HEIGHT + rowPitch - 1) / rowPitch;
+    const int64_t columnPixels = RowPixels(layout, view.width);
+    std::vector<PixelRect> outline;
+    int64_t rowsLeft = RegionRows({region.offset, region.length, region.width, region.layout});
+    for (int64_t x0 = 0; x0 < PAGE_WIDTH && rowsLeft > 0; x0 += columnPixels + COLUMN_GAP) {
+        const int64_t rows = std::min(rowsLeft, rowsPerColumn);
+        rowsLeft -= rows;
+        outline.push_back({static_cast<int32_t>(x0), 0, static_cast<int32_t>(std::min<int64_t>(PICTURE_WIDTH, x0 + columnPixels)),
+                           static_cast<int32_t>(std::min<int64_t>(PICTURE_HEIGHT, (rows - 1) * rowPitch + layout.cellHeight))});
+    }
+    return outline;
+}
+
+bool WriteRegionFiles(const std::vector<FoundRegion>& regions, const DumpBuffer& dump, const std::string& folder,
+                      std::string& error)
+{
+    OneBitPicture page;
+    for (const FoundRegion& region : regions) {
+        PaintPicture(RegionView(region), dump, page);
+        if (!WritePng(page, 1, folder + "/" + RegionPageName(region), error) ||
+            !WriteRegionPicture(region, dump, folder, error))
+            return false;
+    }
+    return true;
+}
