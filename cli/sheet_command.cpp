@@ -2,10 +2,12 @@
 
 #include "dump_input.h"
 #include "exit_status.h"
+#include "png_writer.h"
 #include "region_finder.h"
 #include "sheet_index.h"
 #include "sheet_pages.h"
 #include "sheet_plan.h"
+#include "sheet_regions.h"
 #include "view_options.h"
 
 #include <filesystem>
@@ -74,12 +76,11 @@ bool CheckOutputFree(const fs::path& output, std::string& error)
     return error.empty();
 }
 
-bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const SheetOptions& options,
-                uint32_t dumpSize, const fs::path& folder, std::string& error)
+bool WriteIndex(const SheetContents& contents, const fs::path& folder, std::string& error)
 {
     const fs::path path = folder / "index.html";
     std::ofstream out(path, std::ios::binary);
-    WriteSheetIndex(plan, regions, fs::path(options.file).filename().string(), dumpSize, options.scale, out);
+    WriteSheetIndex(contents, out);
     out.close();
     if (!out)
         error = path.string() + ": cannot be written";
@@ -108,10 +109,13 @@ int WriteSheet(const SheetOptions& options)
     std::error_code code;
     if (!fs::create_directory(folder.path, code))
         return ReportFailure(output.string() + ": " + (code ? code.message() : "cannot be made"));
+    const std::span<const uint8_t> bytes(dump.data.get(), dumpSize);
+    const std::vector<FoundRegion> regions = FindRegions(bytes, FindOptions{.threads = options.jobs});
+    const DumpMap map = DrawDumpMap(bytes, regions, options.jobs);
+    const SheetContents contents{plan, regions, map, fs::path(options.file).filename().string(), dumpSize, options.scale};
     if (!WriteSheetPages(plan, dump, options.scale, options.jobs, folder.path.string(), error) ||
-        !WriteIndex(plan,
-                    FindRegions(std::span<const uint8_t>(dump.data.get(), dumpSize), FindOptions{.threads = options.jobs}),
-                    options, dumpSize, folder.path, error))
+        !WritePng(map.Rows(), 1, (folder.path / "map.png").string(), error) ||
+        !WriteRegionFiles(regions, dump, folder.path.string(), error) || !WriteIndex(contents, folder.path, error))
         return ReportFailure(error);
     fs::rename(folder.path, output, code);
     if (code)
@@ -128,8 +132,10 @@ void AddSheetCommand(CLI::App& app)
     CLI::App* sheet = app.add_subcommand("sheet", "Write every page of a dump as PNG files, with an index.html");
     sheet->footer("Pages follow each other as Page Down steps; at widths of 617 and more, where Page Down would "
                   "not move, by one column. DIR must be new or empty. It receives page-<offset>.png for every page, "
-                  "the same pictures as quarrow-cli page writes, and index.html: the pages in a grid with their "
-                  "offsets, zoomable; a click shows one page large.\n\n"
+                  "the same pictures as quarrow-cli page writes; map.png, the whole dump shaded by what its bytes "
+                  "look like; for each region find reports, its picture and its page at its own width; and "
+                  "index.html: the map, the regions, and the pages in a grid with their offsets, zoomable from "
+                  "1/8x to 8x; a click shows one page large.\n\n"
                   "Examples:\n"
                   "  quarrow-cli sheet samples/demo.fls -o demo-sheet\n"
                   "  quarrow-cli sheet dump.bin --width 96 --from 10000 --to 20000 --scale 2 -o logo-pages");
