@@ -70,11 +70,32 @@ function scanHex(text) {
   return m[1] === '-' ? (4294967296 - value) % 4294967296 : value;
 }
 
+// Browsers lay out no element taller than about 33 million pixels: a taller grid keeps this
+// height, and its scroll bar moves through the rows in proportion.
+const MAX_GRID_HEIGHT = 16000000;
+const fullHeight = () => rowCount() * rowHeight() - GAP;
+const gridHeight = () => Math.min(fullHeight(), MAX_GRID_HEIGHT);
+
+// How far the window has scrolled into the grid, and the top of each row in the grid.
+function gridScroll() {
+  return clamp(-grid.getBoundingClientRect().top, 0, Math.max(0, gridHeight() - innerHeight));
+}
+function rowTop(row) {
+  if (fullHeight() <= MAX_GRID_HEIGHT) return row * rowHeight();
+  const scrolled = gridScroll(), share = scrolled / Math.max(1, gridHeight() - innerHeight);
+  return scrolled + (row - share * (rowCount() - innerHeight / rowHeight())) * rowHeight();
+}
+// Where the grid scrolls to to show a row at the top of the window.
+function scrollForRow(row) {
+  if (fullHeight() <= MAX_GRID_HEIGHT) return row * rowHeight();
+  const share = clamp(row / (rowCount() - innerHeight / rowHeight()), 0, 1);
+  return share * Math.max(0, gridHeight() - innerHeight);
+}
+
 function figureOf(i) {
   const figure = document.createElement('figure');
   figure.id = pageAnchor(i);
   figure.style.left = (i % columns) * (cellWidth() + GAP) + 'px';
-  figure.style.top = Math.floor(i / columns) * rowHeight() + 'px';
   const link = document.createElement('a');
   link.href = '#' + pageAnchor(i);
   const image = document.createElement('img');
@@ -93,29 +114,35 @@ function figureOf(i) {
 // that of all rows, so the scroll bar is right without loading any page.
 function draw() {
   drawPending = false;
-  const top = grid.getBoundingClientRect().top, height = rowHeight();
-  const first = Math.max(0, Math.floor(-top / height) - 1);
-  const last = Math.min(rowCount() - 1, Math.floor((innerHeight - top) / height) + 1);
+  const top = grid.getBoundingClientRect().top, height = rowHeight(), shift = rowTop(0);
+  const first = Math.max(0, Math.floor((-top - shift) / height) - 1);
+  const last = Math.min(rowCount() - 1, Math.floor((innerHeight - top - shift) / height) + 1);
   const begin = first * columns, end = Math.min(pages.count, (last + 1) * columns);
   for (const [i, figure] of shown)
     if (i < begin || i >= end) { figure.remove(); shown.delete(i); }
   for (let i = begin; i < end; ++i)
     if (!shown.has(i)) { const figure = figureOf(i); shown.set(i, figure); grid.append(figure); }
-  for (const [i, figure] of shown) figure.classList.toggle('current', i === current);
+  for (const [i, figure] of shown) {
+    figure.style.top = shift + Math.floor(i / columns) * height + 'px';
+    figure.classList.toggle('current', i === current);
+  }
 }
 
 function arrange() {
   columns = Math.max(1, Math.floor((grid.clientWidth + GAP) / (cellWidth() + GAP)));
-  grid.style.height = rowCount() * rowHeight() - GAP + 'px';
+  grid.style.height = gridHeight() + 'px';
   for (const figure of shown.values()) figure.remove();
   shown.clear();
   draw();
 }
 
+// Scrolls the least that shows the page whole, or its top when it is taller than the window.
 function reveal(i) {
-  const top = gridTop() + Math.floor(i / columns) * rowHeight(), bottom = top + rowHeight() - GAP;
-  if (top < scrollY) scrollTo(0, top - GAP);
-  else if (bottom > scrollY + innerHeight) scrollTo(0, bottom - innerHeight + GAP);
+  const row = Math.floor(i / columns), top = gridTop() + rowTop(row), bottom = top + rowHeight() - GAP;
+  const hidden = top < scrollY || bottom > scrollY + innerHeight;
+  if (fullHeight() > MAX_GRID_HEIGHT) { if (hidden) scrollTo(0, gridTop() + scrollForRow(row)); }
+  else if (top < scrollY) scrollTo(0, top - GAP);
+  else if (bottom > scrollY + innerHeight) scrollTo(0, Math.min(top - GAP, bottom - innerHeight + GAP));
   draw();
 }
 

@@ -35,6 +35,9 @@ REGION_COLOUR = (0xE0, 0x70, 0x00)
 # At 1500 x 1000 a page fits twice across and down the large view, with room for its caption.
 WINDOW = (1500, 1000)
 DEADLINE = 30
+# At width 1 a page steps 6,820 bytes; 9,600 pages at 8x would be 34 million pixels tall.
+TALL_STEP = 124 * 55
+TALL_PAGES = 9600
 
 
 class Failure(Exception):
@@ -348,6 +351,51 @@ def check_grid(page, sheet):
     expect("the current page after Escape", page.js(current), name(6))
 
 
+def check_tall_grid(page, work, cli):
+    """A grid taller than the browser lays out, at 8x: every page can still be reached."""
+    path = os.path.join(work, "tall.bin")
+    with open(path, "wb") as f:
+        f.truncate(TALL_PAGES * TALL_STEP - 1000)
+        f.write(random.Random(4).randbytes(1000))
+    sheet = os.path.join(work, "tall")
+    subprocess.run([cli, "sheet", path, "--width", "1", "-o", sheet], check=True, timeout=60)
+    page.open("file://" + os.path.join(sheet, "index.html"))
+    expect("pages", page.js("data.pages.count"), TALL_PAGES)
+    page.key("+", "Equal", 187, text="+")
+    for _ in range(6):
+        page.key("+", "Equal", 187, text="+")
+    expect("zoom", page.js("zoomBox.value"), "8x")
+    if page.js("document.getElementById('pages').offsetHeight") >= 30_000_000:
+        raise Failure("the grid is taller than the browser lays out")
+    span = "(() => { const r = document.querySelector('#pages figure.current').getBoundingClientRect(); " \
+           "return [r.top, r.bottom]; })()"
+    caption = "document.querySelector('#pages figure.current figcaption').textContent"
+    last = f"page-{(TALL_PAGES - 1) * TALL_STEP:08X}"
+    page.js("scrollTo(0, document.documentElement.scrollHeight)")
+    page.settle()
+    bottom = page.js(f"document.getElementById('{last}').getBoundingClientRect().bottom")
+    if not 0 < bottom <= WINDOW[1]:
+        raise Failure(f"at the end of the scroll the last page ends at {bottom}")
+    press(page, "End")
+    top, bottom = page.js(span)
+    expect("the last page's caption", page.js(caption), f"{(TALL_PAGES - 1) * TALL_STEP:06X}h")
+    # Scrolled to a whole pixel, below a header of fractional height, in a grid whose rows move
+    # faster than its scroll bar.
+    if not -3 < top <= 0:
+        raise Failure(f"the last page's top is at {top}, not at the window's")
+    page.key("g", "KeyG", 71, text="g")
+    page.type(f"{TALL_PAGES // 2 * TALL_STEP:X}")
+    press(page, "Enter")
+    top, bottom = page.js(span)
+    expect("the middle page's caption", page.js(caption), f"{TALL_PAGES // 2 * TALL_STEP:06X}h")
+    if not -3 < top < WINDOW[1]:
+        raise Failure(f"the middle page is off the screen ({top}, {bottom})")
+    press(page, "Home")
+    expect("the first page's caption", page.js(caption), "000000h")
+    if not -3 < page.js(span)[0] < WINDOW[1]:
+        raise Failure("the first page is off the screen")
+
+
 def run(args):
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -370,6 +418,7 @@ def run(args):
         check_map(page, sheet, len(dump), spans, regions)
         check_regions(page, sheet, dump, regions)
         check_grid(page, sheet)
+        check_tall_grid(page, work, args.cli)
         page.js("0")
         if page.messages:
             raise Failure("the page wrote to the console:\n" + "\n".join(json.dumps(m) for m in page.messages))
