@@ -135,32 +135,16 @@ std::string RegionSummary(const std::vector<FoundRegion>& regions)
     return summary;
 }
 
+// The list itself is drawn by the script from the sheet's data, a batch at a time as it is
+// scrolled: a dense dump has thousands of regions.
 void WriteRegionList(const std::vector<FoundRegion>& regions, std::ostream& out)
 {
     out << "<section id=\"regions\"><h2>" << RegionSummary(regions) << "</h2>\n";
-    if (regions.empty()) {
-        out << "<p>Nothing in this dump reads as a picture or a font.</p></section>\n";
-        return;
-    }
-    out << "<ol>\n";
-    for (const FoundRegion& region : regions) {
-        const RegionShape shape = PictureShape(region);
-        const CellLayout& layout = *FindCellLayout(shape.layout);
-        const int64_t width = CellsPerRow(layout, shape.width) * layout.cellWidth;
-        const int64_t height = RegionRows(shape) * layout.cellHeight;
-        // Narrow pictures are shown at a whole scale, so that their pixels stay square.
-        const int64_t zoom = std::clamp<int64_t>(160 / std::max<int64_t>(width, 1), 1, 4);
-        const std::string anchor = "#" + RegionAnchor(region);
-        out << "<li><a class=\"picture\" href=\"" << anchor << "\"><img src=\"" << RegionPictureName(region)
-            << "\" loading=\"lazy\" alt=\"\" style=\"width:" << width * zoom << "px;height:" << height * zoom
-            << "px\"></a><p><a href=\"" << anchor << "\">" << OffsetText(static_cast<uint32_t>(region.offset))
-            << "</a> " << RegionKindName(region.kind) << ", " << SizeText(static_cast<uint32_t>(region.length))
-            << ",<br>" << ViewText(region.width, region.layout);
-        if (shape.length < region.length)
-            out << ";<br>its first " << Counted(static_cast<uint64_t>(RegionRows(shape)), "row", "rows") << " shown";
-        out << "</p></li>\n";
-    }
-    out << "</ol></section>\n";
+    if (regions.empty())
+        out << "<p>Nothing in this dump reads as a picture or a font.</p>";
+    else
+        out << "<div class=\"list\"><ol></ol><p id=\"more-regions\">More as you scroll&hellip;</p></div>";
+    out << "</section>\n";
 }
 
 nlohmann::json SheetData(const SheetContents& contents)
@@ -171,13 +155,20 @@ nlohmann::json SheetData(const SheetContents& contents)
         nlohmann::json outline = nlohmann::json::array();
         for (const PixelRect& rect : RegionOutline(region))
             outline.push_back({rect.left, rect.top, rect.right, rect.bottom});
-        regions.push_back({{"offset", static_cast<uint32_t>(region.offset)},
-                           {"length", region.length},
-                           {"width", region.width},
-                           {"layout", LayoutName(region.layout)},
-                           {"kind", RegionKindName(region.kind)},
-                           {"page", RegionPageName(region)},
-                           {"outline", outline}});
+        const RegionShape shape = PictureShape(region);
+        const CellLayout& layout = *FindCellLayout(shape.layout);
+        nlohmann::json item = {{"offset", static_cast<uint32_t>(region.offset)},
+                               {"length", region.length},
+                               {"size", SizeText(static_cast<uint32_t>(region.length))},
+                               {"width", region.width},
+                               {"layout", LayoutName(region.layout)},
+                               {"kind", RegionKindName(region.kind)},
+                               {"picture", {CellsPerRow(layout, shape.width) * layout.cellWidth,
+                                            RegionRows(shape) * layout.cellHeight}},
+                               {"outline", outline}};
+        if (shape.length < region.length)
+            item["rowsShown"] = RegionRows(shape);
+        regions.push_back(item);
     }
     return {{"size", contents.dumpSize},
             {"pages",
@@ -188,7 +179,7 @@ nlohmann::json SheetData(const SheetContents& contents)
               {"height", PICTURE_HEIGHT * contents.scale},
               {"view", ViewText(plan.view.width, plan.view.layout)}}},
             {"map", {{"columns", contents.map.columns}, {"rows", contents.map.rows}, {"span", contents.map.span}}},
-            {"region", {{"width", PICTURE_WIDTH}, {"height", PICTURE_HEIGHT}}},
+            {"regionPage", {{"width", PICTURE_WIDTH}, {"height", PICTURE_HEIGHT}}},
             {"regions", regions}};
 }
 

@@ -10,6 +10,7 @@ p{margin:4px 0}
 #map img{display:block;width:100%;height:auto;min-height:32px;image-rendering:pixelated;cursor:pointer}
 .legend{display:flex;flex-wrap:wrap;gap:4px 16px;list-style:none;margin:6px 0 0;padding:0;font-size:13px}
 .legend span{display:inline-block;width:14px;height:14px;margin-right:4px;vertical-align:-2px;border:1px solid #888}
+#regions .list{max-height:70vh;overflow:auto}
 #regions ol{display:flex;flex-wrap:wrap;align-items:flex-start;gap:12px;list-style:none;margin:0;padding:0}
 #regions li{background:#eee;padding:6px;max-width:calc(100% - 12px)}
 #regions .picture{display:block;max-height:320px;overflow:auto;background:#fff}
@@ -206,7 +207,7 @@ function show() {
   } else if (match) {
     const r = regions.findIndex(region => region.offset === offset);
     if (r >= 0) {
-      open(regions[r].page, data.region.width, data.region.height, regions[r].outline, regionCaption(regions[r]));
+      open('region-' + hex8(offset) + '-page.png', data.regionPage.width, data.regionPage.height, regions[r].outline, regionCaption(regions[r]));
       viewing = { pages: false, index: r };
       return;
     }
@@ -288,6 +289,31 @@ addEventListener('keydown', event => {
   event.preventDefault();
   action();
 });
+
+// Narrow pictures are shown at a whole scale, so that their pixels stay square.
+function regionItem(r) {
+  const item = document.createElement('li'), anchor = '#region-' + hex8(r.offset);
+  const [width, height] = r.picture, scale = clamp(Math.floor(160 / Math.max(width, 1)), 1, 4);
+  item.innerHTML = '<a class="picture" href="' + anchor + '"><img src="region-' + hex8(r.offset) +
+    '.png" loading="lazy" alt="" style="width:' + width * scale + 'px;height:' + height * scale + 'px"></a><p><a href="' +
+    anchor + '">' + offsetText(r.offset) + '</a> ' + r.kind + ', ' + r.size + ',<br>width ' + r.width + ', ' + r.layout +
+    ' layout' + (r.rowsShown ? ';<br>its first ' + counted(r.rowsShown, 'row', 'rows') + ' shown' : '') + '</p>';
+  return item;
+}
+
+const REGION_BATCH = 60;
+const regionList = document.querySelector('#regions ol'), moreRegions = document.getElementById('more-regions');
+let regionsListed = 0;
+function listMoreRegions() {
+  const end = Math.min(regions.length, regionsListed + REGION_BATCH);
+  for (; regionsListed < end; ++regionsListed) regionList.append(regionItem(regions[regionsListed]));
+  moreRegions.hidden = regionsListed === regions.length;
+}
+if (regionList) {
+  listMoreRegions();
+  new IntersectionObserver(entries => { if (entries.some(e => e.isIntersecting)) listMoreRegions(); },
+                           { root: moreRegions.parentElement, rootMargin: '400px' }).observe(moreRegions);
+}
 
 mapImage.onclick = event => {
   const box = mapImage.getBoundingClientRect(), map = data.map;

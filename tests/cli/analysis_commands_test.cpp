@@ -106,8 +106,7 @@ TEST_F(AnalysisCommands, SheetDrawsEachFoundRegionOnAPageAtItsOwnWidth)
     ASSERT_EQ(RunCli({"page", "dump.bin", "--offset", offset, "--width", "84", "-o", "page.png"}, folder).status, 0);
     EXPECT_EQ(ReadText(folder / "sheet" / (name + "-page.png")), ReadText(folder / "page.png"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "sheet" / (name + ".png")));
-    EXPECT_NE(index.find("<a href=\"#" + name + "\">" + offset + "h</a> image, "), std::string::npos) << index;
-    EXPECT_NE(index.find(" bytes,<br>width 84, byte layout</p>"), std::string::npos);
+    EXPECT_NE(index.find("<h2>1 region found: 1 image</h2>"), std::string::npos) << index;
 }
 
 struct AnalysisFailure {

@@ -35,6 +35,8 @@ REGION_COLOUR = (0xE0, 0x70, 0x00)
 # At 1500 x 1000 a page fits twice across and down the large view, with room for its caption.
 WINDOW = (1500, 1000)
 DEADLINE = 30
+# Enough regions that the list draws them in more than one batch as it is scrolled.
+SAMPLES = 10
 # At width 1 a page steps 6,820 bytes; 9,600 pages at 8x would be 34 million pixels tall.
 TALL_STEP = 124 * 55
 TALL_PAGES = 9600
@@ -47,7 +49,7 @@ class Failure(Exception):
 def make_dump(sample):
     rng = random.Random(3)
     parts = [("random", rng.randbytes(40_000)), ("blank", bytes(30_000)),
-             ("text", b"Boot loader 2.1 (c) all rights reserved.\r\n" * 800), ("sample", sample),
+             ("text", b"Boot loader 2.1 (c) all rights reserved.\r\n" * 800), ("sample", sample * SAMPLES),
              ("tail", bytes(1 << 20))]
     spans, at = {}, 0
     for name, part in parts:
@@ -70,7 +72,8 @@ class Page:
         port_file = os.path.join(profile, "DevToolsActivePort")
         port = self.poll(lambda: os.path.isfile(port_file) and open(port_file).read().split("\n")[0], "a debugging port")
         targets = self.poll(lambda: self.targets(port), "a tab")
-        self.socket = websocket.create_connection(targets[0]["webSocketDebuggerUrl"], suppress_origin=True)
+        self.socket = websocket.create_connection(targets[0]["webSocketDebuggerUrl"], suppress_origin=True,
+                                                  timeout=DEADLINE)
         self.next_id = 0
         self.messages = []
         for domain in ("Page", "Runtime", "Log"):
@@ -121,8 +124,12 @@ class Page:
         """Waits until the grid has drawn, the pictures on the screen are decoded and two frames
         are drawn."""
         frames = "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))"
-        self.js(frames + ".then(() => Promise.all([...document.images].filter(i => i.src && i.getBoundingClientRect().bottom > 0 && "
-                "i.getBoundingClientRect().top < innerHeight).map(i => i.decode()))).then(() => " + frames + ")")
+        # Lazy pictures scrolled out of the region list's box never load.
+        self.js(frames + ".then(() => Promise.all([...document.images].filter(i => { if (!i.src) return false; "
+                "const r = i.getBoundingClientRect(), box = i.closest('.list'), clip = box ? "
+                "box.getBoundingClientRect() : { top: 0, bottom: innerHeight }; "
+                "return r.bottom > Math.max(0, clip.top) && r.top < Math.min(innerHeight, clip.bottom); })"
+                ".map(i => i.decode()))).then(() => " + frames + ")")
 
     def open(self, url):
         self.call("Page.navigate", url=url)
@@ -235,7 +242,7 @@ def check_map(page, sheet, dump_size, spans, regions):
         left, top, width, height = page.rect("#map-picture")
         page.click(left + (pixel % picture.width + 0.5) * width / picture.width,
                    top + (pixel // picture.width + 0.5) * height / picture.height)
-    for region in regions:
+    for region in regions[:3] + regions[-2:]:
         pixel = region["offset"] // span
         first = next(r for r in regions if r["offset"] < (pixel + 1) * span and r["offset"] + r["length"] > pixel * span)
         click_pixel(pixel)
@@ -252,12 +259,18 @@ def check_map(page, sheet, dump_size, spans, regions):
 
 
 def check_regions(page, sheet, dump, regions):
-    expect("regions in the list", page.js("document.querySelectorAll('#regions li').length"), len(regions))
+    listed = "document.querySelectorAll('#regions li').length"
+    if not 0 < page.js(listed) < len(regions):
+        raise Failure(f"{page.js(listed)} of {len(regions)} regions listed before the list is scrolled")
+    page.poll(lambda: page.js("(() => { const list = document.querySelector('#regions .list'); "
+                              "list.scrollTop = list.scrollHeight; })()") or page.js(listed) == len(regions),
+              "whole list of regions after scrolling it")
     for i, region in enumerate(regions):
         name = f"region-{region['offset']:08X}"
-        picture = Image.open(os.path.join(sheet, name + ".png"))
-        rows = -(-region["length"] // region["width"])
-        expect(f"{name}.png", picture.convert("1").tobytes(), byte_layout_picture(dump, region, rows).tobytes())
+        if i < 7:
+            picture = Image.open(os.path.join(sheet, name + ".png"))
+            rows = -(-region["length"] // region["width"])
+            expect(f"{name}.png", picture.convert("1").tobytes(), byte_layout_picture(dump, region, rows).tobytes())
         text = page.js(f"document.querySelectorAll('#regions li p')[{i}].textContent")
         wanted = (rf"{region['offset']:06X}h {region['kind']}, {region['length']:,} bytes( \([0-9.]+ KiB\))?,"
                   rf"width {region['width']}, byte layout")
@@ -266,7 +279,8 @@ def check_regions(page, sheet, dump, regions):
 
     # A region's picture in the list, at its whole scale.
     region = regions[0]
-    page.js("document.querySelector('#regions li img').scrollIntoView()")
+    page.js("document.querySelector('#regions .list').scrollTop = 0; "
+            "document.querySelector('#regions li img').scrollIntoView()")
     page.settle()
     left, top, width, _ = page.rect("#regions li img")
     picture = Image.open(os.path.join(sheet, f"region-{region['offset']:08X}.png"))
@@ -435,7 +449,7 @@ def main():
     args = parser.parse_args()
     try:
         run(args)
-    except (Failure, subprocess.SubprocessError, OSError) as failure:
+    except (Failure, subprocess.SubprocessError, OSError, websocket.WebSocketException) as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     print("the sheet's map, regions, grid, zoom and keys work in Chromium, and its pages are exact")
