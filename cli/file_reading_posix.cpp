@@ -80,7 +80,7 @@ bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> into, std::string& er
         }
         if (got == 0) {
             error = path_ + ": became shorter while it was read (" + std::to_string(offset + done) + " of " +
-                    std::to_string(size_) + " bytes); nothing was written";
+                    std::to_string(size_) + " bytes)";
             return false;
         }
         done += static_cast<size_t>(got);
