@@ -104,17 +104,24 @@ Interference TruncateWhileRead(const std::string& name)
 
 CliStart OutputTo(const std::string& path)
 {
-    return {.standardOutput = path, .outputToClosedPipe = false, .ignoredSignal = 0};
+    return {.standardOutput = path, .outputToClosedPipe = false, .ignoredSignal = 0, .fileSizeLimit = 0};
 }
 
 CliStart ToClosedPipe(int ignoredSignal)
 {
-    return {.standardOutput = "", .outputToClosedPipe = true, .ignoredSignal = ignoredSignal};
+    return {.standardOutput = "", .outputToClosedPipe = true, .ignoredSignal = ignoredSignal, .fileSizeLimit = 0};
 }
 
 CliStart Ignoring(int signal)
 {
-    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = signal};
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = signal, .fileSizeLimit = 0};
+}
+
+// No file grows past 16 KiB, and the signal of a write past it is ignored, so that the write
+// fails as on a full disk.
+CliStart OnAFullDisk()
+{
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = SIGXFSZ, .fileSizeLimit = 16 << 10};
 }
 
 std::vector<ReliabilityCase> Cases()
@@ -178,6 +185,10 @@ std::vector<ReliabilityCase> Cases()
         {"FindToAClosedPipe", none, {"find", SAMPLE_DUMP}, ToClosedPipe(0), {}, {128 + SIGPIPE}, "", {}},
         {"FindToAClosedPipeIgnoringItsSignal", none, {"find", SAMPLE_DUMP}, ToClosedPipe(SIGPIPE), {}, {1},
          "standard output: Broken pipe", {}},
+        {"PageOnAFullDisk", none, {"page", "in.bin", "--scale", "4", "-o", "out.png"}, OnAFullDisk(), {}, {1},
+         "quarrow-cli: out.png: File too large\n", {}},
+        {"SheetOnAFullDisk", none, {"sheet", "in.bin", "--jobs", "1", "-o", "out"}, OnAFullDisk(), {}, {1},
+         "quarrow-cli: out/page-00000000.png: File too large\n", {}},
         {"SheetThroughALinkToAnEmptyFolder", emptyFolderLink, {"sheet", "in.bin", "-o", "link"}, {}, {}, {0}, "", {}},
         {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFFF", "--to", "10", "-o", "out"}, {}, {}, {0}, "",
          {"out"}},
