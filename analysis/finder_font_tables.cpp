@@ -1,8 +1,8 @@
 #include "finder_font_tables.h"
 
 #include "band_seams.h"
-#include "finder_parallel.h"
 #include "finder_looks.h"
+#include "finder_parallel.h"
 #include "finder_tunables.h"
 #include "lag_signals.h"
 #include "view_state.h"

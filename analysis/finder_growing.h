@@ -1,9 +1,10 @@
 #pragma once
 
+#include "finder_band_runs.h"
 #include "finder_looks.h"
 #include "finder_window_reading.h"
+#include "found_region.h"
 #include "glyph_tables.h"
-#include "region_finder.h"
 
 #include <cstddef>
 #include <cstdint>

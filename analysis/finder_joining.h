@@ -1,6 +1,6 @@
 #pragma once
 
-#include "region_finder.h"
+#include "found_region.h"
 
 #include <vector>
 

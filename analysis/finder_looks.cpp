@@ -1,8 +1,8 @@
 #include "finder_looks.h"
 
+#include "band_seams.h"
 #include "block_statistics.h"
 #include "byte_words.h"
-#include "band_seams.h"
 #include "finder_tunables.h"
 #include "lag_signals.h"
 #include "view_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "found_region.h"
 #include "glyph_tables.h"
-#include "region_finder.h"
 
 #include <cstddef>
 #include <map>

@@ -254,3 +254,28 @@ constexpr double MIN_STACKED_CONTINUITY = 0.17;
 // A picture that lies at least half inside a glyph table this many times its length was a few
 // of its glyphs; so was one read at a multiple of a tall font's glyph width, its glyphs side by side.
 constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
+// Empty rows of a drawing: blank seams in a row still belong to it, this many, or as many as
+// make up this many bytes of narrow bands.
+constexpr size_t MAX_BLANK_SEAMS = 3;
+constexpr size_t MAX_BLANK_BYTES = 128;
+// Empty bands between the pieces of a sparse screen (4 to 9 did alike on the training corpus),
+// and the least background between them, a quarter of a band (an eighth did alike, a half found
+// less): a line of text and an icon under it may leave no band empty.
+constexpr size_t MAX_BRIDGED_BANDS = 6;
+constexpr size_t MIN_GAP_DIVISOR = 4;
+// Steps in bytes in which the bands of a piece beyond them are placed.
+constexpr size_t PIECE_ALIGN_STEP = 16;
+// A piece beyond empty bands is read alone among the widths from this on (narrower rows read as
+// continuous in nearly any drawing) and must read best this many cells off the drawing's width
+// at most.
+constexpr int32_t MIN_PIECE_WIDTH = 8;
+constexpr int32_t PIECE_WIDTH_REACH = 3;
+// A row is solid when at most an eighth of its pixels differ.
+constexpr size_t SOLID_ROW_DIVISOR = 8;
+// A screen's empty bands ended by drawn bytes belong to it up to this many times its drawing's
+// length at each end (1.5 found less; 2.5 and 3 reported background before other pictures).
+constexpr size_t SCREEN_MARGIN_DRAWINGS = 2;
+
+// Statistics of fewer bytes than this say little, and seams of fewer pixels too.
+constexpr size_t MIN_MEASURED_BYTES = 64;
+constexpr size_t MIN_POOLED_BYTES = 128;
