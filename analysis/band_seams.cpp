@@ -1,6 +1,7 @@
 #include "band_seams.h"
 
 #include "byte_words.h"
+#include "finder_tunables.h"
 #include "lag_signals.h"
 #include "view_state.h"
 
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr size_t PACKED_CELL_BYTES = 3;
-// Set pixels on a seam below which it says nothing.
-constexpr uint32_t MIN_SEAM_INK = 3;
-// A seam joins when its bottom and top rows correlate at least this much; unrelated bands
-// give about 0.
-constexpr double MIN_SEAM_CORRELATION = 0.08;
 
 void CountPair(PairCounts& counts, uint32_t bottom, uint32_t top)
 {

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Pixel rows of a band of the byte layout.
+constexpr size_t BAND_ROWS = 8;
+
 // The bands of one width being grown, inside [low, high) of the dump.
 struct Bands {
     std::span<const uint8_t> dump;

@@ -42,8 +42,7 @@ public:
     ByteLook Look(std::span<const uint8_t> drawn, size_t at);
 
 private:
-    // Two thirds of the runs read again follow within this many others on the corpus dumps; each
-    // keeps up to 10 KiB.
+    // Most runs read again follow within this many others; each keeps up to 10 KiB.
     static constexpr size_t KEPT_SCORES = 256;
     using Key = std::tuple<size_t, size_t, int32_t>;
     std::mutex mutex_;

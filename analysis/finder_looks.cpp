@@ -11,6 +11,13 @@
 #include <bit>
 #include <cmath>
 
+namespace {
+
+// Pixel rows of a band of the byte layout.
+constexpr int32_t BAND_ROWS = 8;
+
+}
+
 RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t width)
 {
     if (width >= MAX_STACKED_GLYPH_WIDTH)

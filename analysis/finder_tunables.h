@@ -1,281 +1,298 @@
 #pragma once
 
+// The limits the finder weighs, stage by stage, each with what it guards against. They were found
+// on the training sets of bench/corpus; docs/analysis.md says how to tune them and what they did.
+
 #include <cstddef>
 #include <cstdint>
 
+// Blocks and windows
+
+// The dump is first seen in blocks of this many bytes.
 constexpr size_t BLOCK_BYTES = 64;
-// Blank blocks between graphic ones still belong to the picture: empty rows of a drawing, as
-// many as three empty bands of a screen 240 cells wide fill, where a mostly blank screen's text
-// lies apart from its icon (16 did as well on the training corpus, 32 let in more plain data).
+// Code, text and compressed data change about half their neighbouring pixels along a row and
+// down a byte, drawings far fewer; printable text is no picture.
+constexpr double MAX_BLOCK_ROW_CHANGES = 2.6;
+constexpr double MAX_BLOCK_COLUMN_CHANGES = 2.4;
+constexpr double MAX_BLOCK_ASCII_SHARE = 0.85;
+// A mid-grey dither alternates neighbouring pixels but agrees with those two apart, unlike the
+// exact repeats of 16-bit records and the 0x00 bytes of small numbers.
+constexpr double MIN_DITHER_ROW_CHANGES = 1.0;
+constexpr double MAX_DITHER_ROW_CHANGES = 2.5;
+constexpr double MAX_DITHER_COLUMN_CHANGES = 2.2;
+constexpr double MAX_DITHER_SHARE_OF_ROW_CHANGES = 0.75;
+constexpr double MIN_DITHER_MIXED_SHARE = 0.625;
+// Thin fonts leave one blank byte at their pitch; a pitch of 8 is left out, as records of eight
+// bytes with a zero byte are common in data.
+constexpr int MIN_THIN_FONT_PITCH = 5;
+constexpr int MAX_THIN_FONT_PITCH = 7;
+constexpr double MIN_INKED_GLYPH_COLUMNS = 0.75;
+// Blank blocks between graphic ones are a drawing's empty rows up to this many, beyond which
+// the pieces are apart.
 constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 12;
-// A font's graphic blocks lie at most this many blocks apart.
+// How far from a graphic block a font stored glyph after glyph is looked for: its blank columns
+// make some of its blocks look like other data.
 constexpr size_t FONT_REACH_BLOCKS = 4;
+// Window sizes: small ones hold small pictures whole, large ones two bands of wide pictures.
 constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
-// Small logos of two to four bands lie whole in windows of this size, overlapping by half. Read
-// all over a cluster of pictures they only seed stray parts of larger ones, so they are laid
-// over short runs of graphic blocks only.
-constexpr size_t LOGO_WINDOW_BYTES = 128;
-constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
-// Logo windows are laid this far past either end of a grown picture too: a logo left beside it,
-// or a band or two past it (on the training seeds 384 found one more on four of five for 0.5 %
-// more time, 576 two more and let in data, 128 fewer).
-constexpr size_t LOGO_REACH_PAST_END = 384;
-// A logo of four bands fills a window whole only where one starts close to its first byte: those
-// ends are few, so their windows step by an eighth of a window, over graphic blocks only (by half
-// a window found 3 fewer of train-b's logos; by a sixteenth none more there, one on train).
-constexpr size_t END_LOGO_WINDOW_STEPS = 8;
-// A small screen 84 to 128 cells wide holds two bands in no logo window, and the larger windows
-// laid half a window apart over it seed only where it reads clearly: windows of two and three of
-// its bands are laid over the ends too, read as logo windows (on the training seeds 192 alone
-// found 3 more screens, with 256 and 384 besides 7 more, for 2.6 % more time).
-constexpr size_t END_LOGO_WINDOW_BYTES[] = {LOGO_WINDOW_BYTES, 192, 256, 384};
-// Two bands meet at one seam only, which correlates at some width in plain data as often as in
-// a logo: a picture seeded by a logo window has three bands at least, of the width it grew at.
-constexpr size_t MIN_LOGO_BANDS = 3;
-// Any other picture of two bands needs clearer evidence for that one seam: records of sparse
-// data read so at some width as often, up to this (0.24 to 0.26 did alike on the training corpus).
-constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
-// The line of text of a mostly blank screen reads as continuous at narrow widths, letter beside
-// letter, and a window over the screen stands out at none of them: a window that reads no
-// picture and holds two bands of a screen 128 cells wide is read again among the widths of
-// screens, judged as a grown screen is, from this score on, and what it grows into must read as
-// a screen too (on the training corpus 0.015 let in records of plain data, 0.05 found 3 screens
-// fewer; rows from 32 cells on, or windows of 192 bytes, let in records too, and so did pictures
-// grown from such a window that read at half its width).
-constexpr size_t MIN_WIDE_ROWS_WINDOW = 256;
-constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
 // Windows below this size overlap by half, so that a small picture lies whole in one of them.
 constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
-// A grown picture is scored again as a whole, from its start, over at most this many bytes.
-constexpr size_t MAX_REREAD_BYTES = 16384;
+// Logos of two to four bands lie whole in windows this size; laid over a cluster of pictures
+// they seed stray parts of larger ones, so only ranges up to MAX_LOGO_RANGE_BYTES get them.
+constexpr size_t LOGO_WINDOW_BYTES = 128;
+constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
+// How far past either end of a grown picture logo windows are laid, for a logo left beside it.
+constexpr size_t LOGO_REACH_PAST_END = 384;
+// Logo windows at a picture's ends step by this fraction of a window: a logo fills one whole
+// only where the window starts close to its first byte.
+constexpr size_t END_LOGO_WINDOW_STEPS = 8;
+// Sizes of the windows at a picture's ends: a small screen 84 to 128 cells wide holds two bands
+// in no logo window.
+constexpr size_t END_LOGO_WINDOW_BYTES[] = {LOGO_WINDOW_BYTES, 192, 256, 384};
+
+// Reading a window
+
+// Narrower rows read as continuous in nearly any data.
 constexpr int32_t MIN_PICTURE_WIDTH = 8;
-// A small picture's few bytes read as wide as half of them at one seam, which correlates at
-// some width in plain data as often as in a picture: one of 4 bands or more (with 3 seams of
-// its own) is judged against the widths at which its bytes hold this many seams (on the training
-// corpus 4 more logos of 5 and 6 bands were found on train-b, none lost, no precision lost; with
-// 3 bands, or narrow stacked items, records of plain data came in).
+// Windows seed pictures from this share of the picture limit: a window holds a picture among
+// other bytes and scores lower than the picture alone.
+constexpr double SEED_SHARE = 0.7;
+// A logo window holds a few bands among more other bytes, and is judged only at widths where
+// it holds two seams, which plain data rarely passes: it seeds from a lower share.
+constexpr double LOGO_SEED_SHARE = 0.5;
+// Two bands meet at one seam only, which some width of plain data matches as often as a logo:
+// a picture seeded by a logo window has this many bands at least.
+constexpr size_t MIN_LOGO_BANDS = 3;
+// A window of few bands is judged only against widths at which its bytes hold this many seams.
 constexpr size_t MIN_AWAY_SEAMS = 2;
-// Widths this close to the best one share its outlines' slants.
+// Widths this close to the best one share its outlines' slants, and are no evidence against it.
 constexpr int32_t NEIGHBOUR_WIDTHS = 3;
-// A grown picture wider than a stacked glyph, read as a whole, has long edges and plain areas
-// that still continue this many cells off its width. A window's reading keeps the narrower reach
-// below the width of a screen: the wider one let more plain data seed on the training corpus,
-// where a screen's window read a few cells off missed the seed limit (from 64 cells on did
-// alike, from 48 on let in more data).
+// The long edges and plain areas of a picture wider than a stacked glyph carry on this many
+// cells off its width, or a WIDE_PICTURE_REACH_DIVISOR-th of its width when wider.
 constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
-constexpr int32_t MIN_WIDTH_SEEDED_WITH_WIDE_REACH = 96;
-// The long rows of wider screens continue farther off still: a 24th of the width, from 168
-// cells on (a 16th to a 30th did alike on the training corpus).
 constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
-// A sparse screen's line of text reads nearly as well a letter's width off the screen's, where
-// the rows of each letter meet those of the next: a screen of pieces apart by empty bands is
-// judged against widths further off (8 found a screen less on the training corpus, 12 did as
-// 10). The narrowest displays that show a line of text beside an icon are this wide; narrower
-// pictures of pieces are logos.
-constexpr int32_t SPARSE_TEXT_NEIGHBOUR_WIDTHS = 10;
+// Below this width a window keeps the narrow reach: the wide one lets plain data seed.
+constexpr int32_t MIN_WIDTH_SEEDED_WITH_WIDE_REACH = 96;
+// The narrowest displays that show a line of text beside an icon; narrower pictures are logos.
 constexpr int32_t MIN_SCREEN_WIDTH = 84;
-// A window over a packed picture this wide holds 3 bands or fewer of cells of 12 rows, whose
-// slanted edges and text carry on several cells off its width: a seed window is judged against
-// the widths past these (train: 2 more packed pictures, a screen and a logo, on seeds 7 and 31,
-// none lost, no data let in; 14 did alike, from 32 pixels on lost pictures).
+// A window over a packed screen holds few bands of 12 rows whose slants carry on this far.
 constexpr int32_t PACKED_SCREEN_NEIGHBOUR_WIDTHS = 10;
-// Rows narrower than a stacked glyph read as continuous in the plain areas of most drawings: a
-// grown picture this wide is not judged against them (28 and 32 did alike on the training
-// corpus, 40 found less; narrower pictures took in plain data).
-constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
-// Rows as wide as a short word read on inside a screen's line of text, letters under letters: a
-// grown picture as wide as a screen is not judged against them either (48 and 64 did alike on
-// the training corpus, and let in no data).
-constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_WORDS = 40;
-// A grown picture of large plain areas reads nearly as well at other widths, where they continue
-// across bands too (side by side at three times its width or more, or a few cells beyond its
-// reach): one this wide is judged again without them (40 to 128 did alike on the training
-// corpus; narrower records of plain data came in).
-constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
-// Off its plain areas a drawing's seams still continue clearly; the few bytes of a record of
-// plain data that change from one record to the next do not (0.25 let in data, 0.4 lost
-// pictures on the training corpus).
-constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
-// Display controllers drive rows a whole multiple of this many cells wide, most of them (84, 96,
-// 128, 132, 160, 240): a grown picture read a cell off such a width is read at it when it scores
-// this share of the best (on the training corpus multiples of 8 left pictures 84 wide read a
-// cell off on 4 of 6 seeds; with multiples of 4, 0.5 found 3 more, but rounded the pieces of
-// records cut up as small pictures to round widths too).
-// Its evidence stays that of the width it was read at, as widths a few cells off the round one
-// share its slants and plain areas.
-constexpr int32_t ROUND_WIDTH = 4;
-constexpr double ROUND_WIDTH_SHARE = 0.8;
-// Records of plain data cut into pieces read at nearly any width: a piece of a small picture is
-// kept only at a multiple of this many cells, as logos mostly are (multiples of 4 let records in).
-constexpr int32_t ROUND_PIECE_WIDTH = 8;
-// A drawing whose edges slant both ways reads about as well a cell narrower as a cell wider
-// than its rows: read at one of the two, it is read at the width between when the other scores
-// this share of it.
-constexpr double BOTH_SLANTS_SHARE = 0.8;
-// Narrower "pictures" are glyphs taller than a band stacked down one column.
-constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
-// The thin strokes of glyphs stacked down one column are judged as glyphs where the column holds
-// 16 glyphs of two bands at least; shorter narrow runs of sparse records looked alike on the
-// training corpus.
-constexpr size_t MIN_STACKED_GLYPH_BANDS = 32;
-// Thin fonts leave up to 0.17 of their pixels without a neighbour inside their band, sparse
-// records more.
-constexpr double MAX_THIN_GLYPH_ISOLATED_INK = 0.2;
-constexpr int32_t MAX_ITEM_BANDS = 5;
-// Items repeat at every multiple of their height too: the fewest bands that repeat about as
-// well as the best are an item's height. Found on the training corpus.
-constexpr double MAX_ITEM_SHORTFALL = 0.1;
-constexpr size_t JOINED_GAP_BANDS = 4;
-// Pieces of a narrow picture lie as many bytes apart as the blank seams that carry a drawing
-// (see GrowBands), however few bands that makes.
-constexpr size_t JOINED_GAP_BYTES = 128;
-// A grown picture gives up at most this share of its bytes, and this many of its bands, to a
-// picture of another width that grows at its end.
-constexpr size_t END_SHARE_DIVISOR = 4;
-constexpr size_t END_BANDS = 2;
-// Parts of one font are apart by glyphs that read otherwise: wide letters, and the box drawings
-// and accented letters of a font of 256 glyphs, which fill much of its upper half.
-constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
-constexpr int32_t BAND_ROWS = 8;
-// Found on the training corpus: below these the evidence is what plain data gives too. Glyphs
-// stored one after another are left to `widths`: their repeating columns are matched as well by
-// the records of plain data, so no pitch score of theirs tells them apart.
-constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
-// Plain data that passes the rules of how a picture looks drawn grows narrower than this, most of
-// it (records of 48 bytes and less on the training seeds): a wider grown picture keeps a lower
-// limit (0.13 from 72 cells on found 1 or 2 more a seed and let in no data; from 64 on some came
-// in; lowering the seed limit with it too split screens and let in records of few bands).
-constexpr double MIN_WIDE_BYTE_PICTURE_SCORE = 0.13;
-constexpr int32_t MIN_WIDE_PICTURE_WIDTH = 72;
-// A screen gathered from pieces past empty bands, each of which reads at its width, has that
-// evidence besides its score as a whole, which a line of text that reads on a letter off keeps
-// low: it is kept from this (on the training seeds 0.05 to 0.08 did alike, 5 more screens, one
-// record of data in 0xFF fill on one seed; 0.1 found 2 fewer).
-constexpr double MIN_BRIDGED_SCREEN_SCORE = 0.08;
-constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
-// How far a packed reading must beat the byte reading of the same window; less when the rows of
-// its cells run on clearly across their bytes, as in bytes drawn a column a byte they do not.
+// A mostly blank screen's line of text reads as continuous at narrow widths: a window that reads
+// no picture is read again among screen widths from this size and score on.
+constexpr size_t MIN_WIDE_ROWS_WINDOW = 256;
+constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
+// A packed reading must beat the byte reading by this much, as a byte picture read in cells of
+// three bytes still continues; by CLEAR_CELL_ROWS_MARGIN only when its cell rows run on clearly.
 constexpr double PACKED_MARGIN = 0.2;
 constexpr double CLEAR_CELL_ROWS = 0.2;
 constexpr double CLEAR_CELL_ROWS_MARGIN = 0.1;
-// A packed drawing of two bands meets itself at one seam only, which correlates at some width in
-// plain data as often as in a picture.
-constexpr size_t MIN_PACKED_BANDS = 3;
-// Packed "pictures" grown narrower than this were rows of a packed font's glyphs or plain data
-// on the training corpus, where packed pictures are 32 pixels wide or more.
-constexpr int32_t MIN_GROWN_PACKED_WIDTH = 32;
-// A window read in the packed layout with cells starting elsewhere, or holding no packed
-// picture, has about four of the eight bits of a cell's columns differ.
+// A packed reading with cells starting elsewhere, or of no packed picture, has about four of the
+// eight bits of a cell's columns differ.
 constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
-// Found on the training corpus, where drawings stay well inside them and code and data do not.
-constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
-constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
-// A small byte picture's bytes other than 0x00 and 0xFF must change down their column as edges
-// do, which records and code do not: its bytes as a whole may change more often, as small dithers
-// do (2.0 to 2.6 did alike on the training seeds).
-constexpr double MAX_SMALL_PICTURE_COLUMN_CHANGES = 2.2;
-constexpr double MAX_ISOLATED_INK = 0.08;
-// Lone pixels of a packed picture are counted in its cells' own geometry, where its drawings
-// mostly keep under 0.03 on the training corpus and plain data read as cells reach 0.1 and more
-// (0.06 to 0.09 did alike).
-constexpr double MAX_PACKED_ISOLATED_INK = 0.08;
-constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
-// A silhouette drawn in whole bytes of 0x00 and 0xFF has few mixed bytes, and its rows change
-// seldom: about once in 20 bytes or less (0.35 to 0.5 did alike on the training corpus, and 2 to
-// 5 byte values).
-constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
-constexpr int32_t MIN_DISTINCT_BYTES = 5;
-// A small silhouette may hold only 0x00, 0xFF and its edge bytes; its bands must not repeat and
-// its mixed bytes must change as edges do as well (4 found fewer logos on the training seeds).
-constexpr int32_t MIN_SMALL_DISTINCT_BYTES = 3;
-// Tables of 16-bit numbers among 0xFFFF fill words read as sparse strokes of a packed picture; of
-// the pairs of other bytes between fill bytes, a packed drawing on the training corpus keeps at
-// most 0.7 to one parity of address, such tables all (4 to 6 pairs and 0.85 to 0.9 did alike; in
-// the byte layout the rule cost pictures on every training seed).
-constexpr uint32_t MIN_ALIGNED_WORD_PAIRS = 5;
-constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
-// Records of plain data repeat their fields at the record's length, a picture's bands hold other
-// rows: of the bytes neither 0x00 nor 0xFF, at most this share equals the byte a band up in a
-// picture of few bands, whose seams alone say too little (train: small logos at 0.2 or less but
-// for a handful, records of 2 to 6 bands in data sections at 0.14 to 0.9; dithers and text of
-// larger screens repeat more).
-constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
-constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
-// A short grown run that reads as no picture is read again without up to this many bands at
-// either end (2 and 3 found fewer logos on the training seeds, 5 and 8 no more and let in data).
-constexpr size_t MAX_TRIMMED_BANDS = 4;
-// A short run that nearly reads as a picture whole, up to this share of the limit, is one: another
-// seed of it, a cell or a few bytes off, reads it whole where a piece would take only some of its
-// bands (0.8 found fewer logos on the training seeds; 0.95 one more, and cut a silhouette of 6
-// bands alone among code to 4).
-constexpr double NEARLY_READ_WHOLE = 0.9;
-// The bytes of a drawing other than 0x00 and 0xFF hold its edges, whose bits change down the
-// column once or twice; random fields of data (mantissas of a table of doubles) change 3.5 times
-// of 7. At most this many changes per such byte in a small picture (train: 98 % of the small
-// logos at 2.94 or less, dithers mostly among the rest; tables in data sections at 2.3 to 3.1).
-constexpr double MAX_MIXED_COLUMN_CHANGES = 3.0;
-// A drawing's edges cross more bytes than this; sparse records of a few small numbers in a
-// sea of zeros cross fewer (4 in those read as pictures on the training corpus, 6 and more in
-// the pictures).
-constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
-// Machine code that repeats a sequence of instructions, and records of data, continue from one
-// band to the next byte for byte, where a drawing's bands differ: on the training corpus up to
-// 0.59 of a picture's mixed bytes equal the byte a band before, and 0.17 of glyphs or tiles
-// stacked down a column, against 0.66 and 0.21 and more in the code read as them.
-constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
-constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
-constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
-// A packed picture larger than a small logo (dithers, screens of sparse text, inverted drawings
-// of few byte values) reads less clearly as a whole than its seed window did, and fewer byte
-// values may draw it. Small logos of the byte layout, silhouettes mostly, read in cells of three
-// bytes at two thirds of their width as clearly, larger byte pictures do not: found on the
-// training corpus, where 0.19 and 9 values found 3 more packed pictures and let in nothing
-// (applied to small ones too, byte logos came in; 0.15 and 8 found none more).
-constexpr double MIN_LARGE_PACKED_PICTURE_SCORE = 0.19;
-constexpr int32_t MIN_LARGE_PACKED_DISTINCT_BYTES = 9;
-// A window that holds a picture among other bytes scores lower than the picture alone: windows
-// seed pictures from this share of the limit on, and the grown picture must reach the limit.
-constexpr double SEED_SHARE = 0.7;
-// A logo window holds a picture of a few bands among more other bytes, and is judged only against
-// the widths at which it holds two seams, which plain data rarely passes: it seeds from a lower
-// share (0.6 found fewer logos on the training seeds, 0.4 no more and let in data).
-constexpr double LOGO_SEED_SHARE = 0.5;
-// Seeds grown at once, per thread: more keep the threads busy, fewer waste less work on seeds
-// that a clearer one of the same batch makes needless.
+
+// Growing
+
+// A seam with fewer set pixels (or clear ones) says nothing; one joins when its bottom and top
+// rows correlate this much, where unrelated bands give about 0.
+constexpr uint32_t MIN_SEAM_INK = 3;
+constexpr double MIN_SEAM_CORRELATION = 0.08;
+// Seeds grown at once per thread: more keep threads busy, fewer waste less work on seeds that a
+// clearer one of the same batch makes needless.
 constexpr size_t SEEDS_PER_THREAD = 4;
 constexpr size_t MIN_SEED_BATCH = 16;
-// A font table is reported at this many glyphs a row.
-constexpr int32_t GLYPHS_PER_ROW = 16;
-// Glyphs taller than a band stored band after band read as a table of half glyphs, each band
-// continuing the one before it: those are read at the pitch, stacked down one column. Found on
-// the training corpus, where the bands of tall fonts continue at 0.2 or more, and the glyphs of
-// short fonts into the next one at up to 0.14.
-constexpr double MIN_STACKED_CONTINUITY = 0.17;
-// A picture that lies at least half inside a glyph table this many times its length was a few
-// of its glyphs; so was one read at a multiple of a tall font's glyph width, its glyphs side by side.
-constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
-// Empty rows of a drawing: blank seams in a row still belong to it, this many, or as many as
-// make up this many bytes of narrow bands.
+// Blank seams in a row are a drawing's empty rows up to this many, or this many bytes of narrow
+// bands.
 constexpr size_t MAX_BLANK_SEAMS = 3;
 constexpr size_t MAX_BLANK_BYTES = 128;
-// Empty bands between the pieces of a sparse screen (4 to 9 did alike on the training corpus),
-// and the least background between them, a quarter of a band (an eighth did alike, a half found
-// less): a line of text and an icon under it may leave no band empty.
-constexpr size_t MAX_BRIDGED_BANDS = 6;
-constexpr size_t MIN_GAP_DIVISOR = 4;
-// Steps in bytes in which the bands of a piece beyond them are placed.
-constexpr size_t PIECE_ALIGN_STEP = 16;
-// A piece beyond empty bands is read alone among the widths from this on (narrower rows read as
-// continuous in nearly any drawing) and must read best this many cells off the drawing's width
-// at most.
-constexpr int32_t MIN_PIECE_WIDTH = 8;
-constexpr int32_t PIECE_WIDTH_REACH = 3;
-// A row is solid when at most an eighth of its pixels differ.
-constexpr size_t SOLID_ROW_DIVISOR = 8;
-// A screen's empty bands ended by drawn bytes belong to it up to this many times its drawing's
-// length at each end (1.5 found less; 2.5 and 3 reported background before other pictures).
-constexpr size_t SCREEN_MARGIN_DRAWINGS = 2;
-
-// Statistics of fewer bytes than this say little, and seams of fewer pixels too.
+// A band is judged on this many bytes at least, and seams pooled to this many bytes: fewer say
+// little.
 constexpr size_t MIN_MEASURED_BYTES = 64;
 constexpr size_t MIN_POOLED_BYTES = 128;
+// A sparse screen's pieces lie up to this many empty bands apart, with at least a
+// MIN_GAP_DIVISOR-th of a band of background between them.
+constexpr size_t MAX_BRIDGED_BANDS = 6;
+constexpr size_t MIN_GAP_DIVISOR = 4;
+// The step in bytes at which the bands of a piece beyond a gap are placed.
+constexpr size_t PIECE_ALIGN_STEP = 16;
+// A piece beyond a gap must read best among widths from MIN_PIECE_WIDTH within this many cells
+// of the drawing's width, or it is another picture.
+constexpr int32_t MIN_PIECE_WIDTH = 8;
+constexpr int32_t PIECE_WIDTH_REACH = 3;
+// A row is solid when at most this fraction of its pixels differ (a silhouette's base).
+constexpr size_t SOLID_ROW_DIVISOR = 8;
+// A screen's empty bands ended by drawn bytes are its own up to this many times its drawing.
+constexpr size_t SCREEN_MARGIN_DRAWINGS = 2;
+// A grown picture is scored again as a whole over at most this many bytes.
+constexpr size_t MAX_REREAD_BYTES = 16384;
+// A grown picture gives up at most this fraction of its bytes, and this many bands, to a
+// picture of another width that grows at its end.
+constexpr size_t END_SHARE_DIVISOR = 4;
+constexpr size_t END_BANDS = 2;
+// A short run that reads as no picture is read again without up to this many bands at either
+// end: a small picture grows into its neighbours' bands.
+constexpr size_t MAX_TRIMMED_BANDS = 4;
+// A short run that reaches this share of the limit is read whole: another seed a few bytes off
+// reads it whole, where a piece would take only some of its bands.
+constexpr double NEARLY_READ_WHOLE = 0.9;
+// Pieces of records of plain data read at nearly any width: a piece of a small picture is kept
+// only at a multiple of this many cells, as logos mostly are.
+constexpr int32_t ROUND_PIECE_WIDTH = 8;
+
+// Judging a grown picture
+
+// The limit a picture's evidence must reach, by layout: below it plain data reads as well.
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
+// Plain data that passes the look tests grows narrower than MIN_WIDE_PICTURE_WIDTH: wider byte
+// pictures keep a lower limit.
+constexpr double MIN_WIDE_BYTE_PICTURE_SCORE = 0.13;
+constexpr int32_t MIN_WIDE_PICTURE_WIDTH = 72;
+// A packed picture of MAX_SMALL_PICTURE_BYTES and more reads less clearly as a whole than its
+// window did; small byte logos read as packed ones as clearly, larger byte pictures do not.
+constexpr double MIN_LARGE_PACKED_PICTURE_SCORE = 0.19;
+// A screen gathered from pieces has their evidence besides its own, which its line of text keeps
+// low: it is kept from this score.
+constexpr double MIN_BRIDGED_SCREEN_SCORE = 0.08;
+// A picture of two bands has one seam, which plain data's records read at some width as often.
+constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
+// Judged widths, from the narrowest weighed: rows narrower than a stacked glyph continue in any
+// drawing's plain areas, rows as wide as a short word inside a screen's line of text.
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_WORDS = 40;
+// A sparse screen's line of text reads nearly as well a letter's width off: a bridged screen is
+// judged against widths this far off.
+constexpr int32_t SPARSE_TEXT_NEIGHBOUR_WIDTHS = 10;
+// A picture of large plain areas reads nearly as well at other widths: one this wide is judged
+// again off its plain areas, where its seams must still correlate this much.
+constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
+constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
+// Display rows are mostly a multiple of this many cells: a picture read a cell off one is read
+// at it when it scores this share of the best.
+constexpr int32_t ROUND_WIDTH = 4;
+constexpr double ROUND_WIDTH_SHARE = 0.8;
+// A drawing whose edges slant both ways reads as well a cell either side of its width: read at
+// one, it is read between when the other scores this share.
+constexpr double BOTH_SLANTS_SHARE = 0.8;
+// Narrower pictures are glyphs taller than a band stacked down one column.
+constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
+// Stacked glyphs are judged as glyphs from this many bands on; shorter narrow runs are sparse
+// records.
+constexpr size_t MIN_STACKED_GLYPH_BANDS = 32;
+// A packed picture needs three bands (two meet at one seam only), and packed ones narrower than
+// MIN_GROWN_PACKED_WIDTH are rows of a packed font or plain data.
+constexpr size_t MIN_PACKED_BANDS = 3;
+constexpr int32_t MIN_GROWN_PACKED_WIDTH = 32;
+// Pictures of fewer bytes are small: their few seams say little, and they meet stricter tests.
+constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
+// Neighbouring bits down a byte that differ, per byte: drawings stay under these, code and data
+// do not; a small picture's whole bytes may change more, as small dithers do.
+constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
+constexpr double MAX_SMALL_PICTURE_COLUMN_CHANGES = 2.2;
+constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+// A small picture's bytes other than 0x00 and 0xFF hold edges, which change down the column once
+// or twice, where random fields of data change about 3.5 times in 7.
+constexpr double MAX_MIXED_COLUMN_CHANGES = 3.0;
+// Set pixels with no set neighbour: strokes hang together, the bits of code mostly do not;
+// thin fonts leave more alone.
+constexpr double MAX_ISOLATED_INK = 0.08;
+constexpr double MAX_PACKED_ISOLATED_INK = 0.08;
+constexpr double MAX_THIN_GLYPH_ISOLATED_INK = 0.2;
+// Where a row changes it changes in runs, not in every byte that holds a number: at most this
+// many row changes per mixed byte, or MAX_ROW_CHANGES_IN_WHOLE_BYTES for a silhouette of whole
+// 0x00 and 0xFF bytes.
+constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
+constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
+// A drawing's edges cross more bytes than this; sparse records of small numbers fewer.
+constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
+// Fewer byte values than these draw no picture of the size; a small silhouette may hold only
+// 0x00, 0xFF and its edges.
+constexpr int32_t MIN_DISTINCT_BYTES = 5;
+constexpr int32_t MIN_SMALL_DISTINCT_BYTES = 3;
+constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
+constexpr int32_t MIN_LARGE_PACKED_DISTINCT_BYTES = 9;
+// Tables of 16-bit numbers among 0xFFFF fill read as sparse packed strokes, but their pairs of
+// other bytes keep to one parity of address: this many pairs, and this share of them.
+constexpr uint32_t MIN_ALIGNED_WORD_PAIRS = 5;
+constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
+// Records repeat their fields at their length, a picture's bands hold other rows: the share of
+// mixed bytes equal to the byte a band up, in a small picture, a large one and stacked glyphs.
+constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
+constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
+constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
+// Items stacked down a narrow picture repeat at every multiple of their height: the fewest bands
+// within this shortfall of the best, up to MAX_ITEM_BANDS, are their height (square: tiles).
+constexpr double MAX_ITEM_SHORTFALL = 0.1;
+constexpr int32_t MAX_ITEM_BANDS = 5;
+
+// Glyph tables
+
+// Glyph widths of LCD fonts in pixel columns; packed glyphs fill whole cells of two columns.
+// Bold clock digits stored band after band reach 16 columns.
+constexpr int32_t MIN_BYTE_PITCH = 5;
+constexpr int32_t MAX_STACKED_BYTE_PITCH = 16;
+constexpr int32_t MIN_PACKED_PITCH = 6;
+constexpr int32_t MAX_PACKED_PITCH = 12;
+// Shorter tables are too few glyphs to tell from chance.
+constexpr size_t MIN_GLYPHS = 16;
+// A table ends where this many of four glyphs have ink in the separator column; wide letters
+// break it one glyph at a time.
+constexpr uint32_t BROKEN_GLYPHS = 3;
+// The share of glyphs with a blank separator that a table keeps.
+constexpr double MIN_SEPARATED_SHARE = 0.8;
+// Glyph columns are strokes, records of plain data with a zero field at their pitch are not: the
+// two agreements less the two shares must reach this, and few columns inside a glyph are blank.
+constexpr double MIN_EVIDENCE = 0.2;
+constexpr double MAX_BLANK_COLUMNS = 0.45;
+// A table of as many glyphs as a font's letters and digits needs less evidence than a short run,
+// which plain data gives now and then.
+constexpr size_t LONG_TABLE_GLYPHS = 64;
+constexpr double MIN_LONG_TABLE_EVIDENCE = 0.11;
+// Strokes run across columns: ink in one column never makes ink beside it rarer.
+constexpr double MIN_HORIZONTAL = 0;
+// Letters reach below the baseline or stay under the capitals; records whose ink starts and ends
+// on the same rows every time are no font.
+constexpr double MAX_SHARED_EDGE = 0.95;
+// A table sharing one edge is a font when its strokes recur as a font's do: records repeat their
+// fields never or far more often, padded code recurs two records back.
+constexpr double MIN_SHARED_EDGE_REPEATS = 0.05;
+constexpr double MAX_SHARED_EDGE_REPEATS = 0.25;
+constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
+// Bold stems fill a band of 8 rows now and then, a packed cell of 12 hardly ever; fields of set
+// bytes fill more.
+constexpr double MAX_FULL_COLUMNS = 0.15;
+constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
+// Digits and capitals cut to their own height fill the band with every stem, and share one edge
+// and nearly the other, where records start or end anywhere.
+constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
+constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
+// Records whose ink starts or ends on one row and fill whole columns are fields of set bytes.
+constexpr double MAX_SHARED_EDGE_FULL_COLUMNS = 0.1;
+// Letters share strokes that recur in the glyph before now and then; plain data never repeats.
+constexpr double MIN_REPEATED_COLUMNS = 0.02;
+// Glyphs taller than a band stored band after band, in up to this many bands, continue each band
+// into the next at least this much; records with a blank byte at the pitch far less.
+constexpr size_t MAX_STORED_BANDS = 3;
+constexpr double MIN_STACKED_ROWS = 0.15;
+// A table mostly of printable characters is text.
+constexpr double MAX_PRINTABLE_SHARE = 0.9;
+// Box drawings, 48 glyphs in a font of 256, fill their separator column.
+constexpr size_t MAX_CROSSED_GLYPHS = 48;
+// Halves of a packed table are weighed down to this many glyphs.
+constexpr size_t MIN_HALF_GLYPHS = 32;
+// A font of 256 glyphs, stored band after band in up to three bands.
+constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
+// Tall glyphs stored band after band read as half glyphs continuing one another: from this
+// continuity on a table is read at its pitch, stacked down one column.
+constexpr double MIN_STACKED_CONTINUITY = 0.17;
+// A picture inside a glyph table this many times its length was a few of its glyphs.
+constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
+// A font table is reported at this many glyphs a row.
+constexpr int32_t GLYPHS_PER_ROW = 16;
+
+// Joining
+
+// Pieces of one picture where a seam broke lie this many bands or bytes apart at most; parts of a
+// font further, past wide letters and box drawings that read otherwise.
+constexpr size_t JOINED_GAP_BANDS = 4;
+constexpr size_t JOINED_GAP_BYTES = 128;
+constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
