@@ -48,12 +48,19 @@ ByteLook Growing::Look(std::span<const uint8_t> drawn, size_t at)
 
 namespace {
 
+struct Limit {
+    const char* rule;
+    double value;
+};
+
 // The limit for a grown picture of `bytes` drawn bytes.
-double MinGrownPictureScore(int32_t layout, int32_t width, size_t bytes)
+Limit MinGrownPictureScore(int32_t layout, int32_t width, size_t bytes)
 {
     if (layout == LAYOUT_PACKED)
-        return bytes >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
-    return width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MIN_BYTE_PICTURE_SCORE;
+        return bytes >= MAX_SMALL_PICTURE_BYTES ? Limit{"MIN_LARGE_PACKED_PICTURE_SCORE", MIN_LARGE_PACKED_PICTURE_SCORE}
+                                                : Limit{"MIN_PACKED_PICTURE_SCORE", MIN_PACKED_PICTURE_SCORE};
+    return width >= MIN_WIDE_PICTURE_WIDTH ? Limit{"MIN_WIDE_BYTE_PICTURE_SCORE", MIN_WIDE_BYTE_PICTURE_SCORE}
+                                           : Limit{"MIN_BYTE_PICTURE_SCORE", MIN_BYTE_PICTURE_SCORE};
 }
 
 // Read at another width, a picture's rows continue where it is plain: at a multiple of its
@@ -88,11 +95,47 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
 }
 
 // A grown picture read again, and its evidence: how far its width stands out, found or not
-// (when asked for).
+// (when asked for); the width it was read at, and the rule that rejected it.
 struct Grown {
     std::optional<FoundRegion> region;
     double score = 0;
+    int32_t width = 0;
+    Check check;
 };
+
+// Whether the bytes of a grown picture of that score, read at `width`, look drawn and are long
+// enough in bands.
+Check JudgeGrown(std::span<const uint8_t> drawn, const BandRun& run, const Reading& reading, const ByteLook& look,
+                 int32_t width, double score)
+{
+    const bool byte = reading.layout == LAYOUT_BYTE;
+    const size_t seedBand = BandBytes(reading.layout, reading.width);
+    const double runBands = static_cast<double>(run.end - run.begin) / static_cast<double>(seedBand);
+    const Limit limit = run.bridged && width >= MIN_SCREEN_WIDTH ? Limit{"MIN_BRIDGED_SCREEN_SCORE", MIN_BRIDGED_SCREEN_SCORE}
+                                                                 : MinGrownPictureScore(reading.layout, width, drawn.size());
+    if (score < limit.value)
+        return {limit.rule, score, limit.value};
+    if (run.end - run.begin < MIN_LOGO_BANDS * seedBand) {
+        if (reading.logo)
+            return {"MIN_LOGO_BANDS", runBands, MIN_LOGO_BANDS};
+        if (score < MIN_TWO_BAND_PICTURE_SCORE)
+            return {"MIN_TWO_BAND_PICTURE_SCORE", score, MIN_TWO_BAND_PICTURE_SCORE};
+    }
+    if (!byte && width < MIN_GROWN_PACKED_WIDTH)
+        return {"MIN_GROWN_PACKED_WIDTH", static_cast<double>(width), MIN_GROWN_PACKED_WIDTH};
+    if (!byte && run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * seedBand)
+        return {"MIN_PACKED_BANDS", static_cast<double>(run.drawnEnd - run.drawnBegin) / static_cast<double>(seedBand),
+                MIN_PACKED_BANDS};
+    const Check drawnCheck = byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width);
+    if (!drawnCheck.Passed() || !byte)
+        return drawnCheck;
+    if (drawn.size() < MAX_SMALL_PICTURE_BYTES)
+        if (const Check few = FewBandsLookDrawn(drawn, width); !few.Passed())
+            return few;
+    return width < MAX_STACKED_GLYPH_WIDTH
+               ? AtMost("MAX_STACKED_REPEATED_BAND_SHARE", RepeatedBandBytes(drawn, width), MAX_STACKED_REPEATED_BAND_SHARE)
+               : AtMost("MAX_REPEATED_BAND_SHARE", RepeatedBandBytes(drawn, width), MAX_REPEATED_BAND_SHARE);
+}
 
 // A picture grown band by band, read again as a whole (its slants may move the width by a cell
 // or two, and a seed window over a neighbour too may have read it at its double or its half),
@@ -101,7 +144,8 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
                 bool scoreWanted)
 {
     if (run.end - run.begin < growing.minLength)
-        return {};
+        return {std::nullopt, 0, 0,
+                {"--min-length", static_cast<double>(run.end - run.begin), static_cast<double>(growing.minLength)}};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const bool byte = reading.layout == LAYOUT_BYTE;
     const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
@@ -111,15 +155,22 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     // none of the widths it may be read at (down to a cell below its half, a few cells off) is
     // a width of stacked glyphs.
     const bool glyphsBelow = reading.width < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
-    if (byte && ((reading.width >= MIN_SCREEN_WIDTH && !LooksDrawn(look, drawn, reading.width)) ||
-                 (!scoreWanted && !(glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width)))))
-        return {};
+    if (byte) {
+        Check early;
+        if (reading.width >= MIN_SCREEN_WIDTH)
+            early = LooksDrawn(look, drawn, reading.width);
+        if (early.Passed() && !scoreWanted)
+            early = glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width);
+        if (!early.Passed())
+            return {std::nullopt, 0, reading.width, early};
+    }
     const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
     const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
     const std::vector<double>& unaligned = both->unaligned;
     const std::vector<double>& scores = both->aligned;
     if (static_cast<size_t>(reading.width) >= scores.size())
-        return {};
+        return {std::nullopt, 0, reading.width,
+                {"bytes for two bands", static_cast<double>(grown.size()), 2.0 * static_cast<double>(reading.width)}};
     int32_t width = reading.width;
     for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
         for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
@@ -161,26 +212,14 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
             width = round;
     }
     if (reading.screen && width < MIN_SCREEN_WIDTH)
-        return {};
-    const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
-    const double limit = run.bridged && width >= MIN_SCREEN_WIDTH ? MIN_BRIDGED_SCREEN_SCORE
-                                                                  : MinGrownPictureScore(reading.layout, width, drawn.size());
-    if (score < limit || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
-        (reading.layout == LAYOUT_PACKED &&
-         (width < MIN_GROWN_PACKED_WIDTH ||
-          run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !(byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width)) ||
-        (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
-         !FewBandsLookDrawn(drawn, width)) ||
-        (reading.layout == LAYOUT_BYTE &&
-         RepeatedBandBytes(drawn, width) >
-             (width < MAX_STACKED_GLYPH_WIDTH ? MAX_STACKED_REPEATED_BAND_SHARE : MAX_REPEATED_BAND_SHARE)))
-        return {std::nullopt, score};
+        return {std::nullopt, 0, width, {"MIN_SCREEN_WIDTH", static_cast<double>(width), MIN_SCREEN_WIDTH}};
+    if (const Check check = JudgeGrown(drawn, run, reading, look, width, score); !check.Passed())
+        return {std::nullopt, score, width, check};
     const RegionKind kind =
         KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width);
     return {FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                         reading.layout, kind, score},
-            score};
+            score, width, {}};
 }
 
 // Whether a grown run is short enough to be a small picture once a few bands are cut off its ends.
@@ -225,11 +264,11 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
         // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
         const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
         const ByteLook look = growing.Look(drawn, cut.drawnBegin);
-        if (!LooksDrawn(look, drawn, reading.width))
+        if (!LooksDrawn(look, drawn, reading.width).Passed())
             continue;
         const std::vector<double> near =
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
-        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
+        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()).value)
             continue;
         const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, growing, false).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
@@ -238,6 +277,24 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
     return best;
 }
 
+// The rule that rejected a run over the explained offset, when an explanation is asked for.
+void NoteRejected(const Growing& growing, const BandRun& run, const Reading& reading, const Grown& grown)
+{
+    if (!growing.explanation || grown.region || !growing.explanation->Covers(run.begin, run.end))
+        return;
+    std::string what = DescribeReading(reading);
+    if (grown.width != 0 && grown.width != reading.width)
+        what += ", read at width " + std::to_string(grown.width);
+    growing.explanation->Add({growing.stage, run.begin, run.end, what, grown.check, std::nullopt});
+}
+
+}
+
+void NoteTaken(const Growing& growing, const FoundRegion& region, const Reading& reading)
+{
+    const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
+    if (growing.explanation && growing.explanation->Covers(begin, end))
+        growing.explanation->Add({growing.stage, begin, end, DescribeReading(reading), {}, region});
 }
 
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
@@ -250,12 +307,16 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     const bool pieces = reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS;
     const bool shortRun = ShortRun(run, reading.width);
     const Grown whole = ReadGrown(dump, run, reading, growing, !run.bridged && pieces && shortRun);
-    if (!whole.region && run.bridged)
-        return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                         reading, growing, false)
-            .region;
+    NoteRejected(growing, run, reading, whole);
+    if (!whole.region && run.bridged) {
+        const BandRun alone = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false);
+        const Grown read = ReadGrown(dump, alone, reading, growing, false);
+        NoteRejected(growing, alone, reading, read);
+        return read.region;
+    }
     if (!whole.region && pieces &&
-        (!shortRun || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
+        (!shortRun ||
+         whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin).value))
         return ReadSmallPiece(dump, run, seam, reading, growing);
     return whole.region;
 }
