@@ -61,7 +61,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
             if (end - begin < minLength) {
                 if (explained)
                     explanation->Add({FinderStage::GlyphTables, begin, end, what,
-                                      {"--min-length", static_cast<double>(end - begin), static_cast<double>(minLength)},
+                                      Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength)),
                                       std::nullopt});
                 continue;
             }
@@ -89,9 +89,10 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
             if (taker != inside.end()) {
                 if (explained)
                     explanation->Add({FinderStage::GlyphTables, begin, end, what + ", bytes a picture took",
-                                      {"MIN_TABLE_MULTIPLE_OF_PICTURE",
-                                       static_cast<double>(end - begin) / static_cast<double>((*taker)->second - (*taker)->first),
-                                       MIN_TABLE_MULTIPLE_OF_PICTURE},
+                                      Failed("MIN_TABLE_MULTIPLE_OF_PICTURE",
+                                             static_cast<double>(end - begin) /
+                                                 static_cast<double>((*taker)->second - (*taker)->first),
+                                             MIN_TABLE_MULTIPLE_OF_PICTURE),
                                       std::nullopt});
                 continue;
             }

@@ -114,18 +114,18 @@ Check JudgeGrown(std::span<const uint8_t> drawn, const BandRun& run, const Readi
     const Limit limit = run.bridged && width >= MIN_SCREEN_WIDTH ? Limit{"MIN_BRIDGED_SCREEN_SCORE", MIN_BRIDGED_SCREEN_SCORE}
                                                                  : MinGrownPictureScore(reading.layout, width, drawn.size());
     if (score < limit.value)
-        return {limit.rule, score, limit.value};
+        return Failed(limit.rule, score, limit.value);
     if (run.end - run.begin < MIN_LOGO_BANDS * seedBand) {
         if (reading.logo)
-            return {"MIN_LOGO_BANDS", runBands, MIN_LOGO_BANDS};
+            return Failed("MIN_LOGO_BANDS", runBands, MIN_LOGO_BANDS);
         if (score < MIN_TWO_BAND_PICTURE_SCORE)
-            return {"MIN_TWO_BAND_PICTURE_SCORE", score, MIN_TWO_BAND_PICTURE_SCORE};
+            return Failed("MIN_TWO_BAND_PICTURE_SCORE", score, MIN_TWO_BAND_PICTURE_SCORE);
     }
     if (!byte && width < MIN_GROWN_PACKED_WIDTH)
-        return {"MIN_GROWN_PACKED_WIDTH", static_cast<double>(width), MIN_GROWN_PACKED_WIDTH};
+        return Failed("MIN_GROWN_PACKED_WIDTH", static_cast<double>(width), MIN_GROWN_PACKED_WIDTH);
     if (!byte && run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * seedBand)
-        return {"MIN_PACKED_BANDS", static_cast<double>(run.drawnEnd - run.drawnBegin) / static_cast<double>(seedBand),
-                MIN_PACKED_BANDS};
+        return Failed("MIN_PACKED_BANDS", static_cast<double>(run.drawnEnd - run.drawnBegin) / static_cast<double>(seedBand),
+                MIN_PACKED_BANDS);
     const Check drawnCheck = byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width);
     if (!drawnCheck.Passed() || !byte)
         return drawnCheck;
@@ -145,7 +145,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
 {
     if (run.end - run.begin < growing.minLength)
         return {std::nullopt, 0, 0,
-                {"--min-length", static_cast<double>(run.end - run.begin), static_cast<double>(growing.minLength)}};
+                Failed("--min-length", static_cast<double>(run.end - run.begin), static_cast<double>(growing.minLength))};
     const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const bool byte = reading.layout == LAYOUT_BYTE;
     const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
@@ -170,7 +170,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     const std::vector<double>& scores = both->aligned;
     if (static_cast<size_t>(reading.width) >= scores.size())
         return {std::nullopt, 0, reading.width,
-                {"bytes for two bands", static_cast<double>(grown.size()), 2.0 * static_cast<double>(reading.width)}};
+                Failed("bytes for two bands", static_cast<double>(grown.size()), 2.0 * static_cast<double>(reading.width))};
     int32_t width = reading.width;
     for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
         for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
@@ -212,7 +212,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
             width = round;
     }
     if (reading.screen && width < MIN_SCREEN_WIDTH)
-        return {std::nullopt, 0, width, {"MIN_SCREEN_WIDTH", static_cast<double>(width), MIN_SCREEN_WIDTH}};
+        return {std::nullopt, 0, width, Failed("MIN_SCREEN_WIDTH", width, MIN_SCREEN_WIDTH)};
     if (const Check check = JudgeGrown(drawn, run, reading, look, width, score); !check.Passed())
         return {std::nullopt, score, width, check};
     const RegionKind kind =

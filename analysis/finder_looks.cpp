@@ -67,7 +67,7 @@ Check HoldsNoAlignedWords(std::span<const uint8_t> bytes, size_t address)
     const WordPairs pairs = CountWordPairs(bytes, address);
     const uint32_t aligned = std::max(pairs.even, pairs.odd);
     if (aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd))
-        return {"MIN_ALIGNED_WORD_SHARE", static_cast<double>(aligned) / (pairs.even + pairs.odd), MIN_ALIGNED_WORD_SHARE};
+        return Failed("MIN_ALIGNED_WORD_SHARE", static_cast<double>(aligned) / (pairs.even + pairs.odd), MIN_ALIGNED_WORD_SHARE);
     return {};
 }
 
@@ -99,12 +99,12 @@ ByteLook MeasureLook(std::span<const uint8_t> bytes)
                        std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES));
     // Bytes that fail those tests look drawn at no width, however their ink hangs together.
     const bool plain = check.Passed();
-    return {plain, plain ? IsolatedInkShare(bytes) : 0.0, check};
+    return {plain ? IsolatedInkShare(bytes) : 0.0, check};
 }
 
 Check LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
 {
-    if (!look.plain)
+    if (!look.Plain())
         return look.check;
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
@@ -117,7 +117,7 @@ Check LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t w
 
 Check MayLookDrawn(const ByteLook& look)
 {
-    if (!look.plain)
+    if (!look.Plain())
         return look.check;
     return AtMost(MAX_ISOLATED_INK > MAX_THIN_GLYPH_ISOLATED_INK ? "MAX_ISOLATED_INK" : "MAX_THIN_GLYPH_ISOLATED_INK",
                   look.isolated, std::max(MAX_ISOLATED_INK, MAX_THIN_GLYPH_ISOLATED_INK));

@@ -12,10 +12,11 @@
 // How a byte picture's bytes look, measured once for every width it is judged at: whether they
 // pass the tests of every width, and the share of their ink that stands alone.
 struct ByteLook {
-    bool plain;
     double isolated;
-    // The test of every width that they failed.
+    // The test of every width that they failed, if any.
     Check check;
+
+    bool Plain() const { return check.Passed(); }
 };
 
 // A narrow picture is a column of items stacked one under another, each a few bands tall: the

@@ -26,7 +26,7 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
     Reading reading;
     reading.width = BestWidth(scores, narrowest);
     reading.layout = layout;
-    reading.phase = phase;
+    reading.phase = static_cast<uint8_t>(phase);
     // Packed glyphs are not stacked band after band, and narrow packed "pictures" are plain data.
     reading.found = reading.width > 0 && scores[reading.width] >= limit &&
                     (layout == LAYOUT_BYTE || reading.width >= MAX_STACKED_GLYPH_WIDTH);
@@ -42,9 +42,9 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
         reading.found = reading.score >= limit;
         reading.check = AtLeast(rule, reading.score, limit);
     } else if (reading.width == 0 || scores[reading.width] < limit) {
-        reading.check = {rule, reading.width == 0 ? 0.0 : scores[reading.width], limit};
+        reading.check = Failed(rule, reading.width == 0 ? 0.0 : scores[reading.width], limit);
     } else {
-        reading.check = {"MAX_STACKED_GLYPH_WIDTH", static_cast<double>(reading.width), MAX_STACKED_GLYPH_WIDTH};
+        reading.check = Failed("MAX_STACKED_GLYPH_WIDTH", reading.width, MAX_STACKED_GLYPH_WIDTH);
     }
     return reading;
 }
@@ -117,7 +117,7 @@ Reading ReadLogo(std::span<const uint8_t> bytes)
     Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, true);
     if (reading.found && reading.width < MAX_STACKED_GLYPH_WIDTH) {
         reading.found = false;
-        reading.check = {"MAX_STACKED_GLYPH_WIDTH", static_cast<double>(reading.width), MAX_STACKED_GLYPH_WIDTH};
+        reading.check = Failed("MAX_STACKED_GLYPH_WIDTH", reading.width, MAX_STACKED_GLYPH_WIDTH);
     }
     reading.logo = true;
     return reading;

@@ -13,12 +13,14 @@
 
 // The second stage: each window read at every width, in both layouts, for the seed of a picture.
 
+// Small, as a search keeps one for every window.
 struct Reading {
-    bool found = false;
+    double score = 0;
     int32_t layout = LAYOUT_BYTE;
     int32_t width = 0;
-    double score = 0;
-    size_t phase = 0;
+    // The first byte of the cells read, 0 to 2.
+    uint8_t phase = 0;
+    bool found = false;
     bool logo = false;
     // Read among the widths of screens only, which the grown picture keeps to.
     bool screen = false;
