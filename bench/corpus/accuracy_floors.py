@@ -3,9 +3,10 @@
 
     bench/corpus/accuracy_floors.py --cli build/native/cli/quarrow-cli --work build/floors
 
-Makes 6 dumps of 1 MiB per set (train and heldout, seed 11, a seed no tuning uses), scores both
-and compares each set's figures over all its regions with the floors below, a few regions under
-today's scores: a change that breaks finding fails, one that moves a region or two does not.
+Makes 12 dumps of 1 MiB per set (train and heldout, seed 11, a seed no tuning uses), about 200
+regions each, scores both and compares each set's figures over all its regions with the floors
+below, 5 to 8 regions under today's scores (other seeds of the same sets spread by about as
+much): a change that breaks finding fails, one that moves a few regions does not.
 Exits 0 when every figure reaches its floor, 1 otherwise, 2 when the corpus could not be made or
 scored. docs/analysis.md says how to move the floors when the finder or the corpus changes."""
 
@@ -21,11 +22,11 @@ sys.path.insert(0, HERE)
 import score  # noqa: E402
 
 SEED = 11
-COUNT = 6
+COUNT = 12
 SIZE = 1 << 20
 FLOORS = {
-    "train": {"widths_top1": 0.94, "find_recall": 0.80, "find_precision": 0.95, "kind_accuracy": 0.97},
-    "heldout": {"widths_top1": 0.93, "find_recall": 0.75, "find_precision": 0.90, "kind_accuracy": 0.97},
+    "train": {"widths_top1": 0.93, "find_recall": 0.79, "find_precision": 0.94, "kind_accuracy": 0.97},
+    "heldout": {"widths_top1": 0.91, "find_recall": 0.76, "find_precision": 0.92, "kind_accuracy": 0.97},
 }
 
 
