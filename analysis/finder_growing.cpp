@@ -137,66 +137,65 @@ Check JudgeGrown(std::span<const uint8_t> drawn, const BandRun& run, const Readi
                : AtMost("MAX_REPEATED_BAND_SHARE", RepeatedBandBytes(drawn, width), MAX_REPEATED_BAND_SHARE);
 }
 
-// A picture grown band by band, read again as a whole (its slants may move the width by a cell
-// or two, and a seed window over a neighbour too may have read it at its double or its half),
-// when it is long enough, stands out and looks drawn.
-Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
-                bool scoreWanted)
+// Whether a byte picture's bytes may look drawn at any of the widths it may be read at, judged
+// before its widths are read, which costs most: a picture as wide as a screen is read at no width
+// of stacked glyphs, and how its bytes look is judged first, which most plain data fails; so are
+// those of any byte picture whose evidence is not asked for: at the seed's width when none of the
+// widths it may be read at (down to a cell below its half, a few cells off) is a width of stacked
+// glyphs.
+Check MayReadDrawn(const ByteLook& look, std::span<const uint8_t> drawn, int32_t seedWidth, bool scoreWanted)
 {
-    if (run.end - run.begin < growing.minLength)
-        return {std::nullopt, 0, 0,
-                Failed("--min-length", static_cast<double>(run.end - run.begin), static_cast<double>(growing.minLength))};
-    const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
-    const bool byte = reading.layout == LAYOUT_BYTE;
-    const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
-    // Reading the widths costs most: a picture as wide as a screen is read at no width of
-    // stacked glyphs, and how its bytes look is judged first, which most plain data fails; so
-    // are those of any byte picture whose evidence is not asked for: at the seed's width when
-    // none of the widths it may be read at (down to a cell below its half, a few cells off) is
-    // a width of stacked glyphs.
-    const bool glyphsBelow = reading.width < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
-    if (byte) {
-        Check early;
-        if (reading.width >= MIN_SCREEN_WIDTH)
-            early = LooksDrawn(look, drawn, reading.width);
-        if (early.Passed() && !scoreWanted)
-            early = glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width);
-        if (!early.Passed())
-            return {std::nullopt, 0, reading.width, early};
-    }
-    const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
-    const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
-    const std::vector<double>& unaligned = both->unaligned;
-    const std::vector<double>& scores = both->aligned;
-    if (static_cast<size_t>(reading.width) >= scores.size())
-        return {std::nullopt, 0, reading.width,
-                Failed("bytes for two bands", static_cast<double>(grown.size()), 2.0 * static_cast<double>(reading.width))};
-    int32_t width = reading.width;
-    for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
+    const bool glyphsBelow = seedWidth < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
+    Check check;
+    if (seedWidth >= MIN_SCREEN_WIDTH)
+        check = LooksDrawn(look, drawn, seedWidth);
+    if (check.Passed() && !scoreWanted)
+        check = glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, seedWidth);
+    return check;
+}
+
+// The best width of a grown picture among the seed's, its half and its double, each a few cells
+// either way: its slants may move the width by a cell or two, and a seed window over a neighbour
+// too may have read it at its double or its half.
+int32_t BestAroundSeed(const std::vector<double>& scores, int32_t seedWidth)
+{
+    int32_t width = seedWidth;
+    for (const int32_t around : {seedWidth, seedWidth / 2, seedWidth * 2})
         for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    auto reachOf = [&](int32_t w) {
-        return run.bridged && w >= MIN_SCREEN_WIDTH ? std::max(ReachOf(w), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(w);
-    };
-    const bool fewBands = reading.layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES &&
-                          width >= MAX_STACKED_GLYPH_WIDTH;
+    return width;
+}
+
+// How far `width` stands out of the widths away from it, for a grown picture of `grown` bytes;
+// a wide byte picture that misses the limit so is judged again off its plain areas.
+double GrownEvidence(const std::vector<double>& scores, std::span<const uint8_t> grown, int32_t layout, int32_t width,
+                     bool bridged)
+{
+    const int32_t reach =
+        bridged && width >= MIN_SCREEN_WIDTH ? std::max(ReachOf(width), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(width);
+    const bool fewBands = layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES && width >= MAX_STACKED_GLYPH_WIDTH;
     const int32_t widest = fewBands ? WidestWithAwaySeams(grown.size(), width) : MAX_SUGGESTED_WIDTH;
-    auto standsOut = [&](int32_t w) {
-        const int32_t narrowest = w >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
-                                  : w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
+    const int32_t narrowest = width >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
+                              : width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
                                                                               : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
-    };
-    double score = standsOut(width);
-    if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
-        width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
+    double score = std::clamp(scores[width] - BestAwayFrom(scores, width, layout, reach, narrowest, widest), 0.0, 1.0);
+    if (score < MinPictureScore(layout) && layout == LAYOUT_BYTE && width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
+        const int32_t away = WidthAwayFrom(scores, width, layout, reach, MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
         if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
-    const int32_t read = width, cell = CellPixels(reading.layout);
+    return score;
+}
+
+// The width a grown picture read at `width` is reported at: between two widths a cell either side
+// that read alike, when its edges slant both ways; or a cell off onto a round width that scores
+// nearly as well (before its slants moved the best off it, too).
+int32_t SettledWidth(const GrownScores& both, int32_t layout, int32_t width)
+{
+    const std::vector<double>& scores = both.aligned;
+    const int32_t read = width, cell = CellPixels(layout);
     for (const int32_t between : {read - cell, read + cell}) {
         const int32_t other = 2 * between - read;
         if (other >= MIN_PICTURE_WIDTH && other < static_cast<int32_t>(scores.size()) &&
@@ -208,9 +207,35 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
         const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
         if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
-            std::max(scores[round], unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
+            std::max(scores[round], both.unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
+    return width;
+}
+
+// A picture grown band by band, read again as a whole, when it is long enough, stands out and
+// looks drawn.
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
+                bool scoreWanted)
+{
+    if (run.end - run.begin < growing.minLength)
+        return {std::nullopt, 0, 0,
+                Failed("--min-length", static_cast<double>(run.end - run.begin), static_cast<double>(growing.minLength))};
+    const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    const bool byte = reading.layout == LAYOUT_BYTE;
+    const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
+    if (byte)
+        if (const Check early = MayReadDrawn(look, drawn, reading.width, scoreWanted); !early.Passed())
+            return {std::nullopt, 0, reading.width, early};
+    const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
+    const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
+    if (static_cast<size_t>(reading.width) >= both->aligned.size())
+        return {std::nullopt, 0, reading.width,
+                Failed("two bands", static_cast<double>(grown.size()),
+                       2.0 * static_cast<double>(BandBytes(reading.layout, reading.width)))};
+    const int32_t best = BestAroundSeed(both->aligned, reading.width);
+    const double score = GrownEvidence(both->aligned, grown, reading.layout, best, run.bridged);
+    const int32_t width = SettledWidth(*both, reading.layout, best);
     if (reading.screen && width < MIN_SCREEN_WIDTH)
         return {std::nullopt, 0, width, Failed("MIN_SCREEN_WIDTH", width, MIN_SCREEN_WIDTH)};
     if (const Check check = JudgeGrown(drawn, run, reading, look, width, score); !check.Passed())
