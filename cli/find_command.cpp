@@ -68,9 +68,9 @@ void AddFindCommand(CLI::App& app)
                    "\"byte\", \"kind\": \"image\", \"score\": 0.87}");
     find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 64)")
         ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+        ->check(WholeNumber(1, INT32_MAX));
     find->add_option("--jobs", options->find.threads, "threads to search with (default: one per core)")
         ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+        ->check(WholeNumber(1, INT32_MAX));
     SetCommandWork(*find, [options] { return PrintRegions(*options); });
 }

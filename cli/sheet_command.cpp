@@ -13,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -29,7 +30,7 @@ struct SheetOptions {
     std::string file;
     ViewState view;
     int32_t from = 0;
-    int32_t to = -1;
+    std::optional<int32_t> to;
     int32_t scale = 1;
     int32_t jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     std::string output;
@@ -88,6 +89,10 @@ bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, 
 
 int WriteSheet(const SheetOptions& options)
 {
+    if (const auto empty = CheckPageSpan(options.from, options.to)) {
+        ReportFailure(*empty);
+        return EXIT_USAGE;
+    }
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
@@ -98,7 +103,7 @@ int WriteSheet(const SheetOptions& options)
 
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
     const SheetPlan plan =
-        PlanSheet(options.view, static_cast<uint32_t>(options.from), static_cast<uint32_t>(options.to), dumpSize);
+        PlanSheet(options.view, static_cast<uint32_t>(options.from), options.to ? static_cast<uint32_t>(*options.to) : dumpSize, dumpSize);
     if (plan.stepsByColumn)
         std::cerr << "quarrow-cli: note: at width " << options.view.width
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step
@@ -142,7 +147,7 @@ void AddSheetCommand(CLI::App& app)
     AddScaleOption(*sheet, options->scale);
     sheet->add_option("--jobs", options->jobs, "pages painted and encoded at once (default: one per core)")
         ->type_name("N")
-        ->check(CLI::Range(1, MAX_JOBS).description(""));
+        ->check(WholeNumber(1, MAX_JOBS));
     sheet->add_option("-o,--output", options->output, "the folder to write")->required()->type_name("DIR");
     SetCommandWork(*sheet, [options] { return WriteSheet(*options); });
 }

@@ -39,13 +39,9 @@ int PrintWidths(const WidthsOptions& options)
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
         return ReportFailure(error);
+    if (const auto outside = CheckOffsetInDump("--offset", options.offset, static_cast<uint32_t>(dump.size), options.file))
+        return ReportFailure(*outside);
     const uint32_t offset = static_cast<uint32_t>(options.offset);
-    if (offset >= static_cast<uint32_t>(dump.size)) {
-        char text[16];
-        FormatOffsetText(options.offset, text, sizeof text);
-        return ReportFailure(std::string("--offset ") + text + " is at or past the end of " + options.file + " (" +
-                             std::to_string(dump.size) + " bytes), where the viewer draws nothing");
-    }
     const std::span<const uint8_t> bytes(dump.data.get() + offset,
                                          std::min<uint32_t>(static_cast<uint32_t>(options.length), dump.size - offset));
     for (const WidthCandidate& candidate : SuggestWidths(bytes, options.layout, static_cast<size_t>(options.top))) {
@@ -75,11 +71,11 @@ void AddWidthsCommand(CLI::App& app)
                     "first byte of the span, hexadecimal as the viewer's Go to takes it (default 0)");
     widths->add_option("--length", options->length, "bytes of the span, cut at the end of the dump (default 4096)")
         ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+        ->check(WholeNumber(1, INT32_MAX));
     AddLayoutOption(*widths, options->layout);
     widths->add_option("--top", options->top, "how many widths to print (default 5)")
         ->type_name("K")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+        ->check(WholeNumber(1, INT32_MAX));
     widths->add_flag("--json", options->json, "one JSON object a line: {\"width\": 128, \"score\": 0.91}");
     SetCommandWork(*widths, [options] { return PrintWidths(*options); });
 }

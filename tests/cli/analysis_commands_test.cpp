@@ -128,12 +128,12 @@ TEST_P(AnalysisFailures, SayWhatIsWrongOnOneLine)
 INSTANTIATE_TEST_SUITE_P(
     AnalysisCommands, AnalysisFailures,
     testing::Values(
-        AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli --help)"},
+        AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli widths --help)"},
         AnalysisFailure{"WidthsMissingFile", {"widths", "none.bin"}, 1, "none.bin: No such file or directory"},
         AnalysisFailure{"FindOfDirectory", {"find", "."}, 1, ".: is a directory, not a dump"},
         AnalysisFailure{"OffsetWithoutDigit", {"widths", "in.bin", "--offset", "zz"}, 2,
                         "--offset: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
-                        " (see quarrow-cli --help)"},
+                        " (see quarrow-cli widths --help)"},
         AnalysisFailure{"OffsetAtEnd", {"widths", "in.bin", "--offset", "3E8"}, 1,
                         "--offset 0003E8h is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
                         "--layout 2 draws nothing, so no width reads upright"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
-                        "--top: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--top: \"0\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,
-                        "--length: Value 4k not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--length: \"4k\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoMinLength", {"find", "in.bin", "--min-length", "0"}, 2,
-                        "--min-length: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"}),
+                        "--min-length: \"0\" is not a whole number of 1 or more (see quarrow-cli find --help)"}),
     [](const testing::TestParamInfo<AnalysisFailure>& info) { return info.param.name; });
 
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+// The line that tells a user what is wrong with the command line, in the program's own words:
+// an unknown command or option gets the nearest known name as a suggestion, and every line
+// ends by pointing to the --help of the command that was given, else to the top-level one.
+std::string DescribeUsageError(const CLI::App& app, const CLI::ParseError& error);
