@@ -5,8 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,6 +111,58 @@ TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
     EXPECT_NE(index.find("<figure id=\"page-00000000\">"), std::string::npos);
 }
 
+// A shelf of dumps: the picture's dump in two places, one of them hidden, noise, and what a
+// walk must not read: a link that loops, a link to the picture and a pipe that would block.
+TEST_F(AnalysisCommands, FindWalksFoldersInOrderAndNamesTheFileOnEachLine)
+{
+    fs::create_directories(folder / "shelf" / "b" / ".cache");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo.bin");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / ".cache" / "logo.bin");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / ".logo.bin");
+    WriteBytes(folder / "shelf" / "a.bin", RandomBytes(3000, 5));
+    fs::create_directory_symlink("..", folder / "shelf" / "b" / "up");
+    fs::create_symlink("logo.bin", folder / "shelf" / "b" / "link.bin");
+    ASSERT_EQ(mkfifo((folder / "shelf" / "pipe").c_str(), 0600), 0);
+
+    const CliRun alone = RunCli({"find", "dump.bin"}, folder);
+    const std::string region = Lines(alone.out).at(1);
+    for (const char* jobs : {"1", "3"}) {
+        const CliRun text = RunCli({"find", "shelf", "dump.bin", "--jobs", jobs}, folder);
+        EXPECT_EQ(text.status, 0);
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.out, "file              offset        length  width  layout  kind   score\n"
+                            "shelf/b/logo.bin  " + region + "\n"
+                            "dump.bin          " + region + "\n");
+    }
+    const CliRun json = RunCli({"find", "shelf", "--json"}, folder);
+    EXPECT_EQ(json.status, 0);
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(line.begin().key(), "file");
+    EXPECT_EQ(line["file"], "shelf/b/logo.bin");
+    EXPECT_EQ(line["width"], 84);
+}
+
+TEST_F(AnalysisCommands, FindSaysWhenItFindsNothingAndGoesOnPastAFileItCannotRead)
+{
+    WriteBytes(folder / "noise.bin", RandomBytes(3000, 5));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"find", "noise.bin"},
+                                                 {"find", "noise.bin", "--json"},
+                                                 {"find", "dump.bin", "--min-length", "4096"}}) {
+        const CliRun run = RunCli(args, folder);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarrow-cli: found no picture or font of " +
+                               std::string(args.size() == 4 ? "4096" : "64") + " bytes or more in " + args[1] + "\n");
+    }
+    const CliRun two = RunCli({"find", "noise.bin", "noise.bin"}, folder);
+    EXPECT_EQ(two.err, "quarrow-cli: found no picture or font of 64 bytes or more in 2 files\n");
+
+    const CliRun missing = RunCli({"find", "none.bin", "dump.bin", "--json"}, folder);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "quarrow-cli: none.bin: No such file or directory\n");
+    EXPECT_EQ(nlohmann::json::parse(missing.out)["file"], "dump.bin");
+}
+
 struct AnalysisFailure {
     const char* name;
     std::vector<std::string> args;
@@ -130,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli widths --help)"},
         AnalysisFailure{"WidthsMissingFile", {"widths", "none.bin"}, 1, "none.bin: No such file or directory"},
-        AnalysisFailure{"FindOfDirectory", {"find", "."}, 1, ".: is a directory, not a dump"},
+        AnalysisFailure{"FindWithoutFile", {"find", "--json"}, 2, "FILE is required (see quarrow-cli find --help)"},
         AnalysisFailure{"OffsetWithoutDigit", {"widths", "in.bin", "--offset", "zz"}, 2,
                         "--offset: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
                         " (see quarrow-cli widths --help)"},
