@@ -97,9 +97,9 @@ int PrintRegions(const FindCommandOptions& options)
     });
     std::fflush(stdout);
     if (files.empty() && !failed)
-        std::fprintf(stderr, "quarrow-cli: found no file to search below %s\n", options.paths.front().c_str());
+        std::fprintf(stderr, "quarrow-cli: note: found no file to search below %s\n", options.paths.front().c_str());
     else if (searched > 0 && found == 0)
-        std::fprintf(stderr, "quarrow-cli: found no picture or font of %d bytes or more in %s\n",
+        std::fprintf(stderr, "quarrow-cli: note: found no picture or font of %d bytes or more in %s\n",
                      options.find.minLength, SearchedText(files, searched).c_str());
     return failed ? EXIT_FILE_FAILED : EXIT_DONE;
 }

@@ -104,6 +104,8 @@ int WriteSheet(const SheetOptions& options)
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
     const SheetPlan plan =
         PlanSheet(options.view, static_cast<uint32_t>(options.from), options.to ? static_cast<uint32_t>(*options.to) : dumpSize, dumpSize);
+    if (const auto outside = CheckOffsetInDump("--from", options.from, dumpSize, options.file))
+        std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
     if (plan.stepsByColumn)
         std::cerr << "quarrow-cli: note: at width " << options.view.width
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step

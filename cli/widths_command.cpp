@@ -39,7 +39,8 @@ int PrintWidths(const WidthsOptions& options)
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
         return ReportFailure(error);
-    if (const auto outside = CheckOffsetInDump("--offset", options.offset, static_cast<uint32_t>(dump.size), options.file))
+    if (const auto outside =
+            CheckOffsetInDump("--offset", options.offset, static_cast<uint32_t>(dump.size), options.file))
         return ReportFailure(*outside);
     const uint32_t offset = static_cast<uint32_t>(options.offset);
     const std::span<const uint8_t> bytes(dump.data.get() + offset,

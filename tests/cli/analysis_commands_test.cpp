@@ -151,11 +151,11 @@ TEST_F(AnalysisCommands, FindSaysWhenItFindsNothingAndGoesOnPastAFileItCannotRea
         const CliRun run = RunCli(args, folder);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "quarrow-cli: found no picture or font of " +
+        EXPECT_EQ(run.err, "quarrow-cli: note: found no picture or font of " +
                                std::string(args.size() == 4 ? "4096" : "64") + " bytes or more in " + args[1] + "\n");
     }
     const CliRun two = RunCli({"find", "noise.bin", "noise.bin"}, folder);
-    EXPECT_EQ(two.err, "quarrow-cli: found no picture or font of 64 bytes or more in 2 files\n");
+    EXPECT_EQ(two.err, "quarrow-cli: note: found no picture or font of 64 bytes or more in 2 files\n");
 
     const CliRun missing = RunCli({"find", "none.bin", "dump.bin", "--json"}, folder);
     EXPECT_EQ(missing.status, 1);
