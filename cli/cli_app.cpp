@@ -16,6 +16,7 @@ std::unique_ptr<CLI::App> MakeCliApp()
                 "  quarrow-cli page samples/demo.fls -o demo.png\n"
                 "  quarrow-cli page dump.bin --offset 7BC0 --width 96 --scale 3 -o logo.png\n"
                 "  quarrow-cli sheet samples/demo.fls -o demo-sheet   # then open demo-sheet/index.html\n"
+                "  quarrow-cli find samples/demo.fls\n"
                 "\n"
                 "Offsets are hexadecimal as the viewer's Go to takes them, widths decimal as its Width takes them.\n"
                 "Exit status: 0 done; 1 a file could not be read or written (nothing is left behind);\n"

@@ -124,8 +124,8 @@ void AddFindCommand(CLI::App& app)
     find->add_option("FILE", options->paths, "the dumps to read; a folder is searched with all the files below it")
         ->required();
     find->add_flag("--json", options->json,
-                   "one JSON object a line: {\"offset\": 29440, \"length\": 3072, \"width\": 96, \"layout\": "
-                   "\"byte\", \"kind\": \"image\", \"score\": 0.87}");
+                   "one JSON object a line, led by \"file\" with several files: {\"offset\":29440,\"length\":3072,"
+                   "\"width\":96,\"layout\":\"byte\",\"kind\":\"image\",\"score\":0.87}");
     find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 64)")
         ->type_name("N")
         ->check(WholeNumber(1, INT32_MAX));

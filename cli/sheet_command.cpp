@@ -145,7 +145,7 @@ void AddSheetCommand(CLI::App& app)
     AddLayoutOption(*sheet, options->view.layout);
     AddOffsetOption(*sheet, "--from", options->from, "the first page's offset, hexadecimal as Go to takes it (default 0)");
     AddOffsetOption(*sheet, "--to", options->to,
-                    "no page starts at or after this offset, hexadecimal (default: the end of the dump)");
+                    "no page starts at or after this offset, hexadecimal; above --from (default: the end of the dump)");
     AddScaleOption(*sheet, options->scale);
     sheet->add_option("--jobs", options->jobs, "pages painted and encoded at once (default: one per core)")
         ->type_name("N")

@@ -65,7 +65,7 @@ void AddWidthsCommand(CLI::App& app)
     widths->footer("Prints WIDTH SCORE lines, best first; a score is in [0, 1]. A width means what it means in the "
                    "viewer: cells per row, in the packed layout pixels per row (two per cell).\n\n"
                    "Examples:\n"
-                   "  quarrow-cli widths samples/demo.fls --offset 7300\n"
+                   "  quarrow-cli widths samples/demo.fls --offset 20 --length 640\n"
                    "  quarrow-cli widths dump.bin --offset 0x1F000 --length 1536 --layout packed --top 3 --json");
     widths->add_option("FILE", options->file, "the dump to read")->required();
     AddOffsetOption(*widths, "--offset", options->offset,
@@ -77,6 +77,6 @@ void AddWidthsCommand(CLI::App& app)
     widths->add_option("--top", options->top, "how many widths to print (default 5)")
         ->type_name("K")
         ->check(WholeNumber(1, INT32_MAX));
-    widths->add_flag("--json", options->json, "one JSON object a line: {\"width\": 128, \"score\": 0.91}");
+    widths->add_flag("--json", options->json, "one JSON object a line: {\"width\":128,\"score\":0.91}");
     SetCommandWork(*widths, [options] { return PrintWidths(*options); });
 }
