@@ -9,11 +9,13 @@
 namespace {
 
 // Text as roff shows it literally: backslashes and dashes escaped, no line taken for a request.
+// A line may break after a comma inside a word, as in a JSON sample longer than the page is wide.
 std::string Roff(const std::string& text)
 {
     std::string out;
     bool lineStart = true;
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (lineStart && (c == '.' || c == '\''))
             out += "\\&";
         if (c == '\\')
@@ -22,6 +24,8 @@ std::string Roff(const std::string& text)
             out += "\\-";
         else
             out += c;
+        if (c == ',' && i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != '\n')
+            out += "\\:";
         lineStart = c == '\n';
     }
     return out;
@@ -89,7 +93,7 @@ void WriteOptions(const CLI::App& command, std::ostream& out)
             names += (names.empty() ? "" : ", ") + ("\\fB" + Roff("--" + name) + "\\fR");
         if (names.empty())
             names = "\\fI" + Roff(option->get_name()) + "\\fR";
-        else if (option->get_type_size() > 0)
+        else if (!option->get_type_name().empty())
             names += " \\fI" + Roff(option->get_type_name()) + "\\fR";
         out << ".TP\n" << names << '\n' << Roff(option->get_description()) << '\n';
     }
@@ -109,6 +113,9 @@ void WriteManPage(const CLI::App& app, std::ostream& out)
     const std::vector<const CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
 
     out << ".TH " << Roff(title) << " 1 \"\" \"" << Roff(name + " " QUARROW_VERSION) << "\" \"User Commands\"\n"
+        // Left-aligned and unhyphenated, so that a long JSON sample or option name stays whole and
+        // its line need not be stretched.
+        << ".ad l\n.nh\n"
         << ".SH NAME\n" << Roff(name) << " \\- " << Roff(summary) << '\n' << ".SH SYNOPSIS\n";
     for (const CLI::App* command : commands)
         out << ".B " << Roff(name + " " + command->get_name()) << '\n' << Roff(Synopsis(*command)) << "\n.br\n";
