@@ -26,5 +26,8 @@ std::unique_ptr<CLI::App> MakeCliApp()
     AddSheetCommand(*app);
     AddWidthsCommand(*app);
     AddFindCommand(*app);
+    app->get_formatter()->label("SUBCOMMAND", "COMMAND");
+    for (CLI::App* command : app->get_subcommands([](CLI::App*) { return true; }))
+        command->group("Commands");
     return app;
 }

@@ -113,8 +113,8 @@ void WriteManPage(const CLI::App& app, std::ostream& out)
     const std::vector<const CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
 
     out << ".TH " << Roff(title) << " 1 \"\" \"" << Roff(name + " " QUARROW_VERSION) << "\" \"User Commands\"\n"
-        // Left-aligned and unhyphenated, so that a long JSON sample or option name stays whole and
-        // its line need not be stretched.
+        // Left-aligned and unhyphenated: a line holding a long JSON sample need not be stretched,
+        // and no option name is split.
         << ".ad l\n.nh\n"
         << ".SH NAME\n" << Roff(name) << " \\- " << Roff(summary) << '\n' << ".SH SYNOPSIS\n";
     for (const CLI::App* command : commands)

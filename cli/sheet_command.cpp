@@ -6,6 +6,7 @@
 #include "sheet_index.h"
 #include "sheet_pages.h"
 #include "sheet_plan.h"
+#include "usage_messages.h"
 #include "view_options.h"
 
 #include <filesystem>
@@ -89,10 +90,8 @@ bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, 
 
 int WriteSheet(const SheetOptions& options)
 {
-    if (const auto empty = CheckPageSpan(options.from, options.to)) {
-        ReportFailure(*empty);
-        return EXIT_USAGE;
-    }
+    if (const auto empty = CheckPageSpan(options.from, options.to))
+        return ReportUsageError("sheet", *empty);
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
@@ -102,8 +101,8 @@ int WriteSheet(const SheetOptions& options)
         return ReportFailure(error);
 
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
-    const SheetPlan plan =
-        PlanSheet(options.view, static_cast<uint32_t>(options.from), options.to ? static_cast<uint32_t>(*options.to) : dumpSize, dumpSize);
+    const uint32_t end = options.to ? static_cast<uint32_t>(*options.to) : dumpSize;
+    const SheetPlan plan = PlanSheet(options.view, static_cast<uint32_t>(options.from), end, dumpSize);
     if (const auto outside = CheckOffsetInDump("--from", options.from, dumpSize, options.file))
         std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
     if (plan.stepsByColumn)

@@ -1,5 +1,7 @@
 #include "usage_messages.h"
 
+#include "exit_status.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -19,7 +21,8 @@ size_t EditDistance(const std::string& from, const std::string& to)
         d[0][j] = j;
     for (size_t i = 1; i <= from.size(); ++i)
         for (size_t j = 1; j <= to.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(from[i - 1], to[j - 1]) ? 0 : 1)});
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(from[i - 1], to[j - 1]) ? 0 : 1)});
             if (i > 1 && j > 1 && same(from[i - 1], to[j - 2]) && same(from[i - 2], to[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
@@ -112,4 +115,10 @@ std::string DescribeUsageError(const CLI::App& app, const CLI::ParseError& error
     const CLI::App* command = chosen.empty() ? nullptr : chosen.front();
     return Message(app, command, error) + " (see quarrow-cli " + (command ? command->get_name() + " " : "") +
            "--help)";
+}
+
+int ReportUsageError(const std::string& command, const std::string& message)
+{
+    ReportFailure(message + " (see quarrow-cli " + command + " --help)");
+    return EXIT_USAGE;
 }

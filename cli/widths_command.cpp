@@ -4,6 +4,7 @@
 #include "exit_status.h"
 #include "page_painter.h"
 #include "score_output.h"
+#include "usage_messages.h"
 #include "view_options.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -31,10 +32,9 @@ struct WidthsOptions {
 
 int PrintWidths(const WidthsOptions& options)
 {
-    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED) {
-        ReportFailure("--layout " + std::to_string(options.layout) + " draws nothing, so no width reads upright");
-        return EXIT_USAGE;
-    }
+    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED)
+        return ReportUsageError("widths", "--layout " + std::to_string(options.layout) +
+                                              " draws nothing, so no width reads upright");
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))

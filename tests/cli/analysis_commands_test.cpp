@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
         AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
-                        "--layout 2 draws nothing, so no width reads upright"},
+                        "--layout 2 draws nothing, so no width reads upright (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
                         "--top: \"0\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,

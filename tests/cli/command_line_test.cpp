@@ -80,9 +80,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
     FailureCase{"NoJobs", {"sheet", "in.bin", "--jobs", "0", "-o", "out"}, 2,
                 "--jobs: \"0\" is not a whole number from 1 to 1024 (see quarrow-cli sheet --help)"},
     FailureCase{"SheetFromAtTo", {"sheet", "in.bin", "--from", "100", "--to", "0x100", "-o", "out"}, 2,
-                "--from 000100h is not below --to 000100h, so no page starts between them"},
+                "--from 000100h is not below --to 000100h, so no page starts between them"
+                " (see quarrow-cli sheet --help)"},
     FailureCase{"SheetFromPastTo", {"sheet", "in.bin", "--from", "-1", "--to", "10", "-o", "out"}, 2,
-                "--from FFFFFFFFh is not below --to 000010h, so no page starts between them"},
+                "--from FFFFFFFFh is not below --to 000010h, so no page starts between them"
+                " (see quarrow-cli sheet --help)"},
     FailureCase{"MissingFile", {"page", "none.bin", "-o", "a.png"}, 1, "none.bin: No such file or directory"},
     FailureCase{"Directory", {"sheet", "dir", "-o", "out"}, 1, "dir: is a directory, not a dump"},
     FailureCase{"TooLong", {"page", "big.bin", "-o", "a.png"}, 1,

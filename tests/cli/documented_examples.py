@@ -64,7 +64,7 @@ def check_readme(cli, readme, samples, work):
 def help_examples(cli):
     """(command, example) for every line under "Examples:" in the top-level and each command's help."""
     top = subprocess.run([cli, "--help"], stdout=subprocess.PIPE, text=True, check=True).stdout
-    commands = re.findall(r"^  (\S+) ", top.split("Subcommands:\n", 1)[1].split("\n\n", 1)[0], re.M)
+    commands = re.findall(r"^  (\S+) ", top.split("Commands:\n", 1)[1].split("\n\n", 1)[0], re.M)
     examples = []
     for args in [[]] + [[command] for command in commands]:
         text = subprocess.run([cli] + args + ["--help"], stdout=subprocess.PIPE, text=True, check=True).stdout

@@ -54,7 +54,7 @@ def main():
     if rendered.returncode != 0 or not re.search(r"^NAME\n +quarrow-cli +- ", text, re.M):
         failures.append(f"man -l exits {rendered.returncode}:\n{rendered.stderr}{text[:400]}")
     top = run([cli, "--help"], check=True).stdout
-    commands = re.findall(r"^  (\S+) ", top.split("Subcommands:\n", 1)[1].split("\n\n", 1)[0], re.M)
+    commands = re.findall(r"^  (\S+) ", top.split("Commands:\n", 1)[1].split("\n\n", 1)[0], re.M)
     for command in commands:
         section = re.search(rf"^   quarrow-cli {command} .*?(?=^   quarrow-cli |^EXAMPLES)", text, re.M | re.S)
         if not section:
