@@ -44,7 +44,8 @@ void PrintRegion(const std::string& file, const FoundRegion& region, bool json, 
         line.update(nlohmann::ordered_json{{"offset", region.offset}, {"length", region.length},
                                            {"width", region.width}, {"layout", LayoutName(region.layout)},
                                            {"kind", RegionKindName(region.kind)}, {"score", RoundScore(region.score)}});
-        std::printf("%s\n", line.dump().c_str());
+        // A file name need not be UTF-8, which JSON text must be: its stray bytes become U+FFFD.
+        std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return;
     }
     if (!table.headed) {

@@ -134,12 +134,17 @@ TEST_F(AnalysisCommands, FindWalksFoldersInOrderAndNamesTheFileOnEachLine)
                             "shelf/b/logo.bin  " + region + "\n"
                             "dump.bin          " + region + "\n");
     }
-    const CliRun json = RunCli({"find", "shelf", "--json"}, folder);
-    EXPECT_EQ(json.status, 0);
-    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(json.out);
+    // A name that is not UTF-8 is written into the JSON with U+FFFD in place of its stray byte.
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo\xff.bin");
+    const CliRun json = RunCli({"find", "shelf", "--json", "--jobs", "2"}, folder);
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out;
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(objects[0]);
     EXPECT_EQ(line.begin().key(), "file");
     EXPECT_EQ(line["file"], "shelf/b/logo.bin");
     EXPECT_EQ(line["width"], 84);
+    EXPECT_EQ(nlohmann::json::parse(objects[1])["file"], "shelf/b/logo\xef\xbf\xbd.bin");
 }
 
 TEST_F(AnalysisCommands, FindSaysWhenItFindsNothingAndGoesOnPastAFileItCannotRead)
