@@ -13,7 +13,8 @@ import shlex
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from help_text import listed_commands
 
 DUMP_BYTES = 256 * 1024
 
@@ -63,8 +64,7 @@ def check_readme(cli, readme, samples, work):
 
 def help_examples(cli):
     """(command, example) for every line under "Examples:" in the top-level and each command's help."""
-    top = subprocess.run([cli, "--help"], stdout=subprocess.PIPE, text=True, check=True).stdout
-    commands = re.findall(r"^  (\S+) ", top.split("Commands:\n", 1)[1].split("\n\n", 1)[0], re.M)
+    commands = listed_commands(cli)
     examples = []
     for args in [[]] + [[command] for command in commands]:
         text = subprocess.run([cli] + args + ["--help"], stdout=subprocess.PIPE, text=True, check=True).stdout

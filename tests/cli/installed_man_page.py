@@ -10,6 +10,8 @@ import shutil
 import subprocess
 import sys
 
+from help_text import listed_commands
+
 
 def run(args, **kwargs):
     return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
@@ -53,9 +55,7 @@ def main():
     text = rendered.stdout
     if rendered.returncode != 0 or not re.search(r"^NAME\n +quarrow-cli +- ", text, re.M):
         failures.append(f"man -l exits {rendered.returncode}:\n{rendered.stderr}{text[:400]}")
-    top = run([cli, "--help"], check=True).stdout
-    commands = re.findall(r"^  (\S+) ", top.split("Commands:\n", 1)[1].split("\n\n", 1)[0], re.M)
-    for command in commands:
+    for command in listed_commands(cli):
         section = re.search(rf"^   quarrow-cli {command} .*?(?=^   quarrow-cli |^EXAMPLES)", text, re.M | re.S)
         if not section:
             failures.append(f"the man page has no section for {command}")
