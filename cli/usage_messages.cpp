@@ -75,22 +75,46 @@ std::string Suggestion(const std::string& typed, const std::vector<std::string>&
     return nearest.empty() ? "" : "; did you mean " + nearest + "?";
 }
 
-std::string JoinedNames(const std::vector<std::string>& names)
+std::string JoinedNames(const std::vector<std::string>& names, const std::string& last)
 {
     std::string text;
     for (size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+        text += (i == 0 ? "" : i + 1 == names.size() ? " " + last + " " : ", ") + names[i];
     return text;
+}
+
+// The other commands that take an option by this name, as in "; find and widths take it".
+std::string OthersTaking(const CLI::App& app, const CLI::App& command, const std::string& typed)
+{
+    const std::string option = typed.substr(0, typed.find('='));
+    std::vector<std::string> takers;
+    for (const std::string& name : CommandNames(app)) {
+        const std::vector<std::string> options = OptionNames(*app.get_subcommand(name));
+        if (name != command.get_name() && std::find(options.begin(), options.end(), option) != options.end())
+            takers.push_back(name);
+    }
+    if (takers.empty())
+        return "";
+    return "; " + JoinedNames(takers, "and") + (takers.size() == 1 ? " takes it" : " take it");
 }
 
 std::string Unexpected(const CLI::App& app, const CLI::App* command, const std::string& word)
 {
-    const std::string where = command ? command->get_name() : "quarrow-cli";
-    if (word.starts_with('-') && word.size() > 1)
-        return word + " is not an option of " + where + Suggestion(word, OptionNames(command ? *command : app));
-    if (!command)
-        return word + " is not a quarrow-cli command" + Suggestion(word, CommandNames(app));
-    return word + " is one argument too many for " + where;
+    if (word.starts_with('-') && word.size() > 1) {
+        if (!command)
+            return word + " is not an option of quarrow-cli" + Suggestion(word, OptionNames(app));
+        const std::string suggestion = Suggestion(word, OptionNames(*command));
+        return word + " is not an option of " + command->get_name() +
+               (suggestion.empty() ? OthersTaking(app, *command, word) : suggestion);
+    }
+    if (!command) {
+        // "help" and "version" are meant as the options.
+        std::vector<std::string> names = CommandNames(app);
+        const std::vector<std::string> options = OptionNames(app);
+        names.insert(names.end(), options.begin(), options.end());
+        return word + " is not a quarrow-cli command" + Suggestion(word, names);
+    }
+    return word + " is one argument too many for " + command->get_name();
 }
 
 std::string Message(const CLI::App& app, const CLI::App* command, const CLI::ParseError& error)
@@ -100,10 +124,15 @@ std::string Message(const CLI::App& app, const CLI::App* command, const CLI::Par
     if (!remaining.empty())
         return Unexpected(app, command, remaining.front());
     if (!command && dynamic_cast<const CLI::RequiredError*>(&error))
-        return "a command is needed: " + JoinedNames(CommandNames(app));
+        return "a command is needed: " + JoinedNames(CommandNames(app), "or");
     const std::string what = error.what();
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && what.ends_with(" missing"))
-        return what.substr(0, what.find(':')) + " needs a value";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        const std::string option = what.substr(0, what.find(':'));
+        if (what.ends_with(" missing"))
+            return option + " needs a value";
+        if (what.find(": At Most ") != std::string::npos)
+            return option + " is given more than once";
+    }
     return what;
 }
 
