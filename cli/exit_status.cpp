@@ -1,5 +1,7 @@
 #include "exit_status.h"
 
+#include "usage_messages.h"
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -31,13 +33,7 @@ int RunApp(CLI::App& app, int argc, const char* const* argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        // Without a command CLI11 keeps the unknown word among the remaining arguments.
-        const std::vector<std::string> remaining = app.remaining();
-        std::string message = e.what();
-        if (app.get_subcommands().empty() && !remaining.empty())
-            message = remaining.front() + (remaining.front().starts_with('-') ? " is not an option of quarrow-cli"
-                                                                               : " is not a quarrow-cli command");
-        ReportFailure(message + " (see quarrow-cli --help)");
+        ReportFailure(DescribeUsageError(app, e));
         return EXIT_USAGE;
     } catch (const std::exception& e) {
         return ReportFailure(e.what());

@@ -6,6 +6,7 @@
 #include "png_writer.h"
 #include "view_options.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ int WritePage(const PageOptions& options)
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
         return ReportFailure(error);
+    if (const auto outside =
+            CheckOffsetInDump("--offset", options.view.offset, static_cast<uint32_t>(dump.size), options.file))
+        std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
     OneBitPicture picture;
     PaintPicture(options.view, dump, picture);
     if (!WritePng(picture, options.scale, options.output, error))

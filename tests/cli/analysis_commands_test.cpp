@@ -6,8 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -161,6 +166,63 @@ TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
     EXPECT_NE(index.find("<figure id=\"page-00000000\">"), std::string::npos);
 }
 
+// A shelf of dumps: the picture's dump in two places, one of them hidden, noise, and what a
+// walk must not read: a link that loops, a link to the picture and a pipe that would block.
+TEST_F(AnalysisCommands, FindWalksFoldersInOrderAndNamesTheFileOnEachLine)
+{
+    fs::create_directories(folder / "shelf" / "b" / ".cache");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo.bin");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / ".cache" / "logo.bin");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / ".logo.bin");
+    WriteBytes(folder / "shelf" / "a.bin", RandomBytes(3000, 5));
+    fs::create_directory_symlink("..", folder / "shelf" / "b" / "up");
+    fs::create_symlink("logo.bin", folder / "shelf" / "b" / "link.bin");
+    ASSERT_EQ(mkfifo((folder / "shelf" / "pipe").c_str(), 0600), 0);
+
+    const CliRun alone = RunCli({"find", "dump.bin"}, folder);
+    const std::string region = Lines(alone.out).at(1);
+    for (const char* jobs : {"1", "3"}) {
+        const CliRun text = RunCli({"find", "shelf", "dump.bin", "--jobs", jobs}, folder);
+        EXPECT_EQ(text.status, 0);
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.out, "file              offset        length  width  layout  kind   score\n"
+                            "shelf/b/logo.bin  " + region + "\n"
+                            "dump.bin          " + region + "\n");
+    }
+    // A name that is not UTF-8 is written into the JSON with U+FFFD in place of its stray byte.
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo\xff.bin");
+    const CliRun json = RunCli({"find", "shelf", "--json", "--jobs", "2"}, folder);
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out;
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(objects[0]);
+    EXPECT_EQ(line.begin().key(), "file");
+    EXPECT_EQ(line["file"], "shelf/b/logo.bin");
+    EXPECT_EQ(line["width"], 84);
+    EXPECT_EQ(nlohmann::json::parse(objects[1])["file"], "shelf/b/logo\xef\xbf\xbd.bin");
+}
+
+TEST_F(AnalysisCommands, FindSaysWhenItFindsNothingAndGoesOnPastAFileItCannotRead)
+{
+    WriteBytes(folder / "noise.bin", RandomBytes(3000, 5));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"find", "noise.bin"},
+                                                 {"find", "noise.bin", "--json"},
+                                                 {"find", "dump.bin", "--min-length", "4096"}}) {
+        const CliRun run = RunCli(args, folder);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarrow-cli: note: found no picture or font of " +
+                               std::string(args.size() == 4 ? "4096" : "64") + " bytes or more in " + args[1] + "\n");
+    }
+    const CliRun two = RunCli({"find", "noise.bin", "noise.bin"}, folder);
+    EXPECT_EQ(two.err, "quarrow-cli: note: found no picture or font of 64 bytes or more in 2 files\n");
+
+    const CliRun missing = RunCli({"find", "none.bin", "dump.bin", "--json"}, folder);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "quarrow-cli: none.bin: No such file or directory\n");
+    EXPECT_EQ(nlohmann::json::parse(missing.out)["file"], "dump.bin");
+}
+
 struct AnalysisFailure {
     const char* name;
     std::vector<std::string> args;
@@ -183,12 +245,12 @@ TEST_P(AnalysisFailures, SayWhatIsWrongOnOneLine)
 INSTANTIATE_TEST_SUITE_P(
     AnalysisCommands, AnalysisFailures,
     testing::Values(
-        AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli --help)"},
+        AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli widths --help)"},
         AnalysisFailure{"WidthsMissingFile", {"widths", "none.bin"}, 1, "none.bin: No such file or directory"},
-        AnalysisFailure{"FindOfDirectory", {"find", "."}, 1, ".: is a directory, not a dump"},
+        AnalysisFailure{"FindWithoutFile", {"find", "--json"}, 2, "FILE is required (see quarrow-cli find --help)"},
         AnalysisFailure{"OffsetWithoutDigit", {"widths", "in.bin", "--offset", "zz"}, 2,
                         "--offset: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
-                        " (see quarrow-cli --help)"},
+                        " (see quarrow-cli widths --help)"},
         AnalysisFailure{"OffsetAtEnd", {"widths", "in.bin", "--offset", "3E8"}, 1,
                         "--offset 0003E8h is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
@@ -196,18 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
         AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
-                        "--layout 2 draws nothing, so no width reads upright"},
+                        "--layout 2 draws nothing, so no width reads upright (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
-                        "--top: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--top: \"0\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,
-                        "--length: Value 4k not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--length: \"4k\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoMinLength", {"find", "in.bin", "--min-length", "0"}, 2,
-                        "--min-length: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--min-length: \"0\" is not a whole number of 1 or more (see quarrow-cli find --help)"},
         AnalysisFailure{"ExplainPastEnd", {"find", "in.bin", "--explain", "3E8"}, 1,
                         "--explain 0003E8h is at or past the end of in.bin (1000 bytes)"},
         AnalysisFailure{"ExplainWithoutDigit", {"find", "in.bin", "--explain", "zz"}, 2,
                         "--explain: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
-                        " (see quarrow-cli --help)"}),
+                        " (see quarrow-cli find --help)"}),
     [](const testing::TestParamInfo<AnalysisFailure>& info) { return info.param.name; });
 
 }
