@@ -189,6 +189,8 @@ std::vector<ReliabilityCase> Cases()
          "quarrow-cli: out.png: File too large", {}},
         {"SheetOnAFullDisk", none, {"sheet", "in.bin", "--jobs", "1", "-o", "out"}, OnAFullDisk(), {}, {1},
          "quarrow-cli: out/page-00000000.png: File too large", {}},
+        {"SheetThroughALinkToNothing", [](const fs::path& folder) { fs::create_symlink("nowhere", folder / "link"); },
+         {"sheet", "in.bin", "-o", "link"}, {}, {}, {1}, "link: is a link to nothing", {}},
         {"SheetThroughALinkToAnEmptyFolder", emptyFolderLink, {"sheet", "in.bin", "-o", "link"}, {}, {}, {0}, "", {}},
         {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFF0", "--to", "FFFFFFFF", "-o", "out"}, {}, {},
          {0}, "", {"out"}},
