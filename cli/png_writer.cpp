@@ -7,10 +7,25 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
+
+// Where the encoder's bytes go, and why the first write that failed did.
+struct FileSink {
+    std::FILE* file;
+    int failure = 0;
+};
+
+int WriteToFile(spng_ctx*, void* user, void* data, size_t length)
+{
+    FileSink& sink = *static_cast<FileSink*>(user);
+    errno = 0;
+    if (std::fwrite(data, 1, length, sink.file) == length)
+        return 0;
+    sink.failure = errno != 0 ? errno : EIO;
+    return SPNG_IO_ERROR;
+}
 
 struct SpngContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -55,7 +70,8 @@ bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::strin
     ihdr.height = picture.height * static_cast<uint32_t>(scale);
     ihdr.bit_depth = oneBit ? 1 : 8;
     ihdr.color_type = oneBit ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
-    int status = spng_set_png_file(ctx.get(), out);
+    FileSink sink{out};
+    int status = spng_set_png_stream(ctx.get(), WriteToFile, &sink);
     if (status == 0)
         status = spng_set_ihdr(ctx.get(), &ihdr);
     // Filters do not help one-bit rows, as the PNG format itself advises.
@@ -80,7 +96,7 @@ bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::strin
             status = spng_encode_row(ctx.get(), row, wideBytes);
     }
     if (status != 0 && status != SPNG_EOI) {
-        error = spng_strerror(status);
+        error = sink.failure != 0 ? std::strerror(sink.failure) : spng_strerror(status);
         return false;
     }
     return true;
@@ -89,35 +105,4 @@ bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::strin
 bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
 {
     return EncodePng(RowsOf(picture), scale, out, error);
-}
-
-bool WritePng(const PngRows& picture, int32_t scale, const std::string& path, std::string& error)
-{
-    const std::string temporary = path + ".part" + std::to_string(std::random_device{}());
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string encodeError;
-    bool written = EncodePng(picture, scale, out, encodeError);
-    errno = 0;
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        encodeError = std::strerror(errno);
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        encodeError = std::strerror(errno);
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        error = path + ": " + encodeError;
-    }
-    return written;
-}
-
-bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
-{
-    return WritePng(RowsOf(picture), scale, path, error);
 }

@@ -3,6 +3,7 @@
 #include "layout.h"
 #include "one_bit_picture.h"
 #include "png_writer.h"
+#include "sheet_pages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,9 +39,10 @@ bool WriteRegionPicture(const FoundRegion& region, const DumpBuffer& dump, const
         DrawRegion(std::span<const uint8_t>(dump.data.get(), static_cast<size_t>(dump.size)), PictureShape(region));
     const size_t rowBytes = (static_cast<size_t>(picture.width) + 7) / 8;
     const std::vector<uint8_t> bits = OneBitRows(picture, rowBytes);
-    return WritePng(PngRows{static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
-                            PngColours::OneBit, bits.data(), rowBytes},
-                    1, folder + "/" + RegionPictureName(region), error);
+    return WritePngInside(folder, RegionPictureName(region),
+                          PngRows{static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
+                                  PngColours::OneBit, bits.data(), rowBytes},
+                          1, error);
 }
 
 }
@@ -96,7 +98,7 @@ bool WriteRegionFiles(const std::vector<FoundRegion>& regions, const DumpBuffer&
     OneBitPicture page;
     for (const FoundRegion& region : regions) {
         PaintPicture(RegionView(region), dump, page);
-        if (!WritePng(page, 1, folder + "/" + RegionPageName(region), error) ||
+        if (!WritePngInside(folder, RegionPageName(region), RowsOf(page), 1, error) ||
             !WriteRegionPicture(region, dump, folder, error))
             return false;
     }

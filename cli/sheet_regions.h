@@ -23,6 +23,7 @@ ViewState RegionView(const FoundRegion& region);
 // picture; the last row counts when the region reaches into it.
 std::vector<PixelRect> RegionOutline(const FoundRegion& region);
 
-// Writes both files of every region into folder; stops at the first failure with error set.
+// Writes both files of every region into the sheet's temporary folder; stops at the first
+// failure with error set, naming the file.
 bool WriteRegionFiles(const std::vector<FoundRegion>& regions, const DumpBuffer& dump, const std::string& folder,
                       std::string& error);

@@ -7,21 +7,52 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
-CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
+
+bool HasEnded(int pid)
 {
-    return FinishCli(StartCli(args, folder), folder);
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-int StartCli(const std::vector<std::string>& args, const fs::path& folder)
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder, const CliStart& start)
+{
+    return FinishCli(StartCli(args, folder, start), folder);
+}
+
+bool WaitWhileRunning(int pid, const std::function<bool()>& reached)
+{
+    const Clock::time_point limit = Clock::now() + CLI_TIME_LIMIT;
+    while (Clock::now() < limit) {
+        if (reached())
+            return true;
+        if (HasEnded(pid))
+            return false;
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+    return false;
+}
+
+int StartCli(const std::vector<std::string>& args, const fs::path& folder, const CliStart& start)
 {
     const fs::path outPath = folder / "run.out";
     const fs::path errPath = folder / "run.err";
@@ -34,14 +65,34 @@ int StartCli(const std::vector<std::string>& args, const fs::path& folder)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string out = start.standardOutput.empty() ? outPath.string() : start.standardOutput;
+    int closedPipe[2] = {-1, -1};
+    if (start.outputToClosedPipe && pipe(closedPipe) == 0) {
+        close(closedPipe[0]);
+        posix_spawn_file_actions_adddup2(&actions, closedPipe[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The run's relative paths are the test folder's, as a user's are their shell's.
-    const fs::path previous = fs::current_path();
+    const fs::path caller = fs::current_path();
     fs::current_path(folder);
+    // A spawned program keeps the signals its parent ignores.
+    void (*previous)(int) = start.ignoredSignal != 0 ? signal(start.ignoredSignal, SIG_IGN) : SIG_ERR;
+    rlimit fileSize = {};
+    getrlimit(RLIMIT_FSIZE, &fileSize);
+    if (start.fileSizeLimit != 0) {
+        const rlimit limited = {start.fileSizeLimit, fileSize.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    fs::current_path(previous);
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+    if (previous != SIG_ERR)
+        signal(start.ignoredSignal, previous);
+    if (closedPipe[1] >= 0)
+        close(closedPipe[1]);
+    fs::current_path(caller);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
@@ -51,9 +102,15 @@ CliRun FinishCli(int pid, const fs::path& folder)
     const fs::path outPath = folder / "run.out";
     const fs::path errPath = folder / "run.err";
     CliRun run;
+    if (pid > 0 && !WaitWhileRunning(pid, [] { return false; }) && !HasEnded(pid))
+        kill(pid, SIGKILL);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+            run.status = 128 + WTERMSIG(status);
+    }
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);
     fs::remove(outPath);

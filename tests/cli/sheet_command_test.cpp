@@ -3,10 +3,6 @@
 #include "dump_fixture.h"
 
 #include <cstdio>
-#include <chrono>
-#include <thread>
-
-#include <signal.h>
 
 namespace fs = std::filesystem;
 
@@ -72,32 +68,10 @@ INSTANTIATE_TEST_SUITE_P(SheetCommand, Sheets, testing::Values(
     SheetCase{"FromAndTo", {"--width", "63"}, {"--from", "100", "--to", "7CC1"}, {0x100, 0x100 + 9 * 63 * 55}, ""},
     SheetCase{"PackedWidthOne", {"--layout", "packed", "--width", "1"}, {"--to", "4000"}, {0, 124 * 55, 2 * 124 * 55},
               ""},
-    SheetCase{"FromPastTheEnd", {}, {"--from", "20000"}, {0x20000}, ""},
+    SheetCase{"FromPastTheEnd", {}, {"--from", "20000"}, {0x20000},
+              "quarrow-cli: note: --from 020000h is at or past the end of in.bin (100000 bytes), where the viewer "
+              "draws nothing; the page is blank\n"},
     SheetCase{"WidthWithoutWholeColumn", {"--width", "700"}, {}, {0, 38500, 77000}, NO_WHOLE_COLUMN}
 ), [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
-
-// A sheet stopped half way leaves nothing behind.
-TEST_F(CliTest, InterruptedSheetRemovesItsFolder)
-{
-    WriteBytes(folder / "in.bin", RandomBytes(16 << 20, 10));
-    const int pid = StartCli({"sheet", "in.bin", "--jobs", "1", "-o", "out"}, folder);
-    ASSERT_GT(pid, 0);
-    // Polls until the first page is written, or the sheet is done, which the test then reports.
-    const auto started = [&] {
-        for (const std::string& name : FolderNames(folder))
-            if (name == "out" || (name.starts_with("out.part") && !fs::is_empty(folder / name)))
-                return true;
-        return false;
-    };
-    while (!started())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGTERM);
-
-    const CliRun run = FinishCli(pid, folder);
-
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quarrow-cli: interrupted; nothing was kept\n");
-    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"in.bin"});
-}
 
 }
