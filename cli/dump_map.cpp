@@ -58,7 +58,8 @@ DumpMap DrawDumpMap(std::span<const uint8_t> dump, const std::vector<FoundRegion
                 for (uint64_t pixel = pixels * worker / workers; pixel < pixels * (worker + 1) / workers; ++pixel) {
                     const uint64_t start = pixel * map.span;
                     if (start < size)
-                        Paint(map, pixel, LookColour(LookOfSpan(dump.subspan(start, std::min(map.span, size - start)))));
+                        Paint(map, pixel,
+                              LookColour(LookOfSpan(dump.subspan(start, std::min(map.span, size - start)))));
                 }
             });
     }

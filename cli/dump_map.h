@@ -24,7 +24,11 @@ struct DumpMap {
     uint64_t span = 0;
     std::vector<uint8_t> rgb;
 
-    PngRows Rows() const { return {static_cast<uint32_t>(columns), static_cast<uint32_t>(rows), PngColours::Rgb, rgb.data(), 3 * static_cast<size_t>(columns)}; }
+    PngRows Rows() const
+    {
+        return {static_cast<uint32_t>(columns), static_cast<uint32_t>(rows), PngColours::Rgb, rgb.data(),
+                3 * static_cast<size_t>(columns)};
+    }
 };
 
 // Spans are whole blocks of LOOK_BLOCK_BYTES, doubled until the map fits its rows; the last

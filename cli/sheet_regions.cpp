@@ -86,8 +86,9 @@ std::vector<PixelRect> RegionOutline(const FoundRegion& region)
     for (int64_t x0 = 0; x0 < PAGE_WIDTH && rowsLeft > 0; x0 += columnPixels + COLUMN_GAP) {
         const int64_t rows = std::min(rowsLeft, rowsPerColumn);
         rowsLeft -= rows;
-        outline.push_back({static_cast<int32_t>(x0), 0, static_cast<int32_t>(std::min<int64_t>(PICTURE_WIDTH, x0 + columnPixels)),
-                           static_cast<int32_t>(std::min<int64_t>(PICTURE_HEIGHT, (rows - 1) * rowPitch + layout.cellHeight))});
+        const int64_t right = std::min<int64_t>(PICTURE_WIDTH, x0 + columnPixels);
+        const int64_t bottom = std::min<int64_t>(PICTURE_HEIGHT, (rows - 1) * rowPitch + layout.cellHeight);
+        outline.push_back({static_cast<int32_t>(x0), 0, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
     }
     return outline;
 }

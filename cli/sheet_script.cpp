@@ -21,13 +21,15 @@ figure{position:absolute;margin:0;background:#fff}
 figure img{display:block;image-rendering:pixelated;cursor:zoom-in}
 figure.current{outline:3px solid #E07000}
 figcaption{font:12px monospace;height:18px;line-height:18px;padding:0 4px;overflow:hidden;white-space:nowrap}
-#view{position:fixed;inset:0;background:#444;color:#fff;display:flex;flex-direction:column;align-items:center;justify-content:center;gap:8px}
+#view{position:fixed;inset:0;background:#444;color:#fff;display:flex;flex-direction:column;align-items:center;
+  justify-content:center;gap:8px}
 #view[hidden]{display:none}
 #view .frame{position:relative;line-height:0}
 #view img{display:block;image-rendering:pixelated;cursor:zoom-out}
 #view .outline{position:absolute;outline:2px solid #E07000;pointer-events:none}
 #view p{margin:0;font:13px monospace;max-width:90vw}
-#goto{position:fixed;top:12px;left:50%;transform:translateX(-50%);margin:0;background:#fff;border:1px solid #888;padding:8px;box-shadow:0 2px 8px #0006}
+#goto{position:fixed;top:12px;left:50%;transform:translateX(-50%);margin:0;background:#fff;border:1px solid #888;
+  padding:8px;box-shadow:0 2px 8px #0006}
 #goto[hidden]{display:none}
 )";
 
@@ -207,7 +209,8 @@ function show() {
   } else if (match) {
     const r = regions.findIndex(region => region.offset === offset);
     if (r >= 0) {
-      open('region-' + hex8(offset) + '-page.png', data.regionPage.width, data.regionPage.height, regions[r].outline, regionCaption(regions[r]));
+      open('region-' + hex8(offset) + '-page.png', data.regionPage.width, data.regionPage.height, regions[r].outline,
+           regionCaption(regions[r]));
       viewing = { pages: false, index: r };
       return;
     }
@@ -295,9 +298,10 @@ function regionItem(r) {
   const item = document.createElement('li'), anchor = '#region-' + hex8(r.offset);
   const [width, height] = r.picture, scale = clamp(Math.floor(160 / Math.max(width, 1)), 1, 4);
   item.innerHTML = '<a class="picture" href="' + anchor + '"><img src="region-' + hex8(r.offset) +
-    '.png" loading="lazy" alt="" style="width:' + width * scale + 'px;height:' + height * scale + 'px"></a><p><a href="' +
-    anchor + '">' + offsetText(r.offset) + '</a> ' + r.kind + ', ' + r.size + ',<br>width ' + r.width + ', ' + r.layout +
-    ' layout' + (r.rowsShown ? ';<br>its first ' + counted(r.rowsShown, 'row', 'rows') + ' shown' : '') + '</p>';
+    '.png" loading="lazy" alt="" style="width:' + width * scale + 'px;height:' + height * scale + 'px"></a>' +
+    '<p><a href="' + anchor + '">' + offsetText(r.offset) + '</a> ' + r.kind + ', ' + r.size + ',<br>width ' +
+    r.width + ', ' + r.layout + ' layout' +
+    (r.rowsShown ? ';<br>its first ' + counted(r.rowsShown, 'row', 'rows') + ' shown' : '') + '</p>';
   return item;
 }
 

@@ -25,12 +25,14 @@ def measure(chromium, profile, index):
         page.open(index)
         opened = page.js("(() => { const n = performance.getEntriesByType('navigation')[0]; "
                          "return [n.domContentLoadedEventEnd, n.loadEventEnd]; })()")
-        shown = page.js("(() => { const start = performance.now(); scrollTo(0, document.documentElement.scrollHeight / 2); "
+        shown = page.js("(() => { const start = performance.now(); "
+                        "scrollTo(0, document.documentElement.scrollHeight / 2); "
                         "draw(); return Promise.all([...document.querySelectorAll('#pages img')].map(i => i.decode()))"
                         ".then(() => performance.now() - start); })()")
         frames = page.js(f"new Promise(done => {{ const times = []; let last = performance.now(); "
                          f"function frame(now) {{ times.push(now - last); last = now; scrollBy(0, 40); "
-                         f"if (times.length < {SCROLL_FRAMES}) requestAnimationFrame(frame); else done(times.slice(1)); }} "
+                         f"if (times.length < {SCROLL_FRAMES}) requestAnimationFrame(frame); "
+                         f"else done(times.slice(1)); }} "
                          f"requestAnimationFrame(frame); }})")
         counts = page.js("[data.pages.count, document.querySelectorAll('#pages figure').length, "
                          "document.documentElement.scrollHeight]")

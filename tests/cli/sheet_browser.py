@@ -70,7 +70,8 @@ class Page:
             command.insert(1, "--no-sandbox")
         self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(profile, "DevToolsActivePort")
-        port = self.poll(lambda: os.path.isfile(port_file) and open(port_file).read().split("\n")[0], "a debugging port")
+        port = self.poll(lambda: os.path.isfile(port_file) and open(port_file).read().split("\n")[0],
+                         "a debugging port")
         targets = self.poll(lambda: self.targets(port), "a tab")
         self.socket = websocket.create_connection(targets[0]["webSocketDebuggerUrl"], suppress_origin=True,
                                                   timeout=DEADLINE)
@@ -244,7 +245,8 @@ def check_map(page, sheet, dump_size, spans, regions):
                    top + (pixel // picture.width + 0.5) * height / picture.height)
     for region in regions[:3] + regions[-2:]:
         pixel = region["offset"] // span
-        first = next(r for r in regions if r["offset"] < (pixel + 1) * span and r["offset"] + r["length"] > pixel * span)
+        first = next(r for r in regions
+                     if r["offset"] < (pixel + 1) * span and r["offset"] + r["length"] > pixel * span)
         click_pixel(pixel)
         expect("the hash after a click on a marked region", page.js("location.hash"), f"#region-{first['offset']:08X}")
         press(page, "Escape")
@@ -313,7 +315,8 @@ def check_grid(page, sheet):
             page.key(key, "Equal" if key == "+" else "Minus", 187 if key == "+" else 189, text=key)
         factor = {"1/8x": 1 / 8, "1/4x": 1 / 4, "1/2x": 1 / 2}.get(zoom) or int(zoom[:-1])
         expect(f"zoom shown at {zoom}", page.js("zoomBox.value"), zoom)
-        expect(f"a page's size at {zoom}", page.rect("#pages figure img")[2:], [PAGE_WIDTH * factor, PAGE_HEIGHT * factor])
+        expect(f"a page's size at {zoom}", page.rect("#pages figure img")[2:],
+               [PAGE_WIDTH * factor, PAGE_HEIGHT * factor])
         columns = max(1, int((grid_width + 12) // (PAGE_WIDTH * factor + 12)))
         expect(f"pages a row at {zoom}", page.js("columns"), columns)
         height = -(-count // columns) * (PAGE_HEIGHT * factor + 30) - 12
@@ -341,7 +344,8 @@ def check_grid(page, sheet):
                               "return [r.top, r.bottom]; })()")
         if top < 0 or bottom > WINDOW[1]:
             raise Failure(f"the current page after {key} is off the screen ({top}, {bottom})")
-    expect("pages in the document at the end", page.js("document.querySelectorAll('#pages figure').length") < count, True)
+    expect("pages in the document at the end",
+           page.js("document.querySelectorAll('#pages figure').length") < count, True)
 
     # g and an offset typed as Go to reads it; then the page shown large.
     press(page, "Home")
