@@ -296,3 +296,6 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 constexpr size_t JOINED_GAP_BANDS = 4;
 constexpr size_t JOINED_GAP_BYTES = 128;
 constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
+// Glyphs stacked down a narrow column (a large glyph table, a tall tile set) continue one another
+// only now and then and grow in pieces, in step with each other: pieces this far apart at most.
+constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;

@@ -5,6 +5,7 @@
 #include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
+#include "finder_joining.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -1768,6 +1769,31 @@ TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
                     EXPECT_EQ(continuity[c], std::max(0.0, Correlation(seams))) << cellCount << " " << phase << " " << c;
                 }
             }
+        }
+    }
+}
+
+// Pieces of a large glyph table stacked down a narrow column grow apart, some read as glyphs and
+// some as a narrow picture: in step and a few KiB apart they are one font; out of step, wider
+// than stacked glyphs or too far apart they stay apart.
+TEST(JoinNeighbours, PiecesOfStackedGlyphsInStepAreOneTable)
+{
+    struct Case {
+        int32_t width, gap;  // the gap in bytes between the pieces
+        size_t regions;
+    };
+    const Case cases[] = {{16, 16 * 100, 1}, {14, 14 * 200, 1}, {16, 16 * 100 + 3, 2}, {32, 32 * 50, 2},
+                          {16, 16 * 400, 2}};
+    for (const Case& c : cases) {
+        const int32_t second = 256 * c.width + c.gap;
+        const std::vector<FoundRegion> pieces = {
+            {0, 256 * c.width, c.width, LAYOUT_BYTE, RegionKind::Font, 0.5},
+            {second, 400 * c.width, c.width, LAYOUT_BYTE, RegionKind::Image, 0.5}};
+        const std::vector<FoundRegion> joined = JoinNeighbours(pieces);
+        ASSERT_EQ(joined.size(), c.regions) << c.width << " " << c.gap;
+        if (c.regions == 1) {
+            EXPECT_EQ(joined[0].length, second + 400 * c.width);
+            EXPECT_EQ(joined[0].kind, RegionKind::Image);  // the kind of the most bytes
         }
     }
 }
