@@ -115,27 +115,36 @@ PRINTABLE_RUN = re.compile(rb"[\x20-\x7e]{5,}")
 
 
 def synthesised_sound(rng):
-    """Tones and chords that die away, sweeps and bursts of noise, as a device's beeps and chimes are
-    made: 8-bit unsigned or 16-bit signed little-endian samples."""
+    """Tones and chords that die away, square beeps, plucked strings, sweeps and bursts of noise,
+    as a device's beeps and chimes are made: 8-bit unsigned or 16-bit signed samples of either
+    byte order."""
     rate = rng.choice(SOUND_RATES)
     samples = []
     for _ in range(rng.randint(2, 6)):
         length = int(rate * rng.uniform(0.05, 0.6))
-        shape = rng.choice(("tone", "chord", "sweep", "noise"))
+        shape = rng.choice(("tone", "chord", "sweep", "noise", "square", "pluck"))
         notes = [rng.uniform(200, 2000) for _ in range(3 if shape == "chord" else 1)]
         decay = rng.uniform(2, 12)
+        string = [rng.uniform(-1, 1) for _ in range(max(2, int(rate / notes[0])))]
         for i in range(length):
             t = i / rate
             if shape == "noise":
                 value = rng.uniform(-1, 1)
             elif shape == "sweep":
                 value = math.sin(2 * math.pi * notes[0] * t * (1 + 2 * t))
+            elif shape == "square":
+                value = 1.0 if (notes[0] * t) % 1 < 0.5 else -1.0
+            elif shape == "pluck":  # a string of noise, averaged round and round (Karplus-Strong)
+                k = i % len(string)
+                string[k] = 0.5 * (string[k] + string[k - 1])
+                value = string[k]
             else:
                 value = sum(math.sin(2 * math.pi * f * t) for f in notes) / len(notes)
             samples.append(value * math.exp(-decay * t) * 0.9)
-    if rng.random() < 0.5:
+    kind = rng.choice(("u8", "le16", "be16"))
+    if kind == "u8":
         return bytes(round(127.5 + 127 * v) for v in samples)
-    return struct.pack(f"<{len(samples)}h", *(round(32767 * v) for v in samples))
+    return struct.pack(f"{'<' if kind == 'le16' else '>'}{len(samples)}h", *(round(32767 * v) for v in samples))
 
 
 def sox_sounds():
@@ -187,7 +196,7 @@ class Pools:
                 raise SystemExit(f"no {name} under {folders[0]}: run tools/setup test")
             self.family[set_name], self.family_data[set_name] = code, data
         if "train" in set_names:
-            self.sound["train"] = b"".join(synthesised_sound(random.Random(f"sound:{i}")) for i in range(8))
+            self.sound["train"] = b"".join(synthesised_sound(random.Random(f"sound:{i}")) for i in range(16))
         if "heldout" in set_names:
             self.sound["heldout"] = sox_sounds()
         if "unseen" in set_names:

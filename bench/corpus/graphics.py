@@ -358,10 +358,13 @@ def photo(rng, library):
     """A photo or a piece of artwork dithered to one bit, by error diffusion or an ordered matrix."""
     width = rng.choice((84, 96, 128, 128, 160, 240))
     height = rng.choice((48, 64, 64, 96, 128))
-    path = rng.choice(library.wallpapers + [p for p, _ in library.artwork[:len(library.wallpapers)]])
     method = rng.choice(pictures.DITHERS)
-    bitmap = pictures.one_bit(path, width, method, height)
-    return image_region(bitmap, "byte", f"{short(path)} as a {width}x{height} photo, {method}")
+
+    def draw():
+        path = rng.choice(library.wallpapers + [p for p, _ in library.artwork[:len(library.wallpapers)]])
+        return pictures.one_bit(path, width, method, height), f"{short(path)} as a {width}x{height} photo, {method}"
+    bitmap, source = visible(draw)
+    return image_region(bitmap, "byte", source)
 
 
 def any_picture(rng, library, width):
