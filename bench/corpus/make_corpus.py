@@ -35,7 +35,7 @@ RESOURCE_SHARE = 6  # most graphics lie together in a resource area of a sixth o
 GROUP_WEIGHTS = (("picture", 14), ("packed picture", 7), ("small logo", 7), ("blank", 5),
                  ("back-to-back", 7), ("resource", 6), ("small font", 7), ("tall font", 7),
                  ("packed font", 7), ("tileset", 7), ("small fixed font", 8), ("rom font", 3),
-                 ("large glyph table", 5), ("proportional font", 8), ("ui screen", 6), ("photo", 5),
+                 ("large glyph table", 8), ("proportional font", 8), ("ui screen", 6), ("photo", 5),
                  ("byte-msb picture", 3), ("byte-msb font", 2), ("row picture", 5), ("row font", 4),
                  ("row-lsb picture", 4), ("row-lsb font", 2))
 SEEDS = {"train": 0, "heldout": 1, "unseen": 2}  # added to --seed
