@@ -5,6 +5,7 @@
 #include "finder_growing.h"
 #include "finder_joining.h"
 #include "finder_seeding.h"
+#include "finder_stacked_tables.h"
 #include "finder_taken.h"
 #include "finder_window_reading.h"
 
@@ -39,9 +40,15 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     AddLogosAtEnds(dump, classes, found, growing);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    AddFontTables(dump, FontSpans(classes, dump.size()), wideGlyphs, minLength, options.threads, found);
+    const std::vector<ByteSpan> fontSpans = FontSpans(classes, dump.size());
+    AddFontTables(dump, fontSpans, wideGlyphs, minLength, options.threads, found);
     std::vector<FoundRegion>& regions = found.regions;
-    std::sort(regions.begin(), regions.end(),
-              [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
-    return JoinNeighbours(regions);
+    auto byOffset = [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; };
+    std::sort(regions.begin(), regions.end(), byOffset);
+    // A large table of stacked glyphs is whole where it is found: its pieces and neighbours,
+    // joined, would carry it on into other graphics.
+    std::vector<FoundRegion> joined = JoinNeighbours(regions);
+    AddStackedGlyphTables(dump, fontSpans, options.threads, joined);
+    std::sort(joined.begin(), joined.end(), byOffset);
+    return joined;
 }
