@@ -18,8 +18,10 @@ import zlib
 ELF_MAGIC = b"\x7fELF"
 BINARY_FOLDERS = ("/usr/bin", "/usr/lib/x86_64-linux-gnu", "/usr/lib/i386-linux-gnu")
 ARM_FOLDER = "/usr/arm-linux-gnueabihf/lib"  # Thumb-2 code, as most LCD devices run
-# Big-endian and other families, one set each: MIPS for training, PowerPC held out, s390x and m68k unseen.
-FAMILY_FOLDERS = {"train": ("mips code", ("/usr/mips-linux-gnu/lib",)),
+# Big-endian and other families, their own to each set: MIPS, PA-RISC and SPARC for training,
+# PowerPC held out, s390x and m68k unseen.
+FAMILY_FOLDERS = {"train": ("mips, hppa and sparc64 code", ("/usr/mips-linux-gnu/lib", "/usr/hppa-linux-gnu/lib",
+                                                             "/usr/sparc64-linux-gnu/lib64")),
                   "heldout": ("powerpc code", ("/usr/powerpc-linux-gnu/lib",)),
                   "unseen": ("s390x and m68k code", ("/usr/s390x-linux-gnu/lib", "/usr/m68k-linux-gnu/lib"))}
 SOUND_FOLDER = "/usr/share/sounds/sound-icons"  # recorded sounds, the unseen set's
