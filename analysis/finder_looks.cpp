@@ -69,6 +69,27 @@ bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
     return aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd);
 }
 
+// Whether the bytes other than 0x00 and 0xFF keep to a few places of a 4- or 8-byte word, as the
+// fields of records of numbers do and no drawing's edges.
+bool KeepsToPlacesInWords(std::span<const uint8_t> bytes)
+{
+    uint32_t places[8] = {};
+    uint32_t mixed = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != 0x00 && bytes[i] != 0xFF) {
+            ++places[i % 8];
+            ++mixed;
+        }
+    if (mixed < MIN_PLACED_MIXED_BYTES)
+        return false;
+    uint32_t inWords[4] = {};
+    for (size_t k = 0; k < 8; ++k)
+        inWords[k % 4] += places[k];
+    std::sort(std::begin(places), std::end(places));
+    const uint32_t most = std::max(places[6] + places[7], *std::max_element(std::begin(inWords), std::end(inWords)));
+    return most >= MAX_PLACED_MIXED_SHARE * mixed;
+}
+
 }
 
 ByteLook MeasureLook(std::span<const uint8_t> bytes)
@@ -80,7 +101,8 @@ ByteLook MeasureLook(std::span<const uint8_t> bytes)
         std::llround(s.mixedShare * static_cast<double>(bytes.size())) >= MIN_MIXED_BYTES &&
         HoldsDistinctBytes(bytes, small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
         s.rowChanges - SolidEdgeChanges(bytes) <=
-            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES);
+            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
+        !(small && KeepsToPlacesInWords(bytes));
     // Bytes that fail those tests look drawn at no width, however their ink hangs together.
     return {plain, plain ? IsolatedInkShare(bytes) : 0.0};
 }

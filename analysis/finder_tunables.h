@@ -204,6 +204,11 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 // A drawing's edges cross more bytes than this; sparse records of small numbers fewer.
 constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
+// A small picture's edges fall anywhere in a word; the fields of small records of numbers keep
+// to a quarter of the places of a 4- or 8-byte word with this share of their other bytes, from
+// this many on.
+constexpr double MAX_PLACED_MIXED_SHARE = 0.65;
+constexpr uint32_t MIN_PLACED_MIXED_BYTES = 16;
 // Fewer byte values than these draw no picture of the size; a small silhouette may hold only
 // 0x00, 0xFF and its edges.
 constexpr int32_t MIN_DISTINCT_BYTES = 5;

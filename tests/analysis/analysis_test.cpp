@@ -1774,6 +1774,24 @@ TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
     }
 }
 
+// A few records of big-endian 32-bit masks and counts, as a C library's character classes keep
+// them: their other bytes than 0x00 and 0xFF keep to a few places of the word, where a small
+// logo's edges fall anywhere.
+TEST(FindRegions, SmallRecordsOfBigEndianWordsAreNoLogo)
+{
+    const uint32_t words[] = {0x0, 0x7FFFFFE, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x0, 0x7, 0x1, 0x6, 0x1, 0x1, 0x18, 0x0,
+                              0x20, 0x7FFFFFE, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x0, 0x7, 0x1, 0x6,
+                              0x1, 0x1, 0x18, 0x0, 0x20, 0x0, 0x7FFFFFE, 0x0, 0x0, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x0,
+                              0x0, 0x7, 0x1, 0x6, 0x1, 0x1, 0x18, 0x0, 0x20, 0x7FFFFFE, 0x0, 0x80, 0x81, 0x82};
+    std::vector<uint8_t> records;
+    for (const uint32_t w : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            records.push_back(uint8_t(w >> shift));
+    const std::vector<uint8_t> code = Code();
+    for (const FoundRegion& region : Find(Joined({code, records, code})))
+        EXPECT_LT(Covered(region, int32_t(code.size()), int32_t(records.size())), 0.5) << region.width;
+}
+
 // Glyphs of `pitch` x 16 pixels, each stored band after band, drawn as CJK glyphs are: strokes
 // across and down the cell, the downward ones through both bands.
 std::vector<Drawing> DenseGlyphs(int32_t pitch, size_t count, uint32_t seed)
