@@ -159,7 +159,7 @@ BlockStatistics MeasureBlockBits(std::span<const uint8_t> block)
     return block.empty() ? BlockStatistics{} : Shares(CountBytes<false, false>(block, unused), block.size());
 }
 
-bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
+int32_t DistinctBytesUpTo(std::span<const uint8_t> block, int32_t count)
 {
     std::array<uint8_t, 256> seen{};
     int32_t distinct = 0;
@@ -167,7 +167,12 @@ bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
         distinct += seen[block[i]] ^ 1;
         seen[block[i]] = 1;
     }
-    return distinct >= count;
+    return distinct;
+}
+
+bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
+{
+    return DistinctBytesUpTo(block, count) >= count;
 }
 
 namespace {

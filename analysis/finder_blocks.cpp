@@ -4,6 +4,7 @@
 #include "finder_tunables.h"
 
 #include <algorithm>
+#include <string>
 
 std::vector<BlockClass> ClassifyBlocks(std::span<const uint8_t> dump, int32_t threads)
 {
@@ -80,4 +81,31 @@ void AddWindows(const ByteSpan& range, std::vector<Window>& windows)
                 break;
         }
     }
+}
+
+void ExplainBlocks(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes,
+                   const std::vector<ByteSpan>& ranges, size_t minLength, FindExplanation& explanation)
+{
+    const size_t at = explanation.Offset(), begin = at / BLOCK_BYTES * BLOCK_BYTES;
+    const size_t end = std::min(begin + BLOCK_BYTES, dump.size());
+    const BlockClass kind = classes[at / BLOCK_BYTES];
+    const char* name = kind == BlockClass::Graphic ? "graphic" : kind == BlockClass::Blank ? "blank" : "other";
+    const auto range = std::find_if(ranges.begin(), ranges.end(), [&](const ByteSpan& r) { return explanation.Covers(r.begin, r.end); });
+    if (range != ranges.end()) {
+        const size_t length = range->end - range->begin;
+        explanation.Add({FinderStage::Blocks, range->begin, range->end,
+                         std::string("graphic range, the block at the offset ") + name,
+                         AtLeast("--min-length", static_cast<double>(length), static_cast<double>(minLength)), std::nullopt});
+        return;
+    }
+    Check check = Rejected("one byte value throughout");
+    if (kind == BlockClass::Other) {
+        const BlockStatistics s = MeasureBlock(dump.subspan(begin, end - begin));
+        check = AtMost("MAX_BLOCK_ROW_CHANGES", s.rowChanges, MAX_BLOCK_ROW_CHANGES);
+        if (check.Passed())
+            check = AtMost("MAX_BLOCK_COLUMN_CHANGES", s.columnChanges, MAX_BLOCK_COLUMN_CHANGES);
+        if (check.Passed())
+            check = AtMost("MAX_BLOCK_ASCII_SHARE", s.asciiShare, MAX_BLOCK_ASCII_SHARE);
+    }
+    explanation.Add({FinderStage::Blocks, begin, end, std::string(name) + " block, in no graphic range", check, std::nullopt});
 }

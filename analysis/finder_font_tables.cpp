@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <string>
 
 std::vector<ByteSpan> WideGlyphWindows(const std::vector<Window>& windows, const std::vector<Reading>& readings)
 {
@@ -24,7 +25,8 @@ std::vector<ByteSpan> WideGlyphWindows(const std::vector<Window>& windows, const
 }
 
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans,
-                   const std::vector<ByteSpan>& wide, size_t minLength, int32_t threads, TakenRegions& found)
+                   const std::vector<ByteSpan>& wide, size_t minLength, int32_t threads, TakenRegions& found,
+                   FindExplanation* explanation)
 {
     std::map<size_t, size_t>& taken = found.taken;
     std::map<size_t, size_t>& owners = found.owners;
@@ -53,8 +55,16 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
     for (size_t s = 0; s < spans.size(); ++s)
         for (const GlyphTable& table : tables[s]) {
             const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
-            if (end - begin < minLength)
+            const bool explained = explanation && explanation->Covers(begin, end);
+            const std::string what = std::string(table.layout == LAYOUT_BYTE ? "byte" : "packed") + " layout, pitch " +
+                                     std::to_string(table.pitch);
+            if (end - begin < minLength) {
+                if (explained)
+                    explanation->Add({FinderStage::GlyphTables, begin, end, what,
+                                      Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength)),
+                                      std::nullopt});
                 continue;
+            }
             std::vector<std::map<size_t, size_t>::iterator> inside;
             auto t = taken.upper_bound(begin);
             if (t != taken.begin() && std::prev(t)->second > begin)
@@ -66,7 +76,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
             const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
             const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth, bandWidth)[bandWidth] >=
                                  MIN_STACKED_CONTINUITY;
-            const bool free = std::all_of(inside.begin(), inside.end(), [&](const auto& picture) {
+            const auto taker = std::find_if_not(inside.begin(), inside.end(), [&](const auto& picture) {
                 const size_t length = picture->second - picture->first;
                 const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
                 const FoundRegion& read = regions[owners.at(picture->first)];
@@ -76,8 +86,16 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
                                      read.width > bandWidth && read.width % bandWidth == 0;
                 return (asTable || length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin) && 2 * overlap >= length;
             });
-            if (!free)
+            if (taker != inside.end()) {
+                if (explained)
+                    explanation->Add({FinderStage::GlyphTables, begin, end, what + ", bytes a picture took",
+                                      Failed("MIN_TABLE_MULTIPLE_OF_PICTURE",
+                                             static_cast<double>(end - begin) /
+                                                 static_cast<double>((*taker)->second - (*taker)->first),
+                                             MIN_TABLE_MULTIPLE_OF_PICTURE),
+                                      std::nullopt});
                 continue;
+            }
             for (const auto& t : inside) {
                 replaced[owners.at(t->first)] = true;
                 owners.erase(t->first);
@@ -90,6 +108,8 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
             regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
                                           stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
                                           stacked ? LAYOUT_BYTE : table.layout, kind, table.score});
+            if (explained)
+                explanation->Add({FinderStage::GlyphTables, begin, end, what + (stacked ? ", stacked" : ""), {}, regions.back()});
         }
     size_t kept = 0;
     for (size_t r = 0; r < regions.size(); ++r)

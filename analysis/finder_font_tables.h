@@ -1,6 +1,7 @@
 #pragma once
 
 #include "finder_blocks.h"
+#include "finder_explanation.h"
 #include "finder_taken.h"
 #include "finder_window_reading.h"
 #include "glyph_tables.h"
@@ -19,4 +20,5 @@ std::vector<ByteSpan> WideGlyphWindows(const std::vector<Window>& windows, const
 // Glyphs wider than a byte table's are looked for only around `wide`, sorted by their ends: the
 // windows that read as glyphs of such a width stacked down a column.
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans,
-                   const std::vector<ByteSpan>& wide, size_t minLength, int32_t threads, TakenRegions& found);
+                   const std::vector<ByteSpan>& wide, size_t minLength, int32_t threads, TakenRegions& found,
+                   FindExplanation* explanation);

@@ -48,12 +48,19 @@ ByteLook Growing::Look(std::span<const uint8_t> drawn, size_t at)
 
 namespace {
 
+struct Limit {
+    const char* rule;
+    double value;
+};
+
 // The limit for a grown picture of `bytes` drawn bytes.
-double MinGrownPictureScore(int32_t layout, int32_t width, size_t bytes)
+Limit MinGrownPictureScore(int32_t layout, int32_t width, size_t bytes)
 {
     if (layout == LAYOUT_PACKED)
-        return bytes >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_PICTURE_SCORE : MIN_PACKED_PICTURE_SCORE;
-    return width >= MIN_WIDE_PICTURE_WIDTH ? MIN_WIDE_BYTE_PICTURE_SCORE : MIN_BYTE_PICTURE_SCORE;
+        return bytes >= MAX_SMALL_PICTURE_BYTES ? Limit{"MIN_LARGE_PACKED_PICTURE_SCORE", MIN_LARGE_PACKED_PICTURE_SCORE}
+                                                : Limit{"MIN_PACKED_PICTURE_SCORE", MIN_PACKED_PICTURE_SCORE};
+    return width >= MIN_WIDE_PICTURE_WIDTH ? Limit{"MIN_WIDE_BYTE_PICTURE_SCORE", MIN_WIDE_BYTE_PICTURE_SCORE}
+                                           : Limit{"MIN_BYTE_PICTURE_SCORE", MIN_BYTE_PICTURE_SCORE};
 }
 
 // Read at another width, a picture's rows continue where it is plain: at a multiple of its
@@ -88,64 +95,107 @@ double StandsOutOfPlainAreas(std::span<const uint8_t> bytes, int32_t width, int3
 }
 
 // A grown picture read again, and its evidence: how far its width stands out, found or not
-// (when asked for).
+// (when asked for); the width it was read at, and the rule that rejected it.
 struct Grown {
     std::optional<FoundRegion> region;
     double score = 0;
+    int32_t width = 0;
+    Check check;
 };
 
-// A picture grown band by band, read again as a whole (its slants may move the width by a cell
-// or two, and a seed window over a neighbour too may have read it at its double or its half),
-// when it is long enough, stands out and looks drawn.
-Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
-                bool scoreWanted)
+// Whether the bytes of a grown picture of that score, read at `width`, look drawn and are long
+// enough in bands.
+Check JudgeGrown(std::span<const uint8_t> drawn, const BandRun& run, const Reading& reading, const ByteLook& look,
+                 int32_t width, double score)
 {
-    if (run.end - run.begin < growing.minLength)
-        return {};
-    const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
     const bool byte = reading.layout == LAYOUT_BYTE;
-    const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
-    // Reading the widths costs most: a picture as wide as a screen is read at no width of
-    // stacked glyphs, and how its bytes look is judged first, which most plain data fails; so
-    // are those of any byte picture whose evidence is not asked for: at the seed's width when
-    // none of the widths it may be read at (down to a cell below its half, a few cells off) is
-    // a width of stacked glyphs.
-    const bool glyphsBelow = reading.width < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
-    if (byte && ((reading.width >= MIN_SCREEN_WIDTH && !LooksDrawn(look, drawn, reading.width)) ||
-                 (!scoreWanted && !(glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, reading.width)))))
-        return {};
-    const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
-    const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
-    const std::vector<double>& unaligned = both->unaligned;
-    const std::vector<double>& scores = both->aligned;
-    if (static_cast<size_t>(reading.width) >= scores.size())
-        return {};
-    int32_t width = reading.width;
-    for (const int32_t around : {reading.width, reading.width / 2, reading.width * 2})
+    const size_t seedBand = BandBytes(reading.layout, reading.width);
+    const double runBands = static_cast<double>(run.end - run.begin) / static_cast<double>(seedBand);
+    const Limit limit = run.bridged && width >= MIN_SCREEN_WIDTH ? Limit{"MIN_BRIDGED_SCREEN_SCORE", MIN_BRIDGED_SCREEN_SCORE}
+                                                                 : MinGrownPictureScore(reading.layout, width, drawn.size());
+    if (score < limit.value)
+        return Failed(limit.rule, score, limit.value);
+    if (run.end - run.begin < MIN_LOGO_BANDS * seedBand) {
+        if (reading.logo)
+            return Failed("MIN_LOGO_BANDS", runBands, MIN_LOGO_BANDS);
+        if (score < MIN_TWO_BAND_PICTURE_SCORE)
+            return Failed("MIN_TWO_BAND_PICTURE_SCORE", score, MIN_TWO_BAND_PICTURE_SCORE);
+    }
+    if (!byte && width < MIN_GROWN_PACKED_WIDTH)
+        return Failed("MIN_GROWN_PACKED_WIDTH", static_cast<double>(width), MIN_GROWN_PACKED_WIDTH);
+    if (!byte && run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * seedBand)
+        return Failed("MIN_PACKED_BANDS", static_cast<double>(run.drawnEnd - run.drawnBegin) / static_cast<double>(seedBand),
+                MIN_PACKED_BANDS);
+    const Check drawnCheck = byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width);
+    if (!drawnCheck.Passed() || !byte)
+        return drawnCheck;
+    if (drawn.size() < MAX_SMALL_PICTURE_BYTES)
+        if (const Check few = FewBandsLookDrawn(drawn, width); !few.Passed())
+            return few;
+    return width < MAX_STACKED_GLYPH_WIDTH
+               ? AtMost("MAX_STACKED_REPEATED_BAND_SHARE", RepeatedBandBytes(drawn, width), MAX_STACKED_REPEATED_BAND_SHARE)
+               : AtMost("MAX_REPEATED_BAND_SHARE", RepeatedBandBytes(drawn, width), MAX_REPEATED_BAND_SHARE);
+}
+
+// Whether a byte picture's bytes may look drawn at any of the widths it may be read at, judged
+// before its widths are read, which costs most: a picture as wide as a screen is read at no width
+// of stacked glyphs, and how its bytes look is judged first, which most plain data fails; so are
+// those of any byte picture whose evidence is not asked for: at the seed's width when none of the
+// widths it may be read at (down to a cell below its half, a few cells off) is a width of stacked
+// glyphs.
+Check MayReadDrawn(const ByteLook& look, std::span<const uint8_t> drawn, int32_t seedWidth, bool scoreWanted)
+{
+    const bool glyphsBelow = seedWidth < 2 * (MAX_STACKED_GLYPH_WIDTH + NEIGHBOUR_WIDTHS + 1);
+    Check check;
+    if (seedWidth >= MIN_SCREEN_WIDTH)
+        check = LooksDrawn(look, drawn, seedWidth);
+    if (check.Passed() && !scoreWanted)
+        check = glyphsBelow ? MayLookDrawn(look) : LooksDrawn(look, drawn, seedWidth);
+    return check;
+}
+
+// The best width of a grown picture among the seed's, its half and its double, each a few cells
+// either way: its slants may move the width by a cell or two, and a seed window over a neighbour
+// too may have read it at its double or its half.
+int32_t BestAroundSeed(const std::vector<double>& scores, int32_t seedWidth)
+{
+    int32_t width = seedWidth;
+    for (const int32_t around : {seedWidth, seedWidth / 2, seedWidth * 2})
         for (int32_t w = std::max(MIN_PICTURE_WIDTH, around - NEIGHBOUR_WIDTHS);
              w <= around + NEIGHBOUR_WIDTHS && w < static_cast<int32_t>(scores.size()); ++w)
             if (scores[w] > scores[width])
                 width = w;
-    auto reachOf = [&](int32_t w) {
-        return run.bridged && w >= MIN_SCREEN_WIDTH ? std::max(ReachOf(w), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(w);
-    };
-    const bool fewBands = reading.layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES &&
-                          width >= MAX_STACKED_GLYPH_WIDTH;
+    return width;
+}
+
+// How far `width` stands out of the widths away from it, for a grown picture of `grown` bytes;
+// a wide byte picture that misses the limit so is judged again off its plain areas.
+double GrownEvidence(const std::vector<double>& scores, std::span<const uint8_t> grown, int32_t layout, int32_t width,
+                     bool bridged)
+{
+    const int32_t reach =
+        bridged && width >= MIN_SCREEN_WIDTH ? std::max(ReachOf(width), SPARSE_TEXT_NEIGHBOUR_WIDTHS) : ReachOf(width);
+    const bool fewBands = layout == LAYOUT_BYTE && grown.size() < MAX_SMALL_PICTURE_BYTES && width >= MAX_STACKED_GLYPH_WIDTH;
     const int32_t widest = fewBands ? WidestWithAwaySeams(grown.size(), width) : MAX_SUGGESTED_WIDTH;
-    auto standsOut = [&](int32_t w) {
-        const int32_t narrowest = w >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
-                                  : w >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
+    const int32_t narrowest = width >= MIN_SCREEN_WIDTH                      ? MIN_WIDTH_JUDGED_WITHOUT_WORDS
+                              : width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS ? MAX_STACKED_GLYPH_WIDTH
                                                                               : MIN_PICTURE_WIDTH;
-        return std::clamp(scores[w] - BestAwayFrom(scores, w, reading.layout, reachOf(w), narrowest, widest), 0.0, 1.0);
-    };
-    double score = standsOut(width);
-    if (score < MinPictureScore(reading.layout) && reading.layout == LAYOUT_BYTE &&
-        width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
-        const int32_t away = WidthAwayFrom(scores, width, reading.layout, reachOf(width), MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
+    double score = std::clamp(scores[width] - BestAwayFrom(scores, width, layout, reach, narrowest, widest), 0.0, 1.0);
+    if (score < MinPictureScore(layout) && layout == LAYOUT_BYTE && width >= MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS) {
+        const int32_t away = WidthAwayFrom(scores, width, layout, reach, MAX_STACKED_GLYPH_WIDTH, MAX_SUGGESTED_WIDTH);
         if (away > 0)
             score = std::max(score, StandsOutOfPlainAreas(grown, width, away));
     }
-    const int32_t read = width, cell = CellPixels(reading.layout);
+    return score;
+}
+
+// The width a grown picture read at `width` is reported at: between two widths a cell either side
+// that read alike, when its edges slant both ways; or a cell off onto a round width that scores
+// nearly as well (before its slants moved the best off it, too).
+int32_t SettledWidth(const GrownScores& both, int32_t layout, int32_t width)
+{
+    const std::vector<double>& scores = both.aligned;
+    const int32_t read = width, cell = CellPixels(layout);
     for (const int32_t between : {read - cell, read + cell}) {
         const int32_t other = 2 * between - read;
         if (other >= MIN_PICTURE_WIDTH && other < static_cast<int32_t>(scores.size()) &&
@@ -157,30 +207,44 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
     if (width >= MAX_STACKED_GLYPH_WIDTH && width % ROUND_WIDTH != 0) {
         const int32_t round = width % ROUND_WIDTH == 1 ? width - 1 : width + 1;
         if (round % ROUND_WIDTH == 0 && round < static_cast<int32_t>(scores.size()) &&
-            std::max(scores[round], unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
+            std::max(scores[round], both.unaligned[round]) >= ROUND_WIDTH_SHARE * scores[width])
             width = round;
     }
+    return width;
+}
+
+// A picture grown band by band, read again as a whole, when it is long enough, stands out and
+// looks drawn.
+Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading& reading, Growing& growing,
+                bool scoreWanted)
+{
+    if (run.end - run.begin < growing.minLength)
+        return {std::nullopt, 0, 0,
+                Failed("--min-length", static_cast<double>(run.end - run.begin), static_cast<double>(growing.minLength))};
+    const std::span<const uint8_t> drawn = dump.subspan(run.drawnBegin, run.drawnEnd - run.drawnBegin);
+    const bool byte = reading.layout == LAYOUT_BYTE;
+    const ByteLook look = byte ? growing.Look(drawn, run.drawnBegin) : ByteLook{};
+    if (byte)
+        if (const Check early = MayReadDrawn(look, drawn, reading.width, scoreWanted); !early.Passed())
+            return {std::nullopt, 0, reading.width, early};
+    const std::span<const uint8_t> grown = drawn.first(std::min(drawn.size(), MAX_REREAD_BYTES));
+    const std::shared_ptr<const GrownScores> both = growing.Scores(grown, run.drawnBegin, reading.layout);
+    if (static_cast<size_t>(reading.width) >= both->aligned.size())
+        return {std::nullopt, 0, reading.width,
+                Failed("two bands", static_cast<double>(grown.size()),
+                       2.0 * static_cast<double>(BandBytes(reading.layout, reading.width)))};
+    const int32_t best = BestAroundSeed(both->aligned, reading.width);
+    const double score = GrownEvidence(both->aligned, grown, reading.layout, best, run.bridged);
+    const int32_t width = SettledWidth(*both, reading.layout, best);
     if (reading.screen && width < MIN_SCREEN_WIDTH)
-        return {};
-    const bool twoBands = run.end - run.begin < MIN_LOGO_BANDS * BandBytes(reading.layout, reading.width);
-    const double limit = run.bridged && width >= MIN_SCREEN_WIDTH ? MIN_BRIDGED_SCREEN_SCORE
-                                                                  : MinGrownPictureScore(reading.layout, width, drawn.size());
-    if (score < limit || (twoBands && (reading.logo || score < MIN_TWO_BAND_PICTURE_SCORE)) ||
-        (reading.layout == LAYOUT_PACKED &&
-         (width < MIN_GROWN_PACKED_WIDTH ||
-          run.drawnEnd - run.drawnBegin < MIN_PACKED_BANDS * BandBytes(reading.layout, reading.width))) ||
-        !(byte ? LooksDrawn(look, drawn, width) : PackedLooksDrawn(drawn, run.drawnBegin, width)) ||
-        (reading.layout == LAYOUT_BYTE && drawn.size() < MAX_SMALL_PICTURE_BYTES &&
-         !FewBandsLookDrawn(drawn, width)) ||
-        (reading.layout == LAYOUT_BYTE &&
-         RepeatedBandBytes(drawn, width) >
-             (width < MAX_STACKED_GLYPH_WIDTH ? MAX_STACKED_REPEATED_BAND_SHARE : MAX_REPEATED_BAND_SHARE)))
-        return {std::nullopt, score};
+        return {std::nullopt, 0, width, Failed("MIN_SCREEN_WIDTH", width, MIN_SCREEN_WIDTH)};
+    if (const Check check = JudgeGrown(drawn, run, reading, look, width, score); !check.Passed())
+        return {std::nullopt, score, width, check};
     const RegionKind kind =
         KindOfPicture(dump.subspan(run.begin, std::min(run.end - run.begin, MAX_REREAD_BYTES)), reading.layout, width);
     return {FoundRegion{static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), width,
                         reading.layout, kind, score},
-            score};
+            score, width, {}};
 }
 
 // Whether a grown run is short enough to be a small picture once a few bands are cut off its ends.
@@ -225,11 +289,11 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
         // less to tell so there (a piece of fewer than 512 bytes looks drawn or not at any width).
         const std::span<const uint8_t> drawn = dump.subspan(cut.drawnBegin, cut.drawnEnd - cut.drawnBegin);
         const ByteLook look = growing.Look(drawn, cut.drawnBegin);
-        if (!LooksDrawn(look, drawn, reading.width))
+        if (!LooksDrawn(look, drawn, reading.width).Passed())
             continue;
         const std::vector<double> near =
             ByteBandContinuity(drawn, reading.width - NEIGHBOUR_WIDTHS, reading.width + NEIGHBOUR_WIDTHS);
-        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()))
+        if (*std::max_element(near.begin(), near.end()) < MinGrownPictureScore(LAYOUT_BYTE, reading.width, drawn.size()).value)
             continue;
         const std::optional<FoundRegion> part = ReadGrown(dump, cut, reading, growing, false).region;
         if (part && part->width % ROUND_PIECE_WIDTH == 0 && (!best || part->score > best->score))
@@ -238,6 +302,24 @@ std::optional<FoundRegion> ReadSmallPiece(std::span<const uint8_t> dump, const B
     return best;
 }
 
+// The rule that rejected a run over the explained offset, when an explanation is asked for.
+void NoteRejected(const Growing& growing, const BandRun& run, const Reading& reading, const Grown& grown)
+{
+    if (!growing.explanation || grown.region || !growing.explanation->Covers(run.begin, run.end))
+        return;
+    std::string what = DescribeReading(reading);
+    if (grown.width != 0 && grown.width != reading.width)
+        what += ", read at width " + std::to_string(grown.width);
+    growing.explanation->Add({growing.stage, run.begin, run.end, what, grown.check, std::nullopt});
+}
+
+}
+
+void NoteTaken(const Growing& growing, const FoundRegion& region, const Reading& reading)
+{
+    const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
+    if (growing.explanation && growing.explanation->Covers(begin, end))
+        growing.explanation->Add({growing.stage, begin, end, DescribeReading(reading), {}, region});
 }
 
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
@@ -250,12 +332,16 @@ std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t sea
     const bool pieces = reading.layout == LAYOUT_BYTE && reading.width >= MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS;
     const bool shortRun = ShortRun(run, reading.width);
     const Grown whole = ReadGrown(dump, run, reading, growing, !run.bridged && pieces && shortRun);
-    if (!whole.region && run.bridged)
-        return ReadGrown(dump, GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false),
-                         reading, growing, false)
-            .region;
+    NoteRejected(growing, run, reading, whole);
+    if (!whole.region && run.bridged) {
+        const BandRun alone = GrowBands(dump, seam, reading.layout, reading.width, free.begin, free.end, false);
+        const Grown read = ReadGrown(dump, alone, reading, growing, false);
+        NoteRejected(growing, alone, reading, read);
+        return read.region;
+    }
     if (!whole.region && pieces &&
-        (!shortRun || whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin)))
+        (!shortRun ||
+         whole.score < NEARLY_READ_WHOLE * MinGrownPictureScore(LAYOUT_BYTE, reading.width, run.drawnEnd - run.drawnBegin).value))
         return ReadSmallPiece(dump, run, seam, reading, growing);
     return whole.region;
 }

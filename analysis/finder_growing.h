@@ -1,6 +1,7 @@
 #pragma once
 
 #include "finder_band_runs.h"
+#include "finder_explanation.h"
 #include "finder_looks.h"
 #include "finder_window_reading.h"
 #include "found_region.h"
@@ -31,9 +32,12 @@ struct GrownScores {
 // into the same bands.
 class Growing {
 public:
-    explicit Growing(size_t least) : minLength(least) {}
+    Growing(size_t least, FindExplanation* explained) : minLength(least), explanation(explained) {}
 
     const size_t minLength;
+    // Where the runs over the explained offset are recorded, when asked for, and the stage growing.
+    FindExplanation* const explanation;
+    FinderStage stage = FinderStage::Growing;
 
     // The scores of `grown`, the bytes from `at` of the dump.
     std::shared_ptr<const GrownScores> Scores(std::span<const uint8_t> grown, size_t at, int32_t layout);
@@ -56,3 +60,6 @@ private:
 // of it.
 std::optional<FoundRegion> GrowPicture(std::span<const uint8_t> dump, size_t seam, const Reading& reading,
                                        const ByteSpan& free, Growing& growing);
+
+// Records a region taken from a seed of that reading, when it holds the explained offset.
+void NoteTaken(const Growing& growing, const FoundRegion& region, const Reading& reading);

@@ -6,6 +6,7 @@
 #include "view_state.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 
 std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
@@ -43,4 +44,30 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
         joined.push_back(region);
     }
     return joined;
+}
+
+void ExplainJoining(const std::vector<FoundRegion>& pieces, const std::vector<FoundRegion>& joined,
+                    FindExplanation& explanation)
+{
+    auto at = [&](const std::vector<FoundRegion>& regions) -> std::optional<FoundRegion> {
+        for (const FoundRegion& r : regions)
+            if (explanation.Covers(static_cast<size_t>(r.offset), static_cast<size_t>(r.offset) + static_cast<size_t>(r.length)))
+                return r;
+        return std::nullopt;
+    };
+    const std::optional<FoundRegion> piece = at(pieces), region = at(joined);
+    if (!region)
+        return;
+    explanation.found = region;
+    // The offset lies between the pieces joined.
+    explanation.foundBy = FinderStage::Joining;
+    // The region a stage took may have given bytes to a later one since: the last stage that
+    // took the piece's first byte made it.
+    for (const ExplainedStep& step : explanation.Steps())
+        if (piece && step.region && step.check.Passed() && step.region->offset == piece->offset)
+            explanation.foundBy = step.stage;
+    if (!piece || piece->offset != region->offset || piece->length != region->length || piece->width != region->width)
+        explanation.Add({FinderStage::Joining, static_cast<size_t>(region->offset),
+                         static_cast<size_t>(region->offset) + static_cast<size_t>(region->length),
+                         "pieces joined into one region", {}, region});
 }

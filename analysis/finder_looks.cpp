@@ -62,16 +62,25 @@ double SolidEdgeChanges(std::span<const uint8_t> bytes)
 
 // Whether bytes of fill values hold 16-bit numbers: pairs of other bytes among them that keep to
 // one parity of address, as no drawing's do.
-bool HoldsAlignedWords(std::span<const uint8_t> bytes, size_t address)
+Check HoldsNoAlignedWords(std::span<const uint8_t> bytes, size_t address)
 {
     const WordPairs pairs = CountWordPairs(bytes, address);
     const uint32_t aligned = std::max(pairs.even, pairs.odd);
-    return aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd);
+    if (aligned >= MIN_ALIGNED_WORD_PAIRS && aligned >= MIN_ALIGNED_WORD_SHARE * (pairs.even + pairs.odd))
+        return Failed("MIN_ALIGNED_WORD_SHARE", static_cast<double>(aligned) / (pairs.even + pairs.odd), MIN_ALIGNED_WORD_SHARE);
+    return {};
 }
 
-// Whether the bytes other than 0x00 and 0xFF keep to a few places of a 4- or 8-byte word, as the
-// fields of records of numbers do and no drawing's edges.
-bool KeepsToPlacesInWords(std::span<const uint8_t> bytes)
+// Whether at least `count` byte values occur.
+Check HoldsDistinct(std::span<const uint8_t> bytes, const char* rule, int32_t count)
+{
+    return AtLeast(rule, DistinctBytesUpTo(bytes, count), count);
+}
+
+// The share of the bytes other than 0x00 and 0xFF in the quarter of the places of a 4- or 8-byte
+// word that holds most of them: the fields of records of numbers keep to a few places, a
+// drawing's edges fall anywhere. Below the limit when too few bytes say nothing.
+double PlacedMixedShare(std::span<const uint8_t> bytes)
 {
     uint32_t places[8] = {};
     uint32_t mixed = 0;
@@ -81,13 +90,13 @@ bool KeepsToPlacesInWords(std::span<const uint8_t> bytes)
             ++mixed;
         }
     if (mixed < MIN_PLACED_MIXED_BYTES)
-        return false;
+        return 0;
     uint32_t inWords[4] = {};
     for (size_t k = 0; k < 8; ++k)
         inWords[k % 4] += places[k];
     std::sort(std::begin(places), std::end(places));
     const uint32_t most = std::max(places[6] + places[7], *std::max_element(std::begin(inWords), std::end(inWords)));
-    return most >= MAX_PLACED_MIXED_SHARE * mixed;
+    return static_cast<double>(most) / mixed;
 }
 
 }
@@ -96,41 +105,64 @@ ByteLook MeasureLook(std::span<const uint8_t> bytes)
 {
     const BlockStatistics s = MeasureBlockBits(bytes);
     const bool small = bytes.size() < MAX_SMALL_PICTURE_BYTES;
-    const bool plain =
-        s.columnChanges <= (small ? MAX_SMALL_PICTURE_COLUMN_CHANGES : MAX_PICTURE_COLUMN_CHANGES) &&
-        std::llround(s.mixedShare * static_cast<double>(bytes.size())) >= MIN_MIXED_BYTES &&
-        HoldsDistinctBytes(bytes, small ? MIN_SMALL_DISTINCT_BYTES : MIN_DISTINCT_BYTES) &&
-        s.rowChanges - SolidEdgeChanges(bytes) <=
-            std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES) &&
-        !(small && KeepsToPlacesInWords(bytes));
+    Check check = small ? AtMost("MAX_SMALL_PICTURE_COLUMN_CHANGES", s.columnChanges, MAX_SMALL_PICTURE_COLUMN_CHANGES)
+                        : AtMost("MAX_PICTURE_COLUMN_CHANGES", s.columnChanges, MAX_PICTURE_COLUMN_CHANGES);
+    if (check.Passed())
+        check = AtLeast("MIN_MIXED_BYTES", static_cast<double>(std::llround(s.mixedShare * static_cast<double>(bytes.size()))),
+                        MIN_MIXED_BYTES);
+    if (check.Passed())
+        check = small ? HoldsDistinct(bytes, "MIN_SMALL_DISTINCT_BYTES", MIN_SMALL_DISTINCT_BYTES)
+                      : HoldsDistinct(bytes, "MIN_DISTINCT_BYTES", MIN_DISTINCT_BYTES);
+    if (check.Passed())
+        check = AtMost(s.mixedShare * MAX_ROW_CHANGES_PER_MIXED >= MAX_ROW_CHANGES_IN_WHOLE_BYTES
+                           ? "MAX_ROW_CHANGES_PER_MIXED"
+                           : "MAX_ROW_CHANGES_IN_WHOLE_BYTES",
+                       s.rowChanges - SolidEdgeChanges(bytes),
+                       std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES));
+    if (check.Passed() && small)
+        check = AtMost("MAX_PLACED_MIXED_SHARE", PlacedMixedShare(bytes), MAX_PLACED_MIXED_SHARE);
     // Bytes that fail those tests look drawn at no width, however their ink hangs together.
-    return {plain, plain ? IsolatedInkShare(bytes) : 0.0};
+    const bool plain = check.Passed();
+    return {plain ? IsolatedInkShare(bytes) : 0.0, check};
 }
 
-bool LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
+Check LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width)
 {
+    if (!look.Plain())
+        return look.check;
     const bool glyphs = width < MAX_STACKED_GLYPH_WIDTH &&
                         bytes.size() >= MIN_STACKED_GLYPH_BANDS * static_cast<size_t>(width);
-    const bool hangsTogether =
-        glyphs ? look.isolated <= MAX_THIN_GLYPH_ISOLATED_INK &&
-                     IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)) <= MAX_ISOLATED_INK
-               : look.isolated <= MAX_ISOLATED_INK;
-    return look.plain && hangsTogether;
+    if (!glyphs)
+        return AtMost("MAX_ISOLATED_INK", look.isolated, MAX_ISOLATED_INK);
+    const Check thin = AtMost("MAX_THIN_GLYPH_ISOLATED_INK", look.isolated, MAX_THIN_GLYPH_ISOLATED_INK);
+    return thin.Passed() ? AtMost("MAX_ISOLATED_INK", IsolatedGlyphInkShare(bytes, static_cast<size_t>(width)), MAX_ISOLATED_INK)
+                         : thin;
 }
 
-bool MayLookDrawn(const ByteLook& look)
+Check MayLookDrawn(const ByteLook& look)
 {
-    return look.plain && look.isolated <= std::max(MAX_ISOLATED_INK, MAX_THIN_GLYPH_ISOLATED_INK);
+    if (!look.Plain())
+        return look.check;
+    return AtMost(MAX_ISOLATED_INK > MAX_THIN_GLYPH_ISOLATED_INK ? "MAX_ISOLATED_INK" : "MAX_THIN_GLYPH_ISOLATED_INK",
+                  look.isolated, std::max(MAX_ISOLATED_INK, MAX_THIN_GLYPH_ISOLATED_INK));
 }
 
-bool PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width)
+Check PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width)
 {
     constexpr int32_t layout = LAYOUT_PACKED;
-    const int32_t distinct =
-        bytes.size() >= MAX_SMALL_PICTURE_BYTES ? MIN_LARGE_PACKED_DISTINCT_BYTES : MIN_PACKED_DISTINCT_BYTES;
-    return !HoldsAlignedWords(bytes, address) && HoldsDistinctBytes(bytes, distinct) &&
-           PackedColumnChanges(bytes) <= MAX_PACKED_COLUMN_CHANGES && PackedCellRowContinuity(bytes, 0) >= 0 &&
-           PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)) <= MAX_PACKED_ISOLATED_INK;
+    Check check = HoldsNoAlignedWords(bytes, address);
+    if (check.Passed())
+        check = bytes.size() >= MAX_SMALL_PICTURE_BYTES
+                    ? HoldsDistinct(bytes, "MIN_LARGE_PACKED_DISTINCT_BYTES", MIN_LARGE_PACKED_DISTINCT_BYTES)
+                    : HoldsDistinct(bytes, "MIN_PACKED_DISTINCT_BYTES", MIN_PACKED_DISTINCT_BYTES);
+    if (check.Passed())
+        check = AtMost("MAX_PACKED_COLUMN_CHANGES", PackedColumnChanges(bytes), MAX_PACKED_COLUMN_CHANGES);
+    if (check.Passed())
+        check = AtLeast("cell rows run on", PackedCellRowContinuity(bytes, 0), 0);
+    if (check.Passed())
+        check = AtMost("MAX_PACKED_ISOLATED_INK", PackedIsolatedInkShare(bytes, BandBytes(layout, width) / BandBytes(layout, 1)),
+                       MAX_PACKED_ISOLATED_INK);
+    return check;
 }
 
 double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
@@ -145,9 +177,10 @@ double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width)
     return mixed ? static_cast<double>(repeated) / static_cast<double>(mixed) : 0.0;
 }
 
-bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
+Check FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width)
 {
     const BlockStatistics s = MeasureBlockBits(bytes);
-    return RepeatedBandBytes(bytes, width) <= MAX_REPEATED_BAND_BYTES &&
-           s.columnChanges <= MAX_MIXED_COLUMN_CHANGES * s.mixedShare;
+    const Check repeated = AtMost("MAX_REPEATED_BAND_BYTES", RepeatedBandBytes(bytes, width), MAX_REPEATED_BAND_BYTES);
+    return repeated.Passed() ? AtMost("MAX_MIXED_COLUMN_CHANGES", s.columnChanges, MAX_MIXED_COLUMN_CHANGES * s.mixedShare)
+                             : repeated;
 }

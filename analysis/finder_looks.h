@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finder_check.h"
 #include "found_region.h"
 
 #include <cstddef>
@@ -11,8 +12,11 @@
 // How a byte picture's bytes look, measured once for every width it is judged at: whether they
 // pass the tests of every width, and the share of their ink that stands alone.
 struct ByteLook {
-    bool plain;
     double isolated;
+    // The test of every width that they failed, if any.
+    Check check;
+
+    bool Plain() const { return check.Passed(); }
 };
 
 // A narrow picture is a column of items stacked one under another, each a few bands tall: the
@@ -28,13 +32,13 @@ RegionKind KindOfPicture(std::span<const uint8_t> bytes, int32_t layout, int32_t
 ByteLook MeasureLook(std::span<const uint8_t> bytes);
 
 // Whether bytes of that look look drawn read at `width`.
-bool LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width);
+Check LooksDrawn(const ByteLook& look, std::span<const uint8_t> bytes, int32_t width);
 
 // Whether the bytes look drawn at some width.
-bool MayLookDrawn(const ByteLook& look);
+Check MayLookDrawn(const ByteLook& look);
 
 // The same in the packed layout.
-bool PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width);
+Check PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width);
 
 // The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
 double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width);
@@ -42,4 +46,4 @@ double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width);
 // Whether a small byte picture, whose few seams say little, looks drawn on its own bytes too:
 // its bands do not repeat the one above, and its bytes other than 0x00 and 0xFF change down their
 // column as edges do, not as random fields.
-bool FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width);
+Check FewBandsLookDrawn(std::span<const uint8_t> bytes, int32_t width);

@@ -107,6 +107,7 @@ std::optional<FoundRegion> GrowIntoEnd(std::span<const uint8_t> dump, size_t sea
 void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, TakenRegions& found,
                     Growing& growing)
 {
+    growing.stage = FinderStage::EndLogos;
     std::vector<std::pair<ByteSpan, int32_t>> ends;
     for (const FoundRegion& region : found.regions) {
         const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
@@ -140,8 +141,10 @@ void AddLogosAtEnds(std::span<const uint8_t> dump, const std::vector<BlockClass>
                         region = GrowPicture(dump, seam, reading, FreeAround(found.taken, seam, dump.size()), growing);
                     else if (seam != 0)
                         region = GrowIntoEnd(dump, seam, reading, found, growing);
-                    if (region)
+                    if (region) {
                         AddTaken(*region, found);
+                        NoteTaken(growing, *region, reading);
+                    }
                 }
                 if (end == span.end)
                     break;
@@ -179,8 +182,10 @@ void GrowSeeds(std::span<const uint8_t> dump, const std::vector<Window>& windows
             if (seams[i] == 0)
                 continue;
             if (!Growable(found.taken, seams[i], reading, dump.size())) {
-                if (const std::optional<FoundRegion> region = GrowIntoEnd(dump, seams[i], reading, found, growing))
+                if (const std::optional<FoundRegion> region = GrowIntoEnd(dump, seams[i], reading, found, growing)) {
                     AddTaken(*region, found);
+                    NoteTaken(growing, *region, reading);
+                }
                 continue;
             }
             const ByteSpan free = FreeAround(found.taken, seams[i], dump.size());
@@ -189,8 +194,10 @@ void GrowSeeds(std::span<const uint8_t> dump, const std::vector<Window>& windows
                 free.begin == freeBefore.begin && free.end == freeBefore.end
                     ? grown[i]
                     : GrowPicture(dump, seams[i], reading, free, growing);
-            if (region)
+            if (region) {
                 AddTaken(*region, found);
+                NoteTaken(growing, *region, reading);
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -129,7 +130,7 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::ve
 }
 
 void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans, int32_t threads,
-                           std::vector<FoundRegion>& regions)
+                           std::vector<FoundRegion>& regions, FindExplanation* explanation)
 {
     std::vector<ByteSpan> bridged;
     for (const ByteSpan& span : spans)
@@ -150,5 +151,12 @@ void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<Byte
             const double perColumn = t.surplus / (static_cast<double>(glyphs) * t.pitch);
             regions.push_back({static_cast<int32_t>(t.begin), static_cast<int32_t>(t.end - t.begin), t.pitch, LAYOUT_BYTE,
                                RegionKind::Font, std::min(1.0, perColumn + STACKED_SEAM_MARGIN)});
+            if (explanation && explanation->Covers(t.begin, t.end)) {
+                explanation->Add({FinderStage::StackedTables, t.begin, t.end,
+                                  std::to_string(glyphs) + " glyphs " + std::to_string(t.pitch) + " wide, two bands tall",
+                                  AtLeast("MIN_STACKED_SEAM_SURPLUS", perColumn, MIN_STACKED_SEAM_SURPLUS), regions.back()});
+                explanation->found = regions.back();
+                explanation->foundBy = FinderStage::StackedTables;
+            }
         }
 }

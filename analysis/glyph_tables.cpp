@@ -2,15 +2,12 @@
 
 #include "finder_tunables.h"
 #include "lag_signals.h"
+#include "simd_paths.h"
 #include "view_state.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -200,7 +197,7 @@ void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
     int8_t goods[16];
     std::fill(std::begin(goods), std::end(goods), int8_t{-1});
     size_t at = from;
-#if defined(__SSE2__)
+#if QUARROW_SSE2
     // The glyphs of all first columns side by side, a byte lane each: their separators and
     // first columns are p columns in a row.
     const __m128i zero = _mm_setzero_si128(), reached = _mm_set1_epi8(OUTWEIGHING_GOODS);

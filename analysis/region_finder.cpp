@@ -1,6 +1,7 @@
 #include "region_finder.h"
 
 #include "finder_blocks.h"
+#include "finder_explanation.h"
 #include "finder_font_tables.h"
 #include "finder_growing.h"
 #include "finder_joining.h"
@@ -27,28 +28,35 @@ const char* RegionKindName(RegionKind kind)
 std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
+    FindExplanation* const explanation =
+        options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr;
     std::vector<Window> windows;
     const std::vector<BlockClass> classes = ClassifyBlocks(dump, options.threads);
-    for (const ByteSpan& range : GraphicRanges(classes, dump.size()))
+    const std::vector<ByteSpan> ranges = GraphicRanges(classes, dump.size());
+    if (explanation)
+        ExplainBlocks(dump, classes, ranges, minLength, *explanation);
+    for (const ByteSpan& range : ranges)
         if (range.end - range.begin >= minLength)
             AddWindows(range, windows);
-    const std::vector<Reading> readings = ReadWindows(dump, windows, options.threads);
+    const std::vector<Reading> readings = ReadWindows(dump, windows, options.threads, explanation);
     const std::vector<ByteSpan> wideGlyphs = WideGlyphWindows(windows, readings);
     TakenRegions found;
-    Growing growing(minLength);
+    Growing growing(minLength, explanation);
     GrowSeeds(dump, windows, readings, options.threads, found, growing);
     AddLogosAtEnds(dump, classes, found, growing);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
     const std::vector<ByteSpan> fontSpans = FontSpans(classes, dump.size());
-    AddFontTables(dump, fontSpans, wideGlyphs, minLength, options.threads, found);
+    AddFontTables(dump, fontSpans, wideGlyphs, minLength, options.threads, found, explanation);
     std::vector<FoundRegion>& regions = found.regions;
     auto byOffset = [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; };
     std::sort(regions.begin(), regions.end(), byOffset);
+    std::vector<FoundRegion> joined = JoinNeighbours(regions);
+    if (explanation)
+        ExplainJoining(regions, joined, *explanation);
     // A large table of stacked glyphs is whole where it is found: its pieces and neighbours,
     // joined, would carry it on into other graphics.
-    std::vector<FoundRegion> joined = JoinNeighbours(regions);
-    AddStackedGlyphTables(dump, fontSpans, options.threads, joined);
+    AddStackedGlyphTables(dump, fontSpans, options.threads, joined, explanation);
     std::sort(joined.begin(), joined.end(), byOffset);
     return joined;
 }

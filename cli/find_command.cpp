@@ -2,6 +2,7 @@
 
 #include "dump_input.h"
 #include "exit_status.h"
+#include "find_explanation.h"
 #include "page_painter.h"
 #include "region_finder.h"
 #include "score_output.h"
@@ -22,6 +23,8 @@ struct FindCommandOptions {
     std::string file;
     bool json = false;
     FindOptions find;
+    int32_t explained = 0;
+    CLI::Option* explain = nullptr;
 };
 
 int PrintRegions(const FindCommandOptions& options)
@@ -30,6 +33,21 @@ int PrintRegions(const FindCommandOptions& options)
     std::string error;
     if (!dump.Load(options.file, error))
         return ReportFailure(error);
+    if (options.explain->count() > 0) {
+        const uint32_t offset = static_cast<uint32_t>(options.explained);
+        if (offset >= dump.Bytes().size()) {
+            char text[16];
+            FormatOffsetText(options.explained, text, sizeof text);
+            return ReportFailure(std::string("--explain ") + text + " is at or past the end of " + options.file + " (" +
+                                 std::to_string(dump.Bytes().size()) + " bytes)");
+        }
+        FindExplanation explanation(offset);
+        FindOptions find = options.find;
+        find.explanation = &explanation;
+        FindRegions(dump.Bytes(), find);
+        PrintExplanation(explanation, options.json);
+        return EXIT_DONE;
+    }
     const std::vector<FoundRegion> regions = FindRegions(dump.Bytes(), options.find);
     if (!options.json && !regions.empty())
         std::printf("%-9s %10s %6s  %-6s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
@@ -61,7 +79,8 @@ void AddFindCommand(CLI::App& app)
                  "(image, font or other) and a score in [0, 1].\n\n"
                  "Examples:\n"
                  "  quarrow-cli find samples/demo.fls\n"
-                 "  quarrow-cli find dump.bin --min-length 512 --json");
+                 "  quarrow-cli find dump.bin --min-length 512 --json\n"
+                 "  quarrow-cli find samples/demo.fls --explain 100   (why the bytes there were found or not)");
     find->add_option("FILE", options->file, "the dump to read")->required();
     find->add_flag("--json", options->json,
                    "one JSON object a line: {\"offset\": 29440, \"length\": 3072, \"width\": 96, \"layout\": "
@@ -72,5 +91,9 @@ void AddFindCommand(CLI::App& app)
     find->add_option("--jobs", options->find.threads, "threads to search with (default: one per core)")
         ->type_name("N")
         ->check(CLI::Range(1, INT32_MAX).description(""));
+    options->explain = AddOffsetOption(*find, "--explain", options->explained,
+                                       "instead of the regions, what each stage of the search decided about the bytes "
+                                       "at this offset: the region they became, or the rule that rejected them, with "
+                                       "the figure it weighed and its limit");
     SetCommandWork(*find, [options] { return PrintRegions(*options); });
 }

@@ -151,7 +151,7 @@ def synthesised_sound(rng):
 
 def sox_sounds():
     """Plucked strings, sweeps and filtered noise made by sox, in the sample formats devices play:
-    8-bit unsigned, 16-bit signed of either byte order."""
+    8-bit unsigned, 16-bit signed of either byte order; repeatable (-R), as its noise is random."""
     sounds = []
     effects = (["synth", "1.5", "pluck", "C4", "pluck", "E4"], ["synth", "1", "sine", "300-3000"],
                ["synth", "0.8", "pinknoise", "fade", "0", "0.8", "0.7"], ["synth", "1.2", "square", "440", "tremolo", "6"],
@@ -160,7 +160,7 @@ def sox_sounds():
     for i, effect in enumerate(effects):
         for j, fmt in enumerate(formats):
             rate = str(SOUND_RATES[(i + j) % len(SOUND_RATES)])
-            done = subprocess.run(["sox", "-n", "-r", rate, "-c", "1", *fmt, "-t", "raw", "-", *effect],
+            done = subprocess.run(["sox", "-R", "-n", "-r", rate, "-c", "1", *fmt, "-t", "raw", "-", *effect],
                                   capture_output=True)
             if done.returncode != 0:
                 raise SystemExit("sox failed: run tools/setup test")

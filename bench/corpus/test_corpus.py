@@ -12,6 +12,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import background  # noqa: E402
 import graphics  # noqa: E402
 import lcd  # noqa: E402
 import pictures  # noqa: E402
@@ -159,6 +160,19 @@ class LayoutTest(unittest.TestCase):
 
 
 class GeneratorTest(unittest.TestCase):
+    def test_the_same_seed_makes_the_same_dumps(self):
+        made = []
+        for _ in range(2):
+            folder = tempfile.mkdtemp()
+            subprocess.run([os.path.join(HERE, "make_corpus.py"), folder, "--set", "all", "--count", "1",
+                            "--size", str(1 << 18)], check=True, capture_output=True)
+            made.append({name: open(os.path.join(folder, s, name), "rb").read()
+                         for s in ("train", "heldout", "unseen") for name in os.listdir(os.path.join(folder, s))})
+        self.assertEqual(sorted(made[0]), sorted(made[1]))
+        for name in made[0]:
+            self.assertEqual(made[0][name], made[1][name], name)
+        self.assertEqual(background.sox_sounds(), background.sox_sounds())  # sox's noise is random unless told
+
     def test_truth_describes_the_dumps_and_the_sets_share_no_source(self):
         folder = tempfile.mkdtemp()
         subprocess.run([os.path.join(HERE, "make_corpus.py"), folder, "--set", "all", "--count", "2",

@@ -5,6 +5,7 @@
 #include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
+#include "finder_explanation.h"
 #include "finder_joining.h"
 #include "region_finder.h"
 #include "view_state.h"
@@ -1848,6 +1849,11 @@ TEST(FindRegions, LargeTableOfDenseGlyphsTwoBandsTall)
         EXPECT_EQ(widest.width, pitch);
         EXPECT_EQ(widest.kind, RegionKind::Font);
         EXPECT_GT(Covered(widest, int32_t(code.size()), int32_t(table.size())), 0.95) << pitch;
+        FindExplanation explanation(code.size() + table.size() / 2);
+        FindRegions(Joined({code, table, code}), FindOptions{.explanation = &explanation});
+        ASSERT_TRUE(explanation.found.has_value());
+        EXPECT_EQ(explanation.foundBy, FinderStage::StackedTables);
+        EXPECT_EQ(explanation.found->offset, widest.offset);
     }
     const std::vector<uint8_t> records = FrameRecords(400);
     for (const FoundRegion& region : Find(Joined({code, records, code})))

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -94,6 +95,60 @@ TEST_F(AnalysisCommands, FindListsThePictureAtAnOffsetGoToTakes)
     EXPECT_EQ(longer.out, "");
 }
 
+TEST_F(AnalysisCommands, ExplainSaysWhichStageTookTheBytesAndTheRegionTheyBecame)
+{
+    const CliRun found = RunCli({"find", "dump.bin"}, folder);
+    const std::string region = Lines(found.out).at(1);
+    const CliRun text = RunCli({"find", "dump.bin", "--explain", "1000"}, folder);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "");
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 3u) << text.out;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("blocks +[0-9A-F]+h-[0-9A-F]+h  graphic range, .*: passed "
+                                                      "--min-length \\([0-9]+, limit 64\\)")))
+        << lines[0];
+    // The seed windows say the rule they passed and its figures.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::regex_match(line, std::regex("windows .*byte layout, width 84: passed SEED_SHARE \\* "
+                                                 "MIN_BYTE_PICTURE_SCORE \\(0\\.[0-9]+, limit 0\\.119\\)"));
+    })) << text.out;
+    std::smatch row;
+    ASSERT_TRUE(std::regex_match(region, row, std::regex("([0-9A-F]+h) +([0-9]+) +84 .*")));
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("found at 001000h: " + row[1].str() + " " + row[2].str() +
+                                                          " 84 byte image 0\\.[0-9]+, taken by growing")))
+        << lines.back();
+
+    const CliRun json = RunCli({"find", "dump.bin", "--explain", "1000", "--json"}, folder);
+    EXPECT_EQ(json.status, 0);
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), lines.size());
+    const nlohmann::json last = nlohmann::json::parse(objects.back());
+    EXPECT_EQ(last["explained"], 0x1000);
+    EXPECT_EQ(last["stage"], "growing");
+    EXPECT_EQ(last["found"]["width"], 84);
+    EXPECT_EQ(last["found"]["offset"], std::stoi(row[1], nullptr, 16));
+    const nlohmann::json first = nlohmann::json::parse(objects.front());
+    EXPECT_EQ(first["stage"], "blocks");
+    EXPECT_EQ(first["rule"], "--min-length");
+    EXPECT_EQ(first["passed"], true);
+}
+
+TEST_F(AnalysisCommands, ExplainSaysWhichRuleRejectedTheBytesWithItsFigures)
+{
+    // Noise is no graphic block.
+    const CliRun noise = RunCli({"find", "dump.bin", "--explain", "100"}, folder);
+    EXPECT_EQ(noise.status, 0);
+    EXPECT_TRUE(std::regex_match(noise.out, std::regex("blocks +000100h-000140h  other block, in no graphic range: "
+                                                       "rejected by MAX_BLOCK_ROW_CHANGES \\([0-9.]+, limit 2\\.6\\)\n"
+                                                       "not found at 000100h: no region holds it\n")))
+        << noise.out;
+    // The picture grown from its seed is shorter than asked for.
+    const CliRun shorter = RunCli({"find", "dump.bin", "--explain", "1000", "--min-length", "560"}, folder);
+    EXPECT_EQ(shorter.status, 0);
+    EXPECT_NE(shorter.out.find(": rejected by --min-length (504, limit 560)\n"), std::string::npos) << shorter.out;
+    EXPECT_TRUE(shorter.out.ends_with("not found at 001000h: no region holds it\n")) << shorter.out;
+}
+
 TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
 {
     const CliRun run = RunCli({"sheet", "dump.bin", "-o", "sheet"}, folder);
@@ -147,7 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,
                         "--length: Value 4k not in range 1 to 2147483647 (see quarrow-cli --help)"},
         AnalysisFailure{"NoMinLength", {"find", "in.bin", "--min-length", "0"}, 2,
-                        "--min-length: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"}),
+                        "--min-length: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
+        AnalysisFailure{"ExplainPastEnd", {"find", "in.bin", "--explain", "3E8"}, 1,
+                        "--explain 0003E8h is at or past the end of in.bin (1000 bytes)"},
+        AnalysisFailure{"ExplainWithoutDigit", {"find", "in.bin", "--explain", "zz"}, 2,
+                        "--explain: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
+                        " (see quarrow-cli --help)"}),
     [](const testing::TestParamInfo<AnalysisFailure>& info) { return info.param.name; });
 
 }
