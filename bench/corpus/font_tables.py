@@ -50,18 +50,17 @@ def large_glyph_table(rng, library):
 
 
 def proportional_glyphs(face, height):
-    """Every glyph cut to `height` rows and to its own width: its advance in a proportional face,
-    its ink and one blank column in a fixed one."""
+    """Every glyph cut to `height` rows and to its own width from its first inked column: its
+    advance in a proportional face, its ink and one blank column in a fixed one."""
     cells = fonts.cut(face, face.width, height)
     glyphs = []
     for code in range(0x20, min(0x7F, len(cells))):
         cell = cells[code]
-        if face.advances:
-            width = max(1, min(face.advances[code], face.width))
-        else:
-            inked = [x for row in cell for x, v in enumerate(row) if v]
-            width = max(inked) + 2 if inked else 3
-        glyphs.append([row[:width] for row in cell])
+        inked = [x for row in cell for x, v in enumerate(row) if v]
+        left = min(inked) if inked else 0
+        ink = max(inked) - left + 1 if inked else 2
+        width = max(face.advances[code], ink) if face.advances else ink + 1
+        glyphs.append([(row[left:left + width] + [0] * width)[:width] for row in cell])
     return glyphs
 
 
@@ -69,12 +68,13 @@ def proportional_font(rng, library):
     """A proportional font up to 8 rows tall, one byte a column: the columns of glyph after glyph,
     or records of a width byte and then the columns. Any width at least as wide as its widest
     glyph shows it upright, its glyphs wrapping at the edge."""
-    proportional = rng.random() < 0.7
+    small = [n for n in library.proportional_names if caps_height(library.load(n)) <= 8]
+    proportional = bool(small) and rng.random() < 0.7
     if proportional:
-        face = library.load(rng.choice(library.proportional_names))
+        face = library.load(rng.choice(small))
     else:
         face = library.face(rng, lambda f: caps_height(f) <= 8)
-    height = rng.choice((7, 8))
+    height = max(caps_height(face), rng.choice((7, 8)))
     glyphs = proportional_glyphs(face, height)
     records = rng.random() < 0.5
     data = bytearray()
