@@ -1,6 +1,8 @@
 #include "exit_status.h"
+#include "extract_command.h"
 #include "find_command.h"
 #include "page_command.h"
+#include "put_command.h"
 #include "sheet_command.h"
 #include "widths_command.h"
 
@@ -25,5 +27,7 @@ int main(int argc, char** argv)
     AddSheetCommand(app);
     AddWidthsCommand(app);
     AddFindCommand(app);
+    AddExtractCommand(app);
+    AddPutCommand(app);
     return RunApp(app, argc, argv);
 }

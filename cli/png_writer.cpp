@@ -1,12 +1,13 @@
 #include "png_writer.h"
 
+#include "output_file.h"
+
 #include <spng.h>
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -16,10 +17,10 @@ struct SpngContextDeleter {
 };
 
 // Repeats every pixel of a picture row scale times across.
-void WidenRow(const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
+void WidenRow(const uint8_t* row, int32_t width, int32_t scale, std::vector<uint8_t>& wide)
 {
     std::fill(wide.begin(), wide.end(), uint8_t{0});
-    for (int32_t x = 0; x < PICTURE_WIDTH; ++x) {
+    for (int32_t x = 0; x < width; ++x) {
         if ((row[x / 8] & (0x80u >> (x % 8))) == 0)
             continue;
         for (int32_t i = x * scale; i < (x + 1) * scale; ++i)
@@ -27,9 +28,8 @@ void WidenRow(const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
     }
 }
 
-}
-
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+bool EncodeRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
+                std::FILE* out, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
@@ -37,8 +37,8 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         return false;
     }
     spng_ihdr ihdr = {};
-    ihdr.width = static_cast<uint32_t>(PICTURE_WIDTH * scale);
-    ihdr.height = static_cast<uint32_t>(PICTURE_HEIGHT * scale);
+    ihdr.width = static_cast<uint32_t>(width * scale);
+    ihdr.height = static_cast<uint32_t>(height * scale);
     ihdr.bit_depth = 1;
     ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
     int status = spng_set_png_file(ctx.get(), out);
@@ -56,10 +56,10 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < PICTURE_HEIGHT && status == 0; ++y) {
-        const uint8_t* row = picture.Row(y);
+    for (int32_t y = 0; y < height && status == 0; ++y) {
+        const uint8_t* row = rowAt(y);
         if (scale > 1) {
-            WidenRow(row, scale, wide);
+            WidenRow(row, width, scale, wide);
             row = wide.data();
         }
         for (int32_t i = 0; i < scale && status == 0; ++i)
@@ -72,28 +72,30 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
     return true;
 }
 
+}
+
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    return EncodeRows(PICTURE_WIDTH, PICTURE_HEIGHT, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
+                      error);
+}
+
+bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    return EncodeRows(picture.width, picture.height, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
+                      error);
+}
+
 bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
 {
-    const std::string temporary = path + ".part" + std::to_string(std::random_device{}());
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string encodeError;
-    bool written = EncodePng(picture, scale, out, encodeError);
-    errno = 0;
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        encodeError = std::strerror(errno);
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        encodeError = std::strerror(errno);
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        error = path + ": " + encodeError;
-    }
-    return written;
+    return WriteOutputFile(
+        path, [&](std::FILE* out, std::string& encodeError) { return EncodePng(picture, scale, out, encodeError); },
+        error);
+}
+
+bool WritePng(const BitRows& picture, const std::string& path, std::string& error)
+{
+    return WriteOutputFile(
+        path, [&](std::FILE* out, std::string& encodeError) { return EncodePng(picture, 1, out, encodeError); },
+        error);
 }

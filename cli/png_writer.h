@@ -2,9 +2,25 @@
 
 #include "one_bit_picture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+// A one-bit picture of any size, its rows as OneBitPicture holds them: leftmost pixel in the
+// highest bit, 1 white, each row padded to whole bytes.
+struct BitRows {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bits;
+
+    size_t RowBytes() const { return (static_cast<size_t>(width) + 7) / 8; }
+    const uint8_t* Row(int32_t y) const { return bits.data() + RowBytes() * static_cast<size_t>(y); }
+};
+
+bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error);
+bool WritePng(const BitRows& picture, const std::string& path, std::string& error);
 
 // The picture as a one-bit grayscale PNG, each pixel repeated scale x scale times.
 bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error);

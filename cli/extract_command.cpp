@@ -1,0 +1,252 @@
+#include "extract_command.h"
+
+#include "dump_input.h"
+#include "exit_status.h"
+#include "font_files.h"
+#include "glyph_font.h"
+#include "layout.h"
+#include "output_file.h"
+#include "picture_files.h"
+#include "region_finder.h"
+#include "region_options.h"
+#include "score_output.h"
+#include "view_options.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+struct ExtractOptions {
+    RegionOptions region;
+    int32_t length = 0;
+    std::string output;
+    std::string format;
+    bool art = false;
+    std::optional<GlyphSize> glyph;
+    int32_t firstCode = 32;
+    GlyphOrder order = GlyphOrder::Bands;
+    bool found = false;
+    int32_t jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+};
+
+constexpr std::array<std::string_view, 7> FORMATS = {"png", "pbm", "xbm", "c", "h", "bdf", "psf"};
+
+std::string FormatOf(const ExtractOptions& options)
+{
+    if (!options.format.empty())
+        return options.format;
+    std::string extension = std::filesystem::path(options.output).extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool IsFontFormat(const std::string& format, const ExtractOptions& options)
+{
+    return format == "bdf" || format == "psf" || (format == "png" && options.glyph);
+}
+
+int UsageError(const std::string& message)
+{
+    ReportFailure(message);
+    return EXIT_USAGE;
+}
+
+bool WriteFont(std::span<const uint8_t> dump, const FontSource& source, int32_t firstCode, const std::string& format,
+               const std::string& path, std::string& error)
+{
+    const Font font = CutGlyphs(dump, source, firstCode);
+    if (format == "bdf")
+        return WriteOutputFile(path, BdfFile(font, IdentifierOf(path)), error);
+    if (format == "psf")
+        return WriteOutputFile(path, PsfFile(font), error);
+    return WritePng(GlyphTablePicture(font), path, error);
+}
+
+bool WritePicture(std::span<const uint8_t> dump, const RegionShape& shape, const ExtractOptions& options,
+                  const std::string& format, const std::string& path, std::string& error)
+{
+    RegionPicture picture = DrawRegion(dump, shape);
+    if (options.region.invert)
+        InvertInk(picture);
+    if (format == "png")
+        return WritePng(PictureRows(picture), path, error);
+    if (format == "pbm")
+        return WriteOutputFile(path, PbmFile(picture), error);
+    if (format == "xbm")
+        return WriteOutputFile(path, XbmFile(picture, IdentifierOf(path)), error);
+    const ArraySource source{std::filesystem::path(options.region.file).filename().string(), shape.offset, shape.width,
+                             RegionLayoutName(shape.layout)};
+    return WriteOutputFile(path,
+                           CArrayFile(dump.subspan(static_cast<size_t>(shape.offset), static_cast<size_t>(shape.length)),
+                                      source, IdentifierOf(path), options.art ? &picture : nullptr, format == "h"),
+                           error);
+}
+
+int ExtractRegion(const ExtractOptions& options)
+{
+    const std::string format = FormatOf(options);
+    if (std::find(FORMATS.begin(), FORMATS.end(), format) == FORMATS.end())
+        return UsageError(options.output + ": " +
+                          (format.empty() ? std::string("has no extension") : "." + format + " is not a format extract writes") +
+                          "; name it .png, .pbm, .xbm, .c, .h, .bdf or .psf, or give --format");
+    const FontSource font{options.region.offset, options.length, options.region.layout,
+                          options.glyph ? *options.glyph
+                                        : FoundGlyphSize({0, 0, options.region.width, options.region.layout,
+                                                          RegionKind::Font, 0}),
+                          options.order, options.region.invert};
+    const bool isFont = IsFontFormat(format, options);
+    if (isFont) {
+        const int64_t glyphBytes = GlyphBytes(font.layout, font.size);
+        const std::string size = std::to_string(font.size.width) + "x" + std::to_string(font.size.height);
+        if (options.length % glyphBytes != 0)
+            return UsageError("a glyph of " + size + " takes " + std::to_string(glyphBytes) + " bytes in the " +
+                              RegionLayoutName(font.layout) + " layout, which does not divide the region's " +
+                              std::to_string(options.length) + " bytes");
+        if (format == "psf" && font.size.width > MAX_PSF_GLYPH_WIDTH)
+            return UsageError("PSF holds glyphs up to " + std::to_string(MAX_PSF_GLYPH_WIDTH) +
+                              " pixels wide, not " + size);
+    }
+    DumpBytes dump;
+    std::string error;
+    if (!dump.Load(options.region.file, error))
+        return ReportFailure(error);
+    if (const std::string past = RegionPastEnd(options.region.file, options.region.offset, options.length,
+                                               dump.Bytes().size());
+        !past.empty())
+        return ReportFailure(past);
+    const RegionShape shape{options.region.offset, options.length, options.region.width, options.region.layout};
+    const bool written = isFont ? WriteFont(dump.Bytes(), font, options.firstCode, format, options.output, error)
+                                : WritePicture(dump.Bytes(), shape, options, format, options.output, error);
+    return written ? EXIT_DONE : ReportFailure(error);
+}
+
+std::string FoundFileName(const FoundRegion& region, const char* extension)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "%s-%08X.%s", RegionKindName(region.kind), static_cast<unsigned>(region.offset),
+                  extension);
+    return name;
+}
+
+int ExtractFound(const ExtractOptions& options)
+{
+    DumpBytes dump;
+    std::string error;
+    if (!dump.Load(options.region.file, error))
+        return ReportFailure(error);
+    OutputFolder folder;
+    if (!folder.Create(options.output, error))
+        return ReportFailure(error);
+    const std::vector<FoundRegion> regions = FindRegions(dump.Bytes(), FindOptions{.threads = options.jobs});
+    std::string list = "[";
+    for (const FoundRegion& region : regions) {
+        nlohmann::ordered_json entry = {{"offset", region.offset},         {"length", region.length},
+                                        {"width", region.width},           {"layout", LayoutName(region.layout)},
+                                        {"kind", RegionKindName(region.kind)}, {"score", RoundScore(region.score)}};
+        const FontSource font{region.offset, 0, region.layout, FoundGlyphSize(region)};
+        const int64_t glyphBytes = GlyphBytes(font.layout, font.size);
+        bool written = true;
+        if (region.kind == RegionKind::Font && region.length >= glyphBytes) {
+            const FontSource whole{region.offset, region.length / glyphBytes * glyphBytes, region.layout, font.size};
+            const std::string bdf = FoundFileName(region, "bdf"), table = FoundFileName(region, "png");
+            written = WriteFont(dump.Bytes(), whole, options.firstCode, "bdf", folder.Inside(bdf), error) &&
+                      WriteFont(dump.Bytes(), whole, options.firstCode, "png", folder.Inside(table), error);
+            entry["glyph"] = std::to_string(font.size.width) + "x" + std::to_string(font.size.height);
+            entry["files"] = {bdf, table};
+        } else {
+            const std::string png = FoundFileName(region, "png");
+            written = WritePicture(dump.Bytes(), {region.offset, region.length, region.width, region.layout}, options,
+                                   "png", folder.Inside(png), error);
+            entry["files"] = {png};
+        }
+        if (!written)
+            return ReportFailure(error);
+        list += (list.size() > 1 ? ",\n" : "\n") + entry.dump();
+    }
+    list += regions.empty() ? "]\n" : "\n]\n";
+    if (!WriteOutputFile(folder.Inside("regions.json"), list, error) || !folder.Keep(error))
+        return ReportFailure(error);
+    return EXIT_DONE;
+}
+
+}
+
+void AddExtractCommand(CLI::App& app)
+{
+    const auto options = std::make_shared<ExtractOptions>();
+    CLI::App* extract =
+        app.add_subcommand("extract", "Write a region of a dump as a picture, a C array or a font");
+    extract->footer(
+        "The format follows OUT's extension, or --format: png, pbm (raw), xbm (set bits as the foreground) and c or h "
+        "(the bytes as stored, as a C array) write the region drawn upright at its own size, set bits black; bdf, "
+        "psf (PSF2, glyphs up to 32 wide) and png with --glyph write a font, glyph after glyph from the offset on. "
+        "Without --glyph a font's glyphs are as find reports them: 16 a row, a cell high; or stacked down one "
+        "column, two bands high, at widths below 24. With --found, every region find reports goes into the new "
+        "folder DIR, pictures as PNG, fonts as BDF and a glyph table, listed in DIR/regions.json.\n\n"
+        "Examples:\n"
+        "  quarrow-cli extract samples/demo.fls --offset 20 --length 640 --width 64 -o letters.png\n"
+        "  quarrow-cli extract samples/demo.fls --offset 20 --length 640 --width 64 --art -o letters.h\n"
+        "  quarrow-cli extract dump.bin --offset 9000 --length 4096 --glyph 8x16 --first-code 0 -o font.bdf\n"
+        "  quarrow-cli extract dump.bin --found -o dump-regions");
+    AddRegionOptions(*extract, options->region, "the dump to read");
+    extract->add_option("--length", options->length, "the region's length in bytes")
+        ->type_name("N")
+        ->check(CLI::Range(1, INT32_MAX).description(""));
+    extract->add_option("-o,--output", options->output, "the file to write (the folder, with --found)")
+        ->required()
+        ->type_name("OUT");
+    extract->add_option("--format", options->format, "the format, whatever OUT's extension")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember(std::vector<std::string>(FORMATS.begin(), FORMATS.end())).description(""));
+    extract->add_flag("--art", options->art, "C and H: the picture drawn in a comment after the array, # set");
+    extract
+        ->add_option_function<std::string>(
+            "--glyph",
+            [options](const std::string& text) {
+                options->glyph = ParseGlyphSize(text);
+                if (!options->glyph)
+                    throw CLI::ValidationError("--glyph", "\"" + text + "\" is not WxH, each from 1 to 256");
+            },
+            "the glyphs' size in pixels, such as 8x16: write a font")
+        ->type_name("WxH");
+    extract->add_option("--first-code", options->firstCode, "the code of the first glyph (default 32)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 0x10FFFF).description(""));
+    extract
+        ->add_option_function<std::string>(
+            "--glyph-order",
+            [options](const std::string& text) {
+                options->order = text == "column" ? GlyphOrder::Columns : GlyphOrder::Bands;
+            },
+            "band: a glyph taller than a cell is stored band after band, as it reads upright (default); column: the "
+            "cells of each column together, top to bottom")
+        ->type_name("band|column")
+        ->check(CLI::IsMember({"band", "column"}).description(""));
+    CLI::Option* found = extract->add_flag("--found", options->found,
+                                           "write every region find reports into the folder OUT");
+    extract->add_option("--jobs", options->jobs, "with --found: threads to search with (default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, INT32_MAX).description(""));
+    for (const char* name : {"--offset", "--length", "--width", "--layout", "--invert", "--format", "--art", "--glyph",
+                             "--glyph-order"})
+        found->excludes(extract->get_option(name));
+    SetCommandWork(*extract, [options, extract] {
+        if (options->found)
+            return ExtractFound(*options);
+        if (extract->count("--length") == 0)
+            return UsageError("extract needs --length, or --found (see quarrow-cli extract --help)");
+        return ExtractRegion(*options);
+    });
+}

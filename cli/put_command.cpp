@@ -1,0 +1,165 @@
+#include "put_command.h"
+
+#include "dump_input.h"
+#include "exit_status.h"
+#include "layout.h"
+#include "output_file.h"
+#include "page_painter.h"
+#include "patch_files.h"
+#include "picture_reader.h"
+#include "region_options.h"
+#include "view_options.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct PutOptions {
+    RegionOptions region;
+    std::string picture;
+    bool threshold = false;
+    std::string output;
+    bool json = false;
+    std::string ips;
+    std::string ihex;
+    int32_t base = 0;
+};
+
+// True when path names the same file as file, by name or through a link.
+bool IsSameFile(const std::string& path, const std::string& file)
+{
+    struct stat a = {}, b = {};
+    return stat(path.c_str(), &a) == 0 && stat(file.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string OffsetText(int64_t offset)
+{
+    char text[16];
+    FormatOffsetText(static_cast<int32_t>(offset), text, sizeof text);
+    return text;
+}
+
+// The picture's size against the region's; empty when it fits, else the line that says how not.
+std::string SizeMismatch(const PutOptions& options, const RegionPicture& picture, const RegionShape& shape,
+                         size_t dumpSize)
+{
+    const CellLayout& layout = *FindCellLayout(shape.layout);
+    const int64_t rowPixels = CellsPerRow(layout, shape.width) * layout.cellWidth;
+    const std::string size = options.picture + " is " + std::to_string(picture.width) + " x " +
+                             std::to_string(picture.height) + " pixels";
+    if (picture.width != rowPixels)
+        return size + ", but a row at width " + std::to_string(shape.width) + " in the " + RegionLayoutName(shape.layout) +
+               " layout is " + std::to_string(rowPixels) + " pixels";
+    if (shape.offset + shape.length > static_cast<int64_t>(dumpSize))
+        return size + ": its rows take " + std::to_string(shape.length) + " bytes from " + OffsetText(shape.offset) +
+               ", past the end of " + options.region.file + " (" + std::to_string(dumpSize) + " bytes)";
+    return {};
+}
+
+void PrintRanges(const std::vector<ChangedRange>& ranges, bool json)
+{
+    if (ranges.empty()) {
+        std::fprintf(stderr, "quarrow-cli: note: no byte changed\n");
+        return;
+    }
+    if (!json)
+        std::printf("%-9s %10s\n", "offset", "length");
+    for (const ChangedRange& range : ranges)
+        if (json)
+            std::printf("%s\n", nlohmann::ordered_json({{"offset", range.offset}, {"length", range.length}}).dump().c_str());
+        else
+            std::printf("%-9s %10lld\n", OffsetText(range.offset).c_str(), static_cast<long long>(range.length));
+}
+
+int UsageError(const std::string& message)
+{
+    ReportFailure(message);
+    return EXIT_USAGE;
+}
+
+int PutPicture(const PutOptions& options)
+{
+    for (const std::string* out : {&options.output, &options.ips, &options.ihex})
+        if (!out->empty() && IsSameFile(*out, options.region.file))
+            return UsageError(*out + " is " + options.region.file + " itself; put writes a copy, choose another name");
+    RegionPicture picture;
+    std::string error;
+    if (!ReadPicture(options.picture, options.threshold, picture, error))
+        return ReportFailure(error);
+    DumpBuffer dump;
+    if (!LoadDumpFile(options.region.file, dump, error))
+        return ReportFailure(error);
+    const std::span<uint8_t> bytes(dump.data.get(), static_cast<size_t>(dump.size));
+
+    const CellLayout& layout = *FindCellLayout(options.region.layout);
+    const int64_t rows = (picture.height + layout.cellHeight - 1) / layout.cellHeight;
+    const RegionShape shape{options.region.offset, rows * RowBytes(layout, options.region.width), options.region.width,
+                            options.region.layout};
+    if (const std::string mismatch = SizeMismatch(options, picture, shape, bytes.size()); !mismatch.empty())
+        return ReportFailure(mismatch);
+
+    // The old pixels of the region's cells, the picture over their top left.
+    RegionPicture cells = DrawRegion(bytes, shape);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x)
+            cells.ink[static_cast<size_t>(y) * static_cast<size_t>(cells.width) + static_cast<size_t>(x)] =
+                picture.At(x, y) != options.region.invert ? 1 : 0;
+    const std::span<uint8_t> region = bytes.subspan(static_cast<size_t>(shape.offset), static_cast<size_t>(shape.length));
+    std::vector<uint8_t> stored(region.begin(), region.end());
+    StoreRegion(cells, {0, shape.length, shape.width, shape.layout}, stored);
+    const std::vector<ChangedRange> ranges = ChangedRanges(region, stored, shape.offset);
+    std::copy(stored.begin(), stored.end(), region.begin());
+
+    if (!options.ips.empty() && !ranges.empty() && ranges.back().offset + ranges.back().length > IPS_ADDRESS_LIMIT)
+        return ReportFailure("the change at " + OffsetText(ranges.back().offset) +
+                             " lies past 16 MiB, where IPS patches cannot reach; leave out --ips");
+    if (!options.ihex.empty() && !ranges.empty() &&
+        uint64_t{static_cast<uint32_t>(options.base)} + ranges.back().offset + ranges.back().length > (uint64_t{1} << 32))
+        return ReportFailure("--base " + OffsetText(static_cast<uint32_t>(options.base)) +
+                             " puts the change past the 32-bit addresses of Intel HEX");
+    const std::string_view copy(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!WriteOutputFile(options.output, copy, error) ||
+        (!options.ips.empty() && !WriteOutputFile(options.ips, IpsPatch(ranges, bytes), error)) ||
+        (!options.ihex.empty() &&
+         !WriteOutputFile(options.ihex, IntelHex(ranges, bytes, static_cast<uint32_t>(options.base)), error)))
+        return ReportFailure(error);
+    PrintRanges(ranges, options.json);
+    return EXIT_DONE;
+}
+
+}
+
+void AddPutCommand(CLI::App& app)
+{
+    const auto options = std::make_shared<PutOptions>();
+    CLI::App* put = app.add_subcommand("put", "Write a copy of a dump with a picture laid into a region of it");
+    put->footer("The picture (PNG or PBM, black the set bits) is stored in the region's layout from the offset on, and "
+                "the copy is written to NEW; every other byte stays as it was, as do the bits of a last row of cells "
+                "below the picture. Its width must be the region's row in pixels, as extract writes it, and its rows "
+                "must end within the dump. FILE itself is never written. The changed byte ranges are printed.\n\n"
+                "Examples:\n"
+                "  quarrow-cli put samples/demo.fls --offset 20 --width 64 --from letters.png -o demo-new.fls\n"
+                "  quarrow-cli put fw.bin --offset 1F000 --width 128 --from logo.png --threshold -o fw-new.bin "
+                "--ips logo.ips --ihex logo.hex --base 0x8000000");
+    AddRegionOptions(*put, options->region, "the dump to copy");
+    put->add_option("--from", options->picture, "the picture to put, PNG or PBM")->required()->type_name("PICTURE");
+    put->add_flag("--threshold", options->threshold,
+                  "read a picture that is not black and white: pixels darker than 50 % become set bits");
+    put->add_option("-o,--output", options->output, "the copy to write")->required()->type_name("NEW");
+    put->add_flag("--json", options->json, "the changed ranges one JSON object a line: {\"offset\": 32, \"length\": 64}");
+    put->add_option("--ips", options->ips, "also write the change as an IPS patch (offsets below 16 MiB)")
+        ->type_name("PATCH");
+    CLI::Option* ihex =
+        put->add_option("--ihex", options->ihex, "also write the changed bytes as Intel HEX")->type_name("OUT.hex");
+    AddOffsetOption(*put, "--base", options->base,
+                    "with --ihex: the flash address of the dump's first byte, hexadecimal as Go to takes it "
+                    "(default 0)")
+        ->needs(ihex);
+    SetCommandWork(*put, [options] { return PutPicture(*options); });
+}
