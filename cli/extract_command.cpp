@@ -77,7 +77,11 @@ bool WriteFont(std::span<const uint8_t> dump, const FontSource& source, int32_t 
 bool WritePicture(std::span<const uint8_t> dump, const RegionShape& shape, const ExtractOptions& options,
                   const std::string& format, const std::string& path, std::string& error)
 {
-    RegionPicture picture = DrawRegion(dump, shape);
+    // The last row of cells whole, as the viewer shows it, so that put gives its bytes back.
+    const int64_t rowsLength = RegionRows(shape) * RowBytes(*FindCellLayout(shape.layout), shape.width);
+    RegionPicture picture = DrawRegion(
+        dump, {shape.offset, std::min(rowsLength, static_cast<int64_t>(dump.size()) - shape.offset), shape.width,
+               shape.layout});
     if (options.region.invert)
         InvertInk(picture);
     if (format == "png")

@@ -123,6 +123,6 @@ bool ReadPicture(const std::string& path, bool threshold, RegionPicture& picture
     else
         error = "is neither a PNG nor a PBM picture";
     if (!read)
-        error = path + ": " + error;
+        error = path + " " + error;
     return read;
 }

@@ -5,7 +5,7 @@ PIL reads the PNG, PBM and XBM pictures of every layout, which must hold the pix
 plain model of the layouts and, in the viewer's layouts, those that `page` draws; bdftopcf
 accepts the BDF fonts and pbmtext renders with them the glyphs that `page` draws; psfgettable
 reads the PSF font's codes; gcc compiles the C arrays, which print the dump's bytes; objcopy
-reads the Intel HEX back to the changed bytes; and a short IPS applier gives the same copy.
+reads the Intel HEX back to the changed bytes; a short IPS applier gives the same copy; and a\ngray picture that PIL writes is refused, or read at 50 % with --threshold.
 
 Usage: extract_readers.py --cli quarrow-cli --sample demo.fls --work DIR
 """
@@ -207,6 +207,24 @@ def check_put(args, work):
             raise Failure(f"the Intel HEX is not at {base} + {offset:X}:\n{address}")
 
 
+def check_threshold(args, work):
+    # A gray ramp across 16 columns: the left half darker than 50 %.
+    gray = Image.new("L", (16, 8))
+    for x in range(16):
+        for y in range(8):
+            gray.putpixel((x, y), 17 * x)
+    picture, new = os.path.join(work, "gray.png"), os.path.join(work, "gray.bin")
+    gray.save(picture)
+    put = [args.cli, "put", args.dump, "--width", 16, "--from", picture, "-o", new]
+    refused = run(*put, expect=1)
+    if not refused.stderr.decode().startswith(f"quarrow-cli: {picture} is not one-bit") or os.path.exists(new):
+        raise Failure(f"a gray picture is not refused as it should be: {refused.stderr.decode()}")
+    run(*put, "--threshold")
+    with open(new, "rb") as f:
+        if f.read(16) != bytes([0xFF] * 8 + [0] * 8):
+            raise Failure("--threshold does not set the pixels darker than 50 %")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -224,6 +242,7 @@ def main():
         check_fonts(args, args.work, dump, 0xE00)
         check_c(args, args.work, dump)
         check_put(args, args.work)
+        check_threshold(args, args.work)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

@@ -1,0 +1,258 @@
+#include "cli_run.h"
+
+#include "dump_fixture.h"
+#include "layout.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A raw PBM of the pixels, written here rather than by quarrow-cli.
+void WritePbm(const fs::path& path, const std::vector<std::vector<bool>>& black)
+{
+    const size_t width = black.front().size();
+    std::string file = "P4\n" + std::to_string(width) + " " + std::to_string(black.size()) + "\n";
+    for (const std::vector<bool>& row : black)
+        for (size_t x0 = 0; x0 < width; x0 += 8) {
+            unsigned byte = 0;
+            for (size_t x = x0; x < x0 + 8 && x < width; ++x)
+                byte |= row[x] ? 0x80u >> (x - x0) : 0;
+            file += static_cast<char>(byte);
+        }
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+std::vector<std::vector<bool>> BlackPixels(const DecodedPng& png)
+{
+    std::vector<std::vector<bool>> black(png.height, std::vector<bool>(png.width));
+    for (uint32_t y = 0; y < png.height; ++y)
+        for (uint32_t x = 0; x < png.width; ++x)
+            black[y][x] = png.IsBlack(x, y);
+    return black;
+}
+
+struct RoundTrip {
+    const char* layout;
+    int32_t width;
+    bool invert;
+    const char* format;
+};
+
+class RoundTrips : public CliTest, public testing::WithParamInterface<RoundTrip> {};
+
+// Extract then put of the unchanged picture gives back the dump, byte for byte, for regions
+// that end inside a cell and start anywhere.
+TEST_P(RoundTrips, GiveAByteIdenticalCopy)
+{
+    const RoundTrip& c = GetParam();
+    const std::vector<uint8_t> dump = RandomBytes(5000, 16);
+    WriteBytes(folder / "in.bin", dump);
+    const int64_t rowBytes = RowBytes(*FindCellLayout(*LayoutByName(c.layout)), c.width);
+    for (const int64_t offset : {int64_t{0}, int64_t{333}}) {
+        const std::vector<std::string> region = {"--offset", std::to_string(offset), "--width", std::to_string(c.width),
+                                                 "--layout", c.layout};
+        const std::string picture = std::string("region.") + c.format;
+        std::vector<std::string> extract = {"extract", "in.bin", "--length", std::to_string(7 * rowBytes - 1),
+                                            "-o", picture};
+        std::vector<std::string> put = {"put", "in.bin", "--from", picture, "-o", "copy.bin"};
+        for (std::vector<std::string>* args : {&extract, &put}) {
+            args->insert(args->end(), region.begin(), region.end());
+            if (c.invert)
+                args->push_back("--invert");
+        }
+        ASSERT_EQ(RunCli(extract, folder).status, 0);
+        const CliRun run = RunCli(put, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarrow-cli: note: no byte changed\n");
+        EXPECT_EQ(ReadBytes(folder / "copy.bin"), dump) << "from offset " << offset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, RoundTrips,
+                         testing::Values(RoundTrip{"byte", 37, false, "png"}, RoundTrip{"byte", 37, true, "pbm"},
+                                         RoundTrip{"packed", 21, false, "pbm"}, RoundTrip{"packed", 22, true, "png"},
+                                         RoundTrip{"byte-msb", 19, false, "png"}, RoundTrip{"byte-msb", 19, true, "png"},
+                                         RoundTrip{"row", 3, false, "png"}, RoundTrip{"row", 5, true, "pbm"},
+                                         RoundTrip{"row-lsb", 2, false, "pbm"}, RoundTrip{"row-lsb", 2, true, "png"}),
+                         [](const testing::TestParamInfo<RoundTrip>& info) {
+                             std::string name = std::string(info.param.layout) + (info.param.invert ? "_inverted" : "") +
+                                                "_" + info.param.format;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+using PutPictures = CliTest;
+
+// An edited picture of 13 rows, put back and drawn again by page: the edited pixels show, and
+// the three rows below it in the last band keep what they held.
+TEST_F(PutPictures, ShowExactlyTheEditedPixelsOnThePage)
+{
+    for (const char* layout : {"byte", "packed"}) {
+        SCOPED_TRACE(layout);
+        const std::vector<uint8_t> dump = RandomBytes(3000, 7);
+        WriteBytes(folder / "in.bin", dump);
+        const std::vector<std::string> view = {"--offset", "1F", "--width", "40", "--layout", layout};
+        std::vector<std::string> page = {"page", "in.bin", "-o", "before.png"};
+        page.insert(page.end(), view.begin(), view.end());
+        ASSERT_EQ(RunCli(page, folder).status, 0);
+        std::vector<std::vector<bool>> shown = BlackPixels(DecodePng(folder / "before.png"));
+
+        std::vector<std::vector<bool>> edited(13, std::vector<bool>(40));
+        for (size_t y = 0; y < edited.size(); ++y)
+            for (size_t x = 0; x < 40; ++x)
+                edited[y][x] = (x * 7 + y * 3) % 5 == 0;
+        WritePbm(folder / "edited.pbm", edited);
+        std::vector<std::string> put = {"put", "in.bin", "--from", "edited.pbm", "-o", "new.bin"};
+        put.insert(put.end(), view.begin(), view.end());
+        const CliRun run = RunCli(put, folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.starts_with("offset        length\n00001Fh ")) << run.out;
+
+        page[1] = "new.bin";
+        page[3] = "after.png";
+        ASSERT_EQ(RunCli(page, folder).status, 0);
+        for (size_t y = 0; y < edited.size(); ++y)
+            for (size_t x = 0; x < 40; ++x)
+                shown[y][x] = edited[y][x];
+        EXPECT_EQ(BlackPixels(DecodePng(folder / "after.png")), shown);
+    }
+}
+
+TEST_F(PutPictures, PrintTheChangedRangesAsJson)
+{
+    WriteBytes(folder / "in.bin", std::vector<uint8_t>(100, 0));
+    // Set pixels in the first and third of four byte columns.
+    WritePbm(folder / "two.pbm", std::vector<std::vector<bool>>(8, {true, false, true, false}));
+    const CliRun run = RunCli({"put", "in.bin", "--offset", "10", "--width", "4", "--from", "two.pbm", "-o", "new.bin",
+                               "--json"},
+                              folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "{\"offset\":16,\"length\":1}\n{\"offset\":18,\"length\":1}\n");
+}
+
+// A font stored the cells of each column together reads as the same font stored band after band.
+TEST_F(PutPictures, GlyphsInColumnOrderAreTheGlyphsInBandOrder)
+{
+    const std::vector<uint8_t> bands = RandomBytes(6 * 32, 3);
+    std::vector<uint8_t> columns(bands.size());
+    for (size_t glyph = 0; glyph < 6; ++glyph)
+        for (size_t x = 0; x < 16; ++x)
+            for (size_t band = 0; band < 2; ++band)
+                columns[glyph * 32 + x * 2 + band] = bands[glyph * 32 + band * 16 + x];
+    WriteBytes(folder / "bands.bin", bands);
+    WriteBytes(folder / "columns.bin", columns);
+    for (const char* order : {"band", "column"}) {
+        const std::string file = std::string(order) + "s";
+        ASSERT_EQ(RunCli({"extract", file + ".bin", "--length", "192", "--glyph", "16x16", "--glyph-order", order, "-o",
+                          "font.bdf"},
+                         folder)
+                      .status,
+                  0);
+        fs::rename(folder / "font.bdf", folder / (file + ".bdf"));
+    }
+    EXPECT_EQ(ReadText(folder / "columns.bdf"), ReadText(folder / "bands.bdf"));
+    EXPECT_NE(ReadText(folder / "bands.bdf").find("CHARS 6\n"), std::string::npos);
+}
+
+struct PutFailure {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+};
+
+// Every run is in a folder holding in.bin (1000 bytes), a link to it, a picture of 16 x 8
+// pixels and one of 16 x 9, big.bin (17 MiB, sparse) and a folder full/ that holds a file.
+class Refusals : public CliTest, public testing::WithParamInterface<PutFailure> {};
+
+TEST_P(Refusals, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
+{
+    const PutFailure& c = GetParam();
+    WriteBytes(folder / "in.bin", RandomBytes(1000, 1));
+    fs::create_symlink("in.bin", folder / "link.bin");
+    WritePbm(folder / "p16x8.pbm", std::vector<std::vector<bool>>(8, std::vector<bool>(16, true)));
+    WritePbm(folder / "p16x9.pbm", std::vector<std::vector<bool>>(9, std::vector<bool>(16, true)));
+    std::ofstream(folder / "big.bin").close();
+    fs::resize_file(folder / "big.bin", 17 << 20);
+    fs::create_directory(folder / "full");
+    WriteBytes(folder / "full" / "kept.txt", {});
+    const std::vector<std::string> before = FolderNames(folder);
+    const std::vector<uint8_t> dump = ReadBytes(folder / "in.bin");
+
+    const CliRun run = RunCli(c.args, folder);
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quarrow-cli: " + std::string(c.message) + "\n");
+    EXPECT_EQ(FolderNames(folder), before);
+    EXPECT_EQ(FolderNames(folder / "full"), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(ReadBytes(folder / "in.bin"), dump);
+}
+
+const std::vector<std::string> PUT = {"put", "in.bin", "--width", "16", "--from", "p16x8.pbm"};
+
+std::vector<std::string> Put(std::vector<std::string> more)
+{
+    more.insert(more.begin(), PUT.begin(), PUT.end());
+    return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, Refusals,
+    testing::Values(
+        PutFailure{"WrongWidth",
+                   {"put", "in.bin", "--width", "15", "--from", "p16x8.pbm", "-o", "new.bin"},
+                   1,
+                   "p16x8.pbm is 16 x 8 pixels, but a row at width 15 in the byte layout is 15 pixels"},
+        PutFailure{"RowsPastTheEnd",
+                   {"put", "in.bin", "--offset", "3D0", "--width", "16", "--from", "p16x9.pbm", "-o", "new.bin"},
+                   1,
+                   "p16x9.pbm is 16 x 9 pixels: its rows take 32 bytes from 0003D0h, past the end of in.bin (1000 "
+                   "bytes)"},
+        PutFailure{"OutputIsTheInput", Put({"-o", "in.bin"}), 2,
+                   "in.bin is in.bin itself; put writes a copy, choose another name"},
+        PutFailure{"OutputIsALinkToTheInput", Put({"-o", "link.bin"}), 2,
+                   "link.bin is in.bin itself; put writes a copy, choose another name"},
+        PutFailure{"PatchIsTheInput", Put({"-o", "new.bin", "--ips", "./in.bin"}), 2,
+                   "./in.bin is in.bin itself; put writes a copy, choose another name"},
+        PutFailure{"PatchPast16MiB",
+                   {"put", "big.bin", "--offset", "1000000", "--width", "16", "--from", "p16x8.pbm", "-o", "new.bin",
+                    "--ips", "new.ips"},
+                   1,
+                   "the change at 1000000h lies past 16 MiB, where IPS patches cannot reach; leave out --ips"},
+        PutFailure{"NotAPicture",
+                   {"put", "in.bin", "--width", "16", "--from", "in.bin", "-o", "new.bin"},
+                   1,
+                   "in.bin is neither a PNG nor a PBM picture"},
+        PutFailure{"GlyphsThatDoNotDivideTheRegion",
+                   {"extract", "in.bin", "--length", "100", "--glyph", "8x16", "-o", "font.bdf"},
+                   2,
+                   "a glyph of 8x16 takes 16 bytes in the byte layout, which does not divide the region's 100 bytes"},
+        PutFailure{"PsfGlyphsTooWide",
+                   {"extract", "in.bin", "--length", "330", "--glyph", "33x8", "-o", "font.psf"},
+                   2,
+                   "PSF holds glyphs up to 32 pixels wide, not 33x8"},
+        PutFailure{"RegionPastTheEnd",
+                   {"extract", "in.bin", "--offset", "3E0", "--length", "40", "-o", "region.png"},
+                   1,
+                   "the region of 40 bytes from 0003E0h runs past the end of in.bin (1000 bytes)"},
+        PutFailure{"UnknownFormat",
+                   {"extract", "in.bin", "--length", "40", "-o", "region.gif"},
+                   2,
+                   "region.gif: .gif is not a format extract writes; name it .png, .pbm, .xbm, .c, .h, .bdf or .psf, "
+                   "or give --format"},
+        PutFailure{"FoundIntoAFullFolder", {"extract", "in.bin", "--found", "-o", "full"}, 1,
+                   "full: exists and is not empty; choose a new folder"}),
+    [](const testing::TestParamInfo<PutFailure>& info) { return std::string(info.param.name); });
+
+}
