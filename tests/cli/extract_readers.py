@@ -47,13 +47,13 @@ def ink(path):
 
 
 def model(dump, offset, length, width, layout):
-    """The region drawn upright: one byte a cell, eight pixels down or across."""
+    """The region drawn upright, its last row whole: one byte a cell, eight pixels down or across."""
     down = layout in ("byte", "byte-msb")
     low_first = layout in ("byte", "row-lsb")
     row_bytes = width
     rows = -(-length // row_bytes)
     picture = [[False] * (width if down else 8 * width) for _ in range(rows * (8 if down else 1))]
-    for i in range(length):
+    for i in range(min(rows * row_bytes, len(dump) - offset)):
         row, cell = divmod(i, row_bytes)
         for k in range(8):
             bit = k if low_first else 7 - k
