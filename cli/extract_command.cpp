@@ -4,6 +4,7 @@
 #include "exit_status.h"
 #include "font_files.h"
 #include "glyph_font.h"
+#include "job_count.h"
 #include "layout.h"
 #include "output_file.h"
 #include "picture_files.h"
@@ -19,9 +20,9 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -35,7 +36,7 @@ struct ExtractOptions {
     int32_t firstCode = 32;
     GlyphOrder order = GlyphOrder::Bands;
     bool found = false;
-    int32_t jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    int32_t jobs = DefaultJobs();
 };
 
 constexpr std::array<std::string_view, 7> FORMATS = {"png", "pbm", "xbm", "c", "h", "bdf", "psf"};
@@ -63,19 +64,23 @@ int UsageError(const std::string& message)
     return EXIT_USAGE;
 }
 
+// Where a format's content goes: a file of its own, or one inside the folder of --found.
+using ContentTarget = std::function<bool(const ContentWriter&, std::string&)>;
+
 bool WriteFont(std::span<const uint8_t> dump, const FontSource& source, int32_t firstCode, const std::string& format,
-               const std::string& path, std::string& error)
+               const std::string& family, const ContentTarget& target, std::string& error)
 {
     const Font font = CutGlyphs(dump, source, firstCode);
-    if (format == "bdf")
-        return WriteOutputFile(path, BdfFile(font, IdentifierOf(path)), error);
-    if (format == "psf")
-        return WriteOutputFile(path, PsfFile(font), error);
-    return WritePng(GlyphTablePicture(font), path, error);
+    if (format == "png") {
+        const BitRows table = GlyphTablePicture(font);
+        return target([&table](std::FILE* out, std::string& cause) { return EncodePng(table, 1, out, cause); }, error);
+    }
+    const std::string file = format == "bdf" ? BdfFile(font, family) : PsfFile(font);
+    return target(BytesWriter(file), error);
 }
 
 bool WritePicture(std::span<const uint8_t> dump, const RegionShape& shape, const ExtractOptions& options,
-                  const std::string& format, const std::string& path, std::string& error)
+                  const std::string& format, const std::string& name, const ContentTarget& target, std::string& error)
 {
     // The last row of cells whole, as the viewer shows it, so that put gives its bytes back.
     const int64_t rowsLength = RegionRows(shape) * RowBytes(*FindCellLayout(shape.layout), shape.width);
@@ -84,18 +89,22 @@ bool WritePicture(std::span<const uint8_t> dump, const RegionShape& shape, const
                shape.layout});
     if (options.region.invert)
         InvertInk(picture);
-    if (format == "png")
-        return WritePng(PictureRows(picture), path, error);
-    if (format == "pbm")
-        return WriteOutputFile(path, PbmFile(picture), error);
-    if (format == "xbm")
-        return WriteOutputFile(path, XbmFile(picture, IdentifierOf(path)), error);
-    const ArraySource source{std::filesystem::path(options.region.file).filename().string(), shape.offset, shape.width,
-                             RegionLayoutName(shape.layout)};
-    return WriteOutputFile(path,
-                           CArrayFile(dump.subspan(static_cast<size_t>(shape.offset), static_cast<size_t>(shape.length)),
-                                      source, IdentifierOf(path), options.art ? &picture : nullptr, format == "h"),
-                           error);
+    if (format == "png") {
+        const BitRows rows = PictureRows(picture);
+        return target([&rows](std::FILE* out, std::string& cause) { return EncodePng(rows, 1, out, cause); }, error);
+    }
+    std::string file;
+    if (format == "pbm") {
+        file = PbmFile(picture);
+    } else if (format == "xbm") {
+        file = XbmFile(picture, name);
+    } else {
+        const ArraySource source{std::filesystem::path(options.region.file).filename().string(), shape.offset,
+                                 shape.width, RegionLayoutName(shape.layout)};
+        file = CArrayFile(dump.subspan(static_cast<size_t>(shape.offset), static_cast<size_t>(shape.length)), source,
+                          name, options.art ? &picture : nullptr, format == "h");
+    }
+    return target(BytesWriter(file), error);
 }
 
 int ExtractRegion(const ExtractOptions& options)
@@ -122,17 +131,21 @@ int ExtractRegion(const ExtractOptions& options)
             return UsageError("PSF holds glyphs up to " + std::to_string(MAX_PSF_GLYPH_WIDTH) +
                               " pixels wide, not " + size);
     }
-    DumpBytes dump;
+    DumpBuffer dump;
     std::string error;
-    if (!dump.Load(options.region.file, error))
+    if (!LoadDumpFile(options.region.file, dump, error))
         return ReportFailure(error);
-    if (const std::string past = RegionPastEnd(options.region.file, options.region.offset, options.length,
-                                               dump.Bytes().size());
+    const std::span<const uint8_t> bytes(dump.data.get(), static_cast<size_t>(dump.size));
+    if (const std::string past = RegionPastEnd(options.region.file, options.region.offset, options.length, bytes.size());
         !past.empty())
         return ReportFailure(past);
     const RegionShape shape{options.region.offset, options.length, options.region.width, options.region.layout};
-    const bool written = isFont ? WriteFont(dump.Bytes(), font, options.firstCode, format, options.output, error)
-                                : WritePicture(dump.Bytes(), shape, options, format, options.output, error);
+    const ContentTarget target = [&options](const ContentWriter& write, std::string& writeError) {
+        return WriteOutputFile(options.output, {options.region.file}, write, writeError);
+    };
+    const std::string name = IdentifierOf(options.output);
+    const bool written = isFont ? WriteFont(bytes, font, options.firstCode, format, name, target, error)
+                                : WritePicture(bytes, shape, options, format, name, target, error);
     return written ? EXIT_DONE : ReportFailure(error);
 }
 
@@ -146,14 +159,21 @@ std::string FoundFileName(const FoundRegion& region, const char* extension)
 
 int ExtractFound(const ExtractOptions& options)
 {
-    DumpBytes dump;
+    DumpBuffer dump;
     std::string error;
-    if (!dump.Load(options.region.file, error))
+    if (!LoadDumpFile(options.region.file, dump, error))
         return ReportFailure(error);
-    OutputFolder folder;
-    if (!folder.Create(options.output, error))
+    const std::span<const uint8_t> bytes(dump.data.get(), static_cast<size_t>(dump.size));
+    TemporaryOutput folder;
+    if (!folder.Create(options.output, TemporaryOutput::Kind::Folder, {options.region.file}, error))
         return ReportFailure(error);
-    const std::vector<FoundRegion> regions = FindRegions(dump.Bytes(), FindOptions{.threads = options.jobs});
+    const std::vector<FoundRegion> regions =
+        FindRegions(bytes, FindOptions{.threads = ThreadsToStart(options.jobs, bytes.size())});
+    const auto inside = [&folder](const std::string& name) {
+        return [&folder, name](const ContentWriter& write, std::string& writeError) {
+            return WriteFileInside(folder, name, write, writeError);
+        };
+    };
     std::string list = "[";
     for (const FoundRegion& region : regions) {
         nlohmann::ordered_json entry = {{"offset", region.offset},         {"length", region.length},
@@ -165,14 +185,14 @@ int ExtractFound(const ExtractOptions& options)
         if (region.kind == RegionKind::Font && region.length >= glyphBytes) {
             const FontSource whole{region.offset, region.length / glyphBytes * glyphBytes, region.layout, font.size};
             const std::string bdf = FoundFileName(region, "bdf"), table = FoundFileName(region, "png");
-            written = WriteFont(dump.Bytes(), whole, options.firstCode, "bdf", folder.Inside(bdf), error) &&
-                      WriteFont(dump.Bytes(), whole, options.firstCode, "png", folder.Inside(table), error);
+            written = WriteFont(bytes, whole, options.firstCode, "bdf", IdentifierOf(bdf), inside(bdf), error) &&
+                      WriteFont(bytes, whole, options.firstCode, "png", "", inside(table), error);
             entry["glyph"] = std::to_string(font.size.width) + "x" + std::to_string(font.size.height);
             entry["files"] = {bdf, table};
         } else {
             const std::string png = FoundFileName(region, "png");
-            written = WritePicture(dump.Bytes(), {region.offset, region.length, region.width, region.layout}, options,
-                                   "png", folder.Inside(png), error);
+            written = WritePicture(bytes, {region.offset, region.length, region.width, region.layout}, options, "png",
+                                   "", inside(png), error);
             entry["files"] = {png};
         }
         if (!written)
@@ -180,7 +200,7 @@ int ExtractFound(const ExtractOptions& options)
         list += (list.size() > 1 ? ",\n" : "\n") + entry.dump();
     }
     list += regions.empty() ? "]\n" : "\n]\n";
-    if (!WriteOutputFile(folder.Inside("regions.json"), list, error) || !folder.Keep(error))
+    if (!WriteFileInside(folder, "regions.json", BytesWriter(list), error) || !folder.Commit(error))
         return ReportFailure(error);
     return EXIT_DONE;
 }
@@ -240,9 +260,7 @@ void AddExtractCommand(CLI::App& app)
         ->check(CLI::IsMember({"band", "column"}).description(""));
     CLI::Option* found = extract->add_flag("--found", options->found,
                                            "write every region find reports into the folder OUT");
-    extract->add_option("--jobs", options->jobs, "with --found: threads to search with (default: one per core)")
-        ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+    AddJobsOption(*extract, options->jobs, "with --found: threads to search with (default: one per core)");
     for (const char* name : {"--offset", "--length", "--width", "--layout", "--invert", "--format", "--art", "--glyph",
                              "--glyph-order"})
         found->excludes(extract->get_option(name));

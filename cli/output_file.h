@@ -1,34 +1,27 @@
 #pragma once
 
+#include "temporary_output.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Writes a file under a temporary name beside path and renames it to path once complete, so that
-// a failure leaves nothing behind. write returns false and sets its error on failure; error then
-// names the file and what went wrong.
-bool WriteOutputFile(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& write,
+// Writes an open output's content; returns false with the cause in error when it fails.
+using ContentWriter = std::function<bool(std::FILE*, std::string&)>;
+
+// The content that writes these bytes.
+ContentWriter BytesWriter(std::string_view bytes);
+
+// Writes a whole file through a temporary output, which refuses a target that is one of the
+// inputs. On failure error is one line that names the file.
+bool WriteOutputFile(const std::string& path, const std::vector<std::string>& inputs, const ContentWriter& write,
                      std::string& error);
-bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string& error);
 
-// A folder written under a temporary name beside its path and renamed to it by Keep once
-// complete; one that is not kept is removed with what it holds. The path must be new or an empty
-// folder.
-class OutputFolder {
-public:
-    OutputFolder() = default;
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-    ~OutputFolder();
+// Writes a file inside a temporary output's folder; on failure error names it.
+bool WriteFileInside(const TemporaryOutput& folder, const std::string& name, const ContentWriter& write,
+                     std::string& error);
 
-    bool Create(const std::string& path, std::string& error);
-    // Where the folder's files go until it is kept.
-    std::string Inside(const std::string& name) const;
-    bool Keep(std::string& error);
-
-private:
-    std::string path_;
-    std::string temporary_;
-    bool kept_ = false;
-};
+// Writes the content to a temporary output's stream; on failure error names the target.
+bool WriteOutputContent(const TemporaryOutput& output, const ContentWriter& write, std::string& error);

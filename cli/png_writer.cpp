@@ -1,16 +1,31 @@
 #include "png_writer.h"
 
-#include "output_file.h"
-
 #include <spng.h>
 #include <zlib.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Where the encoder's bytes go, and why the first write that failed did.
+struct FileSink {
+    std::FILE* file;
+    int failure = 0;
+};
+
+int WriteToFile(spng_ctx*, void* user, void* data, size_t length)
+{
+    FileSink& sink = *static_cast<FileSink*>(user);
+    errno = 0;
+    if (std::fwrite(data, 1, length, sink.file) == length)
+        return 0;
+    sink.failure = errno != 0 ? errno : EIO;
+    return SPNG_IO_ERROR;
+}
 
 struct SpngContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -41,7 +56,8 @@ bool EncodeRows(int32_t width, int32_t height, const std::function<const uint8_t
     ihdr.height = static_cast<uint32_t>(height * scale);
     ihdr.bit_depth = 1;
     ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
-    int status = spng_set_png_file(ctx.get(), out);
+    FileSink sink{out};
+    int status = spng_set_png_stream(ctx.get(), WriteToFile, &sink);
     if (status == 0)
         status = spng_set_ihdr(ctx.get(), &ihdr);
     // Filters do not help one-bit rows, as the PNG format itself advises.
@@ -66,7 +82,7 @@ bool EncodeRows(int32_t width, int32_t height, const std::function<const uint8_t
             status = spng_encode_row(ctx.get(), row, wideBytes);
     }
     if (status != 0 && status != SPNG_EOI) {
-        error = spng_strerror(status);
+        error = sink.failure != 0 ? std::strerror(sink.failure) : spng_strerror(status);
         return false;
     }
     return true;
@@ -84,18 +100,4 @@ bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::strin
 {
     return EncodeRows(picture.width, picture.height, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
                       error);
-}
-
-bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
-{
-    return WriteOutputFile(
-        path, [&](std::FILE* out, std::string& encodeError) { return EncodePng(picture, scale, out, encodeError); },
-        error);
-}
-
-bool WritePng(const BitRows& picture, const std::string& path, std::string& error)
-{
-    return WriteOutputFile(
-        path, [&](std::FILE* out, std::string& encodeError) { return EncodePng(picture, 1, out, encodeError); },
-        error);
 }

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The picture as a one-bit grayscale PNG, each pixel repeated scale x scale times. On failure
+// error is the cause, such as the system's reason for a write that failed.
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error);
+
 // A one-bit picture of any size, its rows as OneBitPicture holds them: leftmost pixel in the
 // highest bit, 1 white, each row padded to whole bytes.
 struct BitRows {
@@ -20,11 +24,3 @@ struct BitRows {
 };
 
 bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error);
-bool WritePng(const BitRows& picture, const std::string& path, std::string& error);
-
-// The picture as a one-bit grayscale PNG, each pixel repeated scale x scale times.
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error);
-
-// Encodes under a temporary name beside path and renames it to path once complete, so that a
-// failure leaves nothing behind. On failure error names the file and what went wrong.
-bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error);

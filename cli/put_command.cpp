@@ -16,8 +16,6 @@
 #include <memory>
 #include <span>
 
-#include <sys/stat.h>
-
 namespace {
 
 struct PutOptions {
@@ -30,13 +28,6 @@ struct PutOptions {
     std::string ihex;
     int32_t base = 0;
 };
-
-// True when path names the same file as file, by name or through a link.
-bool IsSameFile(const std::string& path, const std::string& file)
-{
-    struct stat a = {}, b = {};
-    return stat(path.c_str(), &a) == 0 && stat(file.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 std::string OffsetText(int64_t offset)
 {
@@ -69,27 +60,25 @@ void PrintRanges(const std::vector<ChangedRange>& ranges, bool json)
         return;
     }
     if (!json)
-        std::printf("%-9s %10s\n", "offset", "length");
+        PrintOutput("%-9s %10s\n", "offset", "length");
     for (const ChangedRange& range : ranges)
         if (json)
-            std::printf("%s\n", nlohmann::ordered_json({{"offset", range.offset}, {"length", range.length}}).dump().c_str());
+            PrintOutput("%s\n", nlohmann::ordered_json({{"offset", range.offset}, {"length", range.length}}).dump().c_str());
         else
-            std::printf("%-9s %10lld\n", OffsetText(range.offset).c_str(), static_cast<long long>(range.length));
-}
-
-int UsageError(const std::string& message)
-{
-    ReportFailure(message);
-    return EXIT_USAGE;
+            PrintOutput("%-9s %10lld\n", OffsetText(range.offset).c_str(), static_cast<long long>(range.length));
 }
 
 int PutPicture(const PutOptions& options)
 {
-    for (const std::string* out : {&options.output, &options.ips, &options.ihex})
-        if (!out->empty() && IsSameFile(*out, options.region.file))
-            return UsageError(*out + " is " + options.region.file + " itself; put writes a copy, choose another name");
-    RegionPicture picture;
+    // Every output is checked before anything is read.
     std::string error;
+    TemporaryOutput copyOutput, ipsOutput, hexOutput;
+    const std::vector<std::string> inputs = {options.region.file, options.picture};
+    if (!copyOutput.Create(options.output, TemporaryOutput::Kind::File, inputs, error) ||
+        (!options.ips.empty() && !ipsOutput.Create(options.ips, TemporaryOutput::Kind::File, inputs, error)) ||
+        (!options.ihex.empty() && !hexOutput.Create(options.ihex, TemporaryOutput::Kind::File, inputs, error)))
+        return ReportFailure(error);
+    RegionPicture picture;
     if (!ReadPicture(options.picture, options.threshold, picture, error))
         return ReportFailure(error);
     DumpBuffer dump;
@@ -124,10 +113,13 @@ int PutPicture(const PutOptions& options)
         return ReportFailure("--base " + OffsetText(static_cast<uint32_t>(options.base)) +
                              " puts the change past the 32-bit addresses of Intel HEX");
     const std::string_view copy(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!WriteOutputFile(options.output, copy, error) ||
-        (!options.ips.empty() && !WriteOutputFile(options.ips, IpsPatch(ranges, bytes), error)) ||
-        (!options.ihex.empty() &&
-         !WriteOutputFile(options.ihex, IntelHex(ranges, bytes, static_cast<uint32_t>(options.base)), error)))
+    const std::string patch = options.ips.empty() ? "" : IpsPatch(ranges, bytes);
+    const std::string hex = options.ihex.empty() ? "" : IntelHex(ranges, bytes, static_cast<uint32_t>(options.base));
+    if (!WriteOutputContent(copyOutput, BytesWriter(copy), error) ||
+        (!options.ips.empty() && !WriteOutputContent(ipsOutput, BytesWriter(patch), error)) ||
+        (!options.ihex.empty() && !WriteOutputContent(hexOutput, BytesWriter(hex), error)) ||
+        !copyOutput.Commit(error) || (!options.ips.empty() && !ipsOutput.Commit(error)) ||
+        (!options.ihex.empty() && !hexOutput.Commit(error)))
         return ReportFailure(error);
     PrintRanges(ranges, options.json);
     return EXIT_DONE;

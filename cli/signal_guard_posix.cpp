@@ -1,0 +1,101 @@
+#include "signal_guard.h"
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include <pthread.h>
+
+namespace {
+
+constexpr int GUARDED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// The signals are blocked in every thread and taken by one thread of the guard's own, which
+// removes the temporaries outside any signal handler, with the same lock as the threads that
+// make them.
+struct Guard {
+    std::mutex mutex;
+    std::map<int, std::string> temporaries;
+    int nextTicket = 0;
+    sigset_t handled;
+    bool started = false;
+};
+
+Guard& TheGuard()
+{
+    static Guard guard;
+    return guard;
+}
+
+// Called with the guard's lock held; never returns, and so never lets the lock go.
+[[noreturn]] void RemoveAndEnd(Guard& guard, int signal)
+{
+    for (const auto& [ticket, path] : guard.temporaries) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    // A signal of this thread's own, such as a closed pipe's, may already be pending.
+    raise(signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::_Exit(128 + signal);
+}
+
+void WatchSignals()
+{
+    Guard& guard = TheGuard();
+    int signal = 0;
+    while (sigwait(&guard.handled, &signal) != 0) {
+    }
+    std::unique_lock lock(guard.mutex);
+    RemoveAndEnd(guard, signal);
+}
+
+}
+
+void StartSignalGuard()
+{
+    Guard& guard = TheGuard();
+    const std::lock_guard lock(guard.mutex);
+    if (guard.started)
+        return;
+    guard.started = true;
+    sigemptyset(&guard.handled);
+    for (const int signal : GUARDED_SIGNALS) {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaddset(&guard.handled, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &guard.handled, nullptr);
+    std::thread(WatchSignals).detach();
+}
+
+std::unique_lock<std::mutex> HoldOffSignals()
+{
+    return std::unique_lock(TheGuard().mutex);
+}
+
+int RegisterTemporary(const std::string& path)
+{
+    Guard& guard = TheGuard();
+    guard.temporaries.emplace(guard.nextTicket, path);
+    return guard.nextTicket++;
+}
+
+void ForgetTemporary(int ticket)
+{
+    TheGuard().temporaries.erase(ticket);
+}
+
+void EndAsBrokenPipe()
+{
+    Guard& guard = TheGuard();
+    std::unique_lock lock(guard.mutex);
+    if (guard.started && sigismember(&guard.handled, SIGPIPE) == 1)
+        RemoveAndEnd(guard, SIGPIPE);
+}
