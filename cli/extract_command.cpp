@@ -9,6 +9,7 @@
 #include "output_file.h"
 #include "picture_files.h"
 #include "region_finder.h"
+#include "region_edit.h"
 #include "region_options.h"
 #include "score_output.h"
 #include "view_options.h"
@@ -82,13 +83,7 @@ bool WriteFont(std::span<const uint8_t> dump, const FontSource& source, int32_t 
 bool WritePicture(std::span<const uint8_t> dump, const RegionShape& shape, const ExtractOptions& options,
                   const std::string& format, const std::string& name, const ContentTarget& target, std::string& error)
 {
-    // The last row of cells whole, as the viewer shows it, so that put gives its bytes back.
-    const int64_t rowsLength = RegionRows(shape) * RowBytes(*FindCellLayout(shape.layout), shape.width);
-    RegionPicture picture = DrawRegion(
-        dump, {shape.offset, std::min(rowsLength, static_cast<int64_t>(dump.size()) - shape.offset), shape.width,
-               shape.layout});
-    if (options.region.invert)
-        InvertInk(picture);
+    const RegionPicture picture = ExtractedPicture(dump, shape, options.region.invert);
     if (format == "png") {
         const BitRows rows = PictureRows(picture);
         return target([&rows](std::FILE* out, std::string& cause) { return EncodePng(rows, 1, out, cause); }, error);

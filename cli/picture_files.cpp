@@ -19,12 +19,6 @@ std::string HexByte(uint8_t byte)
 
 }
 
-void InvertInk(RegionPicture& picture)
-{
-    for (uint8_t& pixel : picture.ink)
-        pixel = pixel ? 0 : 1;
-}
-
 BitRows PictureRows(const RegionPicture& picture)
 {
     BitRows rows;

@@ -8,9 +8,6 @@
 #include <string>
 #include <string_view>
 
-// Set pixels become clear ones and clear ones set: a dump whose pictures are drawn in clear bits.
-void InvertInk(RegionPicture& picture);
-
 // The picture as the pages draw it: black where a pixel is set, on white.
 BitRows PictureRows(const RegionPicture& picture);
 

@@ -1,16 +1,20 @@
 #include "picture_reader.h"
 
+#include "file_reading.h"
+
 #include <spng.h>
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <span>
 
 namespace {
 
 // Larger pictures than any region of a dump viewable at all.
 constexpr uint32_t MAX_PICTURE_PIXELS = 1u << 31;
+// A plain PBM of as many pixels, two characters each.
+constexpr uint64_t MAX_PICTURE_FILE_BYTES = uint64_t{MAX_PICTURE_PIXELS} * 2;
 
 struct SpngContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -109,12 +113,24 @@ bool ReadPbm(const std::string& file, RegionPicture& picture, std::string& error
 
 bool ReadPicture(const std::string& path, bool threshold, RegionPicture& picture, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        error = path + ": cannot be read";
+    InputFile in;
+    if (!in.Open(path, error))
+        return false;
+    if (in.Size() > MAX_PICTURE_FILE_BYTES) {
+        error = path + " is too large a picture for a dump";
         return false;
     }
+    std::string file(static_cast<size_t>(in.Size()), '\0');
+    if (!in.ReadAt(0, std::span(reinterpret_cast<uint8_t*>(file.data()), file.size()), error))
+        return false;
+    const bool read = ParsePicture(file, threshold, picture, error);
+    if (!read)
+        error = path + " " + error;
+    return read;
+}
+
+bool ParsePicture(const std::string& file, bool threshold, RegionPicture& picture, std::string& error)
+{
     bool read = false;
     if (file.size() >= 2 && file[0] == 'P' && (file[1] == '4' || file[1] == '1'))
         read = ReadPbm(file, picture, error);
@@ -122,7 +138,5 @@ bool ReadPicture(const std::string& path, bool threshold, RegionPicture& picture
         read = ReadPng(file, threshold, picture, error);
     else
         error = "is neither a PNG nor a PBM picture";
-    if (!read)
-        error = path + " " + error;
     return read;
 }

@@ -7,6 +7,7 @@
 #include "page_painter.h"
 #include "patch_files.h"
 #include "picture_reader.h"
+#include "region_edit.h"
 #include "region_options.h"
 #include "view_options.h"
 
@@ -93,15 +94,8 @@ int PutPicture(const PutOptions& options)
     if (const std::string mismatch = SizeMismatch(options, picture, shape, bytes.size()); !mismatch.empty())
         return ReportFailure(mismatch);
 
-    // The old pixels of the region's cells, the picture over their top left.
-    RegionPicture cells = DrawRegion(bytes, shape);
-    for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x)
-            cells.ink[static_cast<size_t>(y) * static_cast<size_t>(cells.width) + static_cast<size_t>(x)] =
-                picture.At(x, y) != options.region.invert ? 1 : 0;
     const std::span<uint8_t> region = bytes.subspan(static_cast<size_t>(shape.offset), static_cast<size_t>(shape.length));
-    std::vector<uint8_t> stored(region.begin(), region.end());
-    StoreRegion(cells, {0, shape.length, shape.width, shape.layout}, stored);
+    const std::vector<uint8_t> stored = EditedRegion(bytes, shape, picture, options.region.invert);
     const std::vector<ChangedRange> ranges = ChangedRanges(region, stored, shape.offset);
     std::copy(stored.begin(), stored.end(), region.begin());
 
