@@ -11,10 +11,11 @@
 
 namespace {
 
-// Larger pictures than any region of a dump viewable at all.
-constexpr uint32_t MAX_PICTURE_PIXELS = 1u << 31;
-// A plain PBM of as many pixels, two characters each.
-constexpr uint64_t MAX_PICTURE_FILE_BYTES = uint64_t{MAX_PICTURE_PIXELS} * 2;
+// 8192 x 8192 pixels, more than any screen, logo or font of a device; its decoded colours take
+// 256 MiB.
+constexpr uint32_t MAX_PICTURE_PIXELS = 1u << 26;
+// A plain PBM of as many pixels, with blanks between them.
+constexpr uint64_t MAX_PICTURE_FILE_BYTES = uint64_t{MAX_PICTURE_PIXELS} * 4;
 
 struct SpngContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -78,7 +79,8 @@ bool ReadPbm(const std::string& file, RegionPicture& picture, std::string& error
 {
     size_t at = 2;
     const int64_t width = PbmNumber(file, at), height = PbmNumber(file, at);
-    if (width <= 0 || height <= 0 || width * height > MAX_PICTURE_PIXELS) {
+    if (width <= 0 || height <= 0 || width > MAX_PICTURE_PIXELS || height > MAX_PICTURE_PIXELS ||
+        width * height > MAX_PICTURE_PIXELS) {
         error = "is no PBM that can be read: its size is missing or out of range";
         return false;
     }
@@ -88,7 +90,9 @@ bool ReadPbm(const std::string& file, RegionPicture& picture, std::string& error
     const bool raw = file[1] == '4';
     ++at;
     const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
-    if (raw && file.size() - std::min(at, file.size()) < rowBytes * static_cast<size_t>(height)) {
+    // A plain PBM writes a character at least for every pixel.
+    const size_t pixelBytes = raw ? rowBytes * static_cast<size_t>(height) : static_cast<size_t>(width * height);
+    if (file.size() - std::min(at, file.size()) < pixelBytes) {
         error = "is no PBM that can be read: its pixels end early";
         return false;
     }
