@@ -5,7 +5,9 @@ PIL reads the PNG, PBM and XBM pictures of every layout, which must hold the pix
 plain model of the layouts and, in the viewer's layouts, those that `page` draws; bdftopcf
 accepts the BDF fonts and pbmtext renders with them the glyphs that `page` draws; psfgettable
 reads the PSF font's codes; gcc compiles the C arrays, which print the dump's bytes; objcopy
-reads the Intel HEX back to the changed bytes; a short IPS applier gives the same copy; and a\ngray picture that PIL writes is refused, or read at 50 % with --threshold.
+reads the Intel HEX back to the changed bytes; a short IPS applier gives the same copy; a gray
+picture that PIL writes is refused, or read at 50 % with --threshold; and extract --found
+writes what find reports, every file listed in regions.json and read by bdftopcf or PIL.
 
 Usage: extract_readers.py --cli quarrow-cli --sample demo.fls --work DIR
 """
@@ -207,6 +209,28 @@ def check_put(args, work):
             raise Failure(f"the Intel HEX is not at {base} + {offset:X}:\n{address}")
 
 
+def check_found(args, work):
+    folder = os.path.join(work, "found")
+    run(args.cli, "extract", args.dump, "--found", "-o", folder)
+    found = [json.loads(line) for line in run(args.cli, "find", args.dump, "--json").stdout.splitlines()]
+    with open(os.path.join(folder, "regions.json")) as f:
+        listed = json.load(f)
+    if [{k: v for k, v in entry.items() if k not in ("files", "glyph")} for entry in listed] != found:
+        raise Failure("regions.json is not what find reports")
+    names = sorted(name for entry in listed for name in entry["files"])
+    if sorted(os.listdir(folder)) != sorted(names + ["regions.json"]):
+        raise Failure(f"the folder holds {sorted(os.listdir(folder))}, not the files regions.json lists")
+    for entry in listed:
+        for name in entry["files"]:
+            path = os.path.join(folder, name)
+            if name.endswith(".bdf"):
+                run("bdftopcf", "-o", os.path.join(work, "found.pcf"), path)
+            elif Image.open(path).format != "PNG":
+                raise Failure(f"{name} is no PNG")
+        if entry["kind"] == "font" and not entry["files"][0].endswith(".bdf"):
+            raise Failure(f"the font at {entry['offset']} is written as {entry['files']}")
+
+
 def check_threshold(args, work):
     # A gray ramp across 16 columns: the left half darker than 50 %.
     gray = Image.new("L", (16, 8))
@@ -243,6 +267,7 @@ def main():
         check_c(args, args.work, dump)
         check_put(args, args.work)
         check_threshold(args, args.work)
+        check_found(args, args.work)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
