@@ -130,9 +130,9 @@ void AddPutCommand(CLI::App& app)
                 "below the picture. Its width must be the region's row in pixels, as extract writes it, and its rows "
                 "must end within the dump. FILE itself is never written. The changed byte ranges are printed.\n\n"
                 "Examples:\n"
-                "  quarrow-cli put samples/demo.fls --offset 20 --width 64 --from letters.png -o demo-new.fls\n"
-                "  quarrow-cli put fw.bin --offset 1F000 --width 128 --from logo.png --threshold -o fw-new.bin "
-                "--ips logo.ips --ihex logo.hex --base 0x8000000");
+                "  quarrow-cli put samples/demo.fls --offset 20 --width 64 --from samples/demo-letters.pbm -o demo-new.fls\n"
+                "  quarrow-cli put dump.bin --offset 20 --width 64 --from samples/demo-letters.pbm -o dump-new.bin --ips "
+                "letters.ips --ihex letters.hex --base 0x8000000");
     AddRegionOptions(*put, options->region, "the dump to copy");
     put->add_option("--from", options->picture, "the picture to put, PNG or PBM")->required()->type_name("PICTURE");
     put->add_flag("--threshold", options->threshold,
