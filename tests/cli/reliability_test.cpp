@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -85,15 +86,17 @@ Interference SignalInPage(int signal)
             [signal](const fs::path&, int pid) { kill(pid, signal); }};
 }
 
-// The run has the dump open: it reads it now.
+// The run has the dump open or mapped: it reads it now.
 Interference TruncateWhileRead(const std::string& name)
 {
     return {[name](const fs::path& folder, int pid) {
+                const fs::path dump = fs::absolute(folder / name);
+                const std::string process = "/proc/" + std::to_string(pid);
                 std::error_code ignored;
-                for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored))
-                    if (fs::read_symlink(fd.path(), ignored) == fs::absolute(folder / name))
+                for (const fs::directory_entry& fd : fs::directory_iterator(process + "/fd", ignored))
+                    if (fs::read_symlink(fd.path(), ignored) == dump)
                         return true;
-                return false;
+                return ReadText(process + "/maps").find(dump.string()) != std::string::npos;
             },
             [name](const fs::path& folder, int) { fs::resize_file(folder / name, 4096); }};
 }
@@ -102,6 +105,12 @@ std::vector<ReliabilityCase> Cases()
 {
     const auto none = [](const fs::path&) {};
     const auto fifo = [](const fs::path& folder) { ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0); };
+    // A device of the test's own, not the system's: a program that writes over it replaces only
+    // this one.
+    const auto device = [](const fs::path& folder) {
+        if (mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "no device node can be made here (mknod needs root)";
+    };
     const auto links = [](const fs::path& folder) {
         fs::create_symlink("in.bin", folder / "link.bin");
         fs::create_hard_link(folder / "in.bin", folder / "hard.bin");
@@ -123,8 +132,8 @@ std::vector<ReliabilityCase> Cases()
          "link.bin: is the file being read (in.bin)", {}},
         {"PageOverAHardLinkToItsInput", links, {"page", "link.bin", "-o", "hard.bin"}, {}, {}, {1},
          "hard.bin: is the file being read (link.bin)", {}},
-        {"PageOverADevice", none, {"page", "in.bin", "-o", "/dev/null"}, {}, {}, {1},
-         "/dev/null: is not a regular file, and only regular files are written", {}},
+        {"PageOverADevice", device, {"page", "in.bin", "-o", "null"}, {}, {}, {1},
+         "null: is not a regular file, and only regular files are written", {}},
         {"PageOverAFifo", fifo, {"page", "in.bin", "-o", "fifo"}, {}, {}, {1},
          "fifo: is not a regular file, and only regular files are written", {}},
         // Hangs: inputs that are not regular files are refused at once.
@@ -192,6 +201,8 @@ TEST_P(Reliability, HarmsNoFileHangsNeverAndLeavesNothingBehind)
     const std::vector<uint8_t> input = RandomBytes(70001, 3);
     WriteBytes(folder / "in.bin", input);
     c.prepare(folder);
+    if (IsSkipped())
+        return;
     const std::vector<std::string> before = FolderNames(folder);
 
     const int pid = StartCli(c.args, folder, c.start);
@@ -222,7 +233,9 @@ TEST_P(Reliability, HarmsNoFileHangsNeverAndLeavesNothingBehind)
         EXPECT_TRUE(fs::is_symlink(folder / "link"));
         EXPECT_EQ(fs::exists(folder / "empty" / "index.html"), run.status == 0);
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    if (fs::exists(folder / "null")) {
+        EXPECT_TRUE(fs::is_character_file(folder / "null"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Reliability, testing::ValuesIn(Cases()),
