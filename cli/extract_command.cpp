@@ -40,6 +40,10 @@ struct ExtractOptions {
     int32_t jobs = DefaultJobs();
 };
 
+// 16384 x 16384 pixels, the bits of a 32 MiB region: a picture of a whole large dump is no picture
+// anybody looks at, and would take a byte a pixel.
+constexpr int64_t MAX_PICTURE_PIXELS = int64_t{1} << 28;
+
 constexpr std::array<std::string_view, 7> FORMATS = {"png", "pbm", "xbm", "c", "h", "bdf", "psf"};
 
 std::string FormatOf(const ExtractOptions& options)
@@ -109,7 +113,7 @@ int ExtractRegion(const ExtractOptions& options)
         return UsageError(options.output + ": " +
                           (format.empty() ? std::string("has no extension") : "." + format + " is not a format extract writes") +
                           "; name it .png, .pbm, .xbm, .c, .h, .bdf or .psf, or give --format");
-    const FontSource font{options.region.offset, options.length, options.region.layout,
+    const FontSource font{options.region.Offset(), options.length, options.region.layout,
                           options.glyph ? *options.glyph
                                         : FoundGlyphSize({0, 0, options.region.width, options.region.layout,
                                                           RegionKind::Font, 0}),
@@ -126,15 +130,20 @@ int ExtractRegion(const ExtractOptions& options)
             return UsageError("PSF holds glyphs up to " + std::to_string(MAX_PSF_GLYPH_WIDTH) +
                               " pixels wide, not " + size);
     }
+    const RegionShape shape{options.region.Offset(), options.length, options.region.width, options.region.layout};
+    if (const int64_t pixels = RegionRows(shape) * RowBytes(*FindCellLayout(shape.layout), shape.width) * 8;
+        !isFont && pixels > MAX_PICTURE_PIXELS)
+        return UsageError("the region's rows of cells at width " + std::to_string(shape.width) + " hold " +
+                          std::to_string(pixels) + " pixels, more than a picture of " +
+                          std::to_string(MAX_PICTURE_PIXELS) + "; take a shorter region or a narrower width");
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.region.file, dump, error))
         return ReportFailure(error);
     const std::span<const uint8_t> bytes(dump.data.get(), static_cast<size_t>(dump.size));
-    if (const std::string past = RegionPastEnd(options.region.file, options.region.offset, options.length, bytes.size());
+    if (const std::string past = RegionPastEnd(options.region.file, options.region.Offset(), options.length, bytes.size());
         !past.empty())
         return ReportFailure(past);
-    const RegionShape shape{options.region.offset, options.length, options.region.width, options.region.layout};
     const ContentTarget target = [&options](const ContentWriter& write, std::string& writeError) {
         return WriteOutputFile(options.output, {options.region.file}, write, writeError);
     };

@@ -63,10 +63,10 @@ int64_t GlyphBytes(int32_t layout, GlyphSize size)
 GlyphSize FoundGlyphSize(const FoundRegion& region)
 {
     const CellLayout& layout = *FindCellLayout(region.layout);
-    const int32_t pixels = static_cast<int32_t>(RowPixels(layout, region.width));
+    const int64_t pixels = RowPixels(layout, region.width);
     if (pixels < MAX_STACKED_GLYPH_WIDTH)
-        return {pixels, STACKED_GLYPH_BANDS * layout.cellHeight};
-    return {std::max(1, pixels / FOUND_GLYPHS_PER_ROW), layout.cellHeight};
+        return {static_cast<int32_t>(pixels), STACKED_GLYPH_BANDS * layout.cellHeight};
+    return {static_cast<int32_t>(std::min<int64_t>(pixels / FOUND_GLYPHS_PER_ROW, MAX_GLYPH_SIDE)), layout.cellHeight};
 }
 
 Font CutGlyphs(std::span<const uint8_t> dump, const FontSource& source, int32_t firstCode)

@@ -89,7 +89,7 @@ int PutPicture(const PutOptions& options)
 
     const CellLayout& layout = *FindCellLayout(options.region.layout);
     const int64_t rows = (picture.height + layout.cellHeight - 1) / layout.cellHeight;
-    const RegionShape shape{options.region.offset, rows * RowBytes(layout, options.region.width), options.region.width,
+    const RegionShape shape{options.region.Offset(), rows * RowBytes(layout, options.region.width), options.region.width,
                             options.region.layout};
     if (const std::string mismatch = SizeMismatch(options, picture, shape, bytes.size()); !mismatch.empty())
         return ReportFailure(mismatch);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "region_picture.h"
-
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -15,6 +13,9 @@ struct RegionOptions {
     int32_t width = 64;
     int32_t layout = 0;
     bool invert = false;
+
+    // The offset as Go to keeps it: 32 bits, unsigned.
+    int64_t Offset() const { return static_cast<uint32_t>(offset); }
 };
 
 // FILE, --offset, --width, --layout (by the names of every layout) and --invert.
