@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <span>
 
@@ -69,8 +71,27 @@ void PrintRanges(const std::vector<ChangedRange>& ranges, bool json)
             PrintOutput("%-9s %10lld\n", OffsetText(range.offset).c_str(), static_cast<long long>(range.length));
 }
 
+// The option whose output is the same name as an earlier one's, or nothing.
+std::string RepeatedOutput(const PutOptions& options)
+{
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"-o", &options.output}, {"--ips", &options.ips}, {"--ihex", &options.ihex}};
+    std::error_code ignored;
+    for (size_t i = 1; i < std::size(outputs); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                std::filesystem::weakly_canonical(std::filesystem::absolute(*outputs[i].second, ignored), ignored) ==
+                    std::filesystem::weakly_canonical(std::filesystem::absolute(*outputs[j].second, ignored), ignored))
+                return std::string(outputs[i].first) + " names the file that " + outputs[j].first + " writes";
+    return {};
+}
+
 int PutPicture(const PutOptions& options)
 {
+    if (const std::string repeated = RepeatedOutput(options); !repeated.empty()) {
+        ReportFailure(repeated + "; give each output a name of its own");
+        return EXIT_USAGE;
+    }
     // Every output is checked before anything is read.
     std::string error;
     TemporaryOutput copyOutput, ipsOutput, hexOutput;

@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "link.bin: is the file being read (in.bin); choose another name"},
         FailureCase{"PatchIsTheInput", PutPicture({"-o", "new.bin", "--ips", "./in.bin"}), 1,
                    "./in.bin: is the file being read (in.bin); choose another name"},
+        FailureCase{"PatchIsTheCopy", PutPicture({"-o", "new.bin", "--ips", "./new.bin"}), 2,
+                   "--ips names the file that -o writes; give each output a name of its own"},
         FailureCase{"PatchPast16MiB",
                    {"put", "mid.bin", "--offset", "1000000", "--width", "16", "--from", "p16x8.pbm", "-o", "new.bin",
                     "--ips", "new.ips"},
