@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Reads what quarrow-cli extract and put write with programs nobody here wrote.
 
-PIL reads the PNG, PBM and XBM pictures of every layout, which must hold the pixels of a
-plain model of the layouts and, in the viewer's layouts, those that `page` draws; bdftopcf
-accepts the BDF fonts and pbmtext renders with them the glyphs that `page` draws; psfgettable
-reads the PSF font's codes; gcc compiles the C arrays, which print the dump's bytes; objcopy
-reads the Intel HEX back to the changed bytes; a short IPS applier gives the same copy; a gray
-picture that PIL writes is refused, or read at 50 % with --threshold; and extract --found
-writes what find reports, every file listed in regions.json and read by bdftopcf or PIL.
+PIL reads the PNG, PBM and XBM pictures of every layout (netpbm's xbmtopbm the XBM too), which
+must hold the pixels of a plain model of the layouts and, in the viewer's layouts, those that
+`page` draws; bdftopcf accepts the BDF fonts and pbmtext renders with them the glyphs that `page`
+draws; psfgettable reads the PSF font's codes, and its glyphs are those that `page` draws; gcc
+compiles the C arrays, which print the dump's bytes; objcopy reads the Intel HEX back to the
+changed bytes; a short IPS applier gives the same copy; a gray picture that PIL writes is
+refused, or read at 50 % with --threshold; and extract --found writes what find reports, every
+file listed in regions.json and read by bdftopcf or PIL.
 
 Usage: extract_readers.py --cli quarrow-cli --sample demo.fls --work DIR
 """
@@ -17,6 +18,7 @@ import json
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -83,7 +85,11 @@ def check_pictures(args, work, dump):
             run(args.cli, "extract", args.dump, "--offset", f"{offset:X}", "--length", length, "--width", width,
                 "--layout", layout, "-o", path)
             pictures[extension] = ink(path)
-        if pictures["pbm"] != pictures["png"] or pictures["xbm"] != pictures["png"]:
+        xbm = os.path.join(work, "region.xbm")
+        with open(os.path.join(work, "xbm.pbm"), "wb") as out:
+            subprocess.run(["xbmtopbm", xbm], stdout=out, check=True)
+        if pictures["pbm"] != pictures["png"] or pictures["xbm"] != pictures["png"] or \
+                ink(os.path.join(work, "xbm.pbm")) != pictures["png"]:
             raise Failure(f"{layout}: the PNG, PBM and XBM pictures differ")
         picture = pictures["png"]
         if layout == "packed":
@@ -130,6 +136,17 @@ def check_fonts(args, work, dump, font_offset):
     psf = os.path.join(work, "font.psf")
     run(args.cli, "extract", args.dump, "--offset", f"{font_offset:X}", "--length", 480, "--width", 128,
         "--first-code", 65, "-o", psf)
+    with open(psf, "rb") as f:
+        font = f.read()
+    magic, version, header, flags, length, charsize, height, width = struct.unpack("<4s7I", font[:32])
+    if (magic, header, length, charsize, height, width) != (b"\x72\xb5\x4a\x86", 32, 60, 8, 8, 8):
+        raise Failure("the PSF header does not describe 60 glyphs of 8 x 8")
+    shown = page(args, work, font_offset, 128, "byte")
+    for i in range(16):
+        rows = font[32 + 8 * i:32 + 8 * i + 8]
+        if [[bool(rows[y] & 0x80 >> x) for x in range(8)] for y in range(8)] != \
+                [row[8 * i:8 * i + 8] for row in shown[:8]]:
+            raise Failure(f"the PSF glyph {i} is not what page draws")
     table = run("psfgettable", psf).stdout.decode()
     codes = [line.split()[1].upper() for line in table.splitlines() if line.startswith("0x")]
     if codes != [f"U+{65 + i:04X}" for i in range(60)]:
