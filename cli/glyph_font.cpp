@@ -66,7 +66,9 @@ GlyphSize FoundGlyphSize(const FoundRegion& region)
     const int64_t pixels = RowPixels(layout, region.width);
     if (pixels < MAX_STACKED_GLYPH_WIDTH)
         return {static_cast<int32_t>(pixels), STACKED_GLYPH_BANDS * layout.cellHeight};
-    return {static_cast<int32_t>(std::min<int64_t>(pixels / FOUND_GLYPHS_PER_ROW, MAX_GLYPH_SIDE)), layout.cellHeight};
+    // Rounded, as a packed table also reads a pixel narrower.
+    const int64_t glyphWidth = (pixels + FOUND_GLYPHS_PER_ROW / 2) / FOUND_GLYPHS_PER_ROW;
+    return {static_cast<int32_t>(std::min<int64_t>(glyphWidth, MAX_GLYPH_SIDE)), layout.cellHeight};
 }
 
 Font CutGlyphs(std::span<const uint8_t> dump, const FontSource& source, int32_t firstCode)
