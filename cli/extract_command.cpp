@@ -183,7 +183,7 @@ int ExtractFound(const ExtractOptions& options)
         nlohmann::ordered_json entry = {{"offset", region.offset},         {"length", region.length},
                                         {"width", region.width},           {"layout", LayoutName(region.layout)},
                                         {"kind", RegionKindName(region.kind)}, {"score", RoundScore(region.score)}};
-        const FontSource font{region.offset, 0, region.layout, FoundGlyphSize(region)};
+        const FontSource font{region.offset, 0, region.layout, FoundGlyphSizeOf(bytes, region)};
         const int64_t glyphBytes = GlyphBytes(font.layout, font.size);
         bool written = true;
         if (region.kind == RegionKind::Font && region.length >= glyphBytes) {
@@ -222,7 +222,8 @@ void AddExtractCommand(CLI::App& app)
         "psf (PSF2, glyphs up to 32 wide) and png with --glyph write a font, glyph after glyph from the offset on. "
         "Without --glyph a font's glyphs are as find reports them: 16 a row, a cell high; or stacked down one "
         "column, two bands high, at widths below 24. With --found, every region find reports goes into the new "
-        "folder DIR, pictures as PNG, fonts as BDF and a glyph table, listed in DIR/regions.json.\n\n"
+        "folder DIR, pictures as PNG, fonts as BDF and a glyph table, listed in DIR/regions.json; a font stacked "
+        "down one column is as tall as the bands, 2 to 4, at which a pixel row is blank in nearly every glyph.\n\n"
         "Examples:\n"
         "  quarrow-cli extract samples/demo.fls --offset 20 --length 640 --width 64 -o letters.png\n"
         "  quarrow-cli extract samples/demo.fls --offset 20 --length 640 --width 64 --art -o letters.h\n"

@@ -12,6 +12,12 @@ constexpr int32_t MAX_GLYPH_SIDE = 256;
 constexpr int32_t FOUND_GLYPHS_PER_ROW = 16;
 constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
 constexpr int32_t STACKED_GLYPH_BANDS = 2;
+constexpr int32_t MAX_STACKED_GLYPH_BANDS = 4;
+// Fewer glyphs tell no height apart.
+constexpr int64_t MIN_GLYPHS_TO_MEASURE = 8;
+// A row counts as a glyph's blank row when this share of the glyphs leave it blank: a few glyphs
+// (box drawings, underscores) reach into every row.
+constexpr double BLANK_ROW_GLYPH_SHARE = 0.9;
 
 // The layout's width, in its own units, that holds a glyph's pixels across.
 int32_t GlyphWidthUnits(const CellLayout& layout, int32_t pixels)
@@ -69,6 +75,39 @@ GlyphSize FoundGlyphSize(const FoundRegion& region)
     // Rounded, as a packed table also reads a pixel narrower.
     const int64_t glyphWidth = (pixels + FOUND_GLYPHS_PER_ROW / 2) / FOUND_GLYPHS_PER_ROW;
     return {static_cast<int32_t>(std::min<int64_t>(glyphWidth, MAX_GLYPH_SIDE)), layout.cellHeight};
+}
+
+GlyphSize FoundGlyphSizeOf(std::span<const uint8_t> dump, const FoundRegion& region)
+{
+    GlyphSize size = FoundGlyphSize(region);
+    const int32_t cellHeight = FindCellLayout(region.layout)->cellHeight;
+    if (size.height == cellHeight)
+        return size;
+    const RegionPicture column = DrawRegion(dump, {region.offset, region.length, region.width, region.layout});
+    std::vector<bool> blank(static_cast<size_t>(column.height), true);
+    for (int32_t y = 0; y < column.height; ++y)
+        for (int32_t x = 0; x < column.width && blank[static_cast<size_t>(y)]; ++x)
+            blank[static_cast<size_t>(y)] = !column.At(x, y);
+    double best = 0;
+    for (int32_t bands = STACKED_GLYPH_BANDS; bands <= MAX_STACKED_GLYPH_BANDS; ++bands) {
+        const int32_t height = bands * cellHeight;
+        const int64_t glyphs = column.height / height;
+        if (glyphs < MIN_GLYPHS_TO_MEASURE)
+            break;
+        int32_t blankRows = 0;
+        for (int32_t row = 0; row < height; ++row) {
+            int64_t blankIn = 0;
+            for (int64_t glyph = 0; glyph < glyphs; ++glyph)
+                blankIn += blank[static_cast<size_t>(glyph * height + row)] ? 1 : 0;
+            blankRows += blankIn >= BLANK_ROW_GLYPH_SHARE * static_cast<double>(glyphs) ? 1 : 0;
+        }
+        // The fewest bands win a tie: glyphs of two bands repeat their blank rows at four.
+        if (const double share = static_cast<double>(blankRows) / height; share > best) {
+            best = share;
+            size.height = height;
+        }
+    }
+    return size;
 }
 
 Font CutGlyphs(std::span<const uint8_t> dump, const FontSource& source, int32_t firstCode)

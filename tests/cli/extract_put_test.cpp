@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include "dump_fixture.h"
+#include "glyph_font.h"
 #include "layout.h"
 
 #include <fstream>
@@ -164,5 +165,23 @@ TEST_F(PutPictures, GlyphsInColumnOrderAreTheGlyphsInBandOrder)
     EXPECT_NE(ReadText(folder / "bands.bdf").find("CHARS 6\n"), std::string::npos);
 }
 
+
+// Glyphs 8 pixels wide stacked band after band, each with its top and bottom rows blank and ink
+// at random elsewhere, as find reports them: at width 8.
+TEST(FoundFonts, AreAsTallAsTheBandsWhereTheirBlankRowsRepeat)
+{
+    for (const int32_t bands : {2, 3, 4}) {
+        std::vector<uint8_t> font = RandomBytes(static_cast<size_t>(40 * 8 * bands), static_cast<uint32_t>(bands));
+        for (size_t glyph = 0; glyph < 40; ++glyph)
+            for (size_t x = 0; x < 8; ++x) {
+                font[(glyph * bands) * 8 + x] &= 0xFE;
+                font[(glyph * bands + bands - 1) * 8 + x] &= 0x7F;
+            }
+        const FoundRegion region{0, static_cast<int32_t>(font.size()), 8, 0, RegionKind::Font, 0.5};
+        const GlyphSize size = FoundGlyphSizeOf(font, region);
+        EXPECT_EQ(size.width, 8);
+        EXPECT_EQ(size.height, 8 * bands);
+    }
+}
 
 }
