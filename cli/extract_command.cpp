@@ -183,15 +183,14 @@ int ExtractFound(const ExtractOptions& options)
         nlohmann::ordered_json entry = {{"offset", region.offset},         {"length", region.length},
                                         {"width", region.width},           {"layout", LayoutName(region.layout)},
                                         {"kind", RegionKindName(region.kind)}, {"score", RoundScore(region.score)}};
-        const FontSource font{region.offset, 0, region.layout, FoundGlyphSizeOf(bytes, region)};
-        const int64_t glyphBytes = GlyphBytes(font.layout, font.size);
+        const FontSource font = region.kind == RegionKind::Font ? FoundFontOf(bytes, region) : FontSource{};
         bool written = true;
-        if (region.kind == RegionKind::Font && region.length >= glyphBytes) {
-            const FontSource whole{region.offset, region.length / glyphBytes * glyphBytes, region.layout, font.size};
+        if (font.length > 0) {
             const std::string bdf = FoundFileName(region, "bdf"), table = FoundFileName(region, "png");
-            written = WriteFont(bytes, whole, options.firstCode, "bdf", IdentifierOf(bdf), inside(bdf), error) &&
-                      WriteFont(bytes, whole, options.firstCode, "png", "", inside(table), error);
+            written = WriteFont(bytes, font, options.firstCode, "bdf", IdentifierOf(bdf), inside(bdf), error) &&
+                      WriteFont(bytes, font, options.firstCode, "png", "", inside(table), error);
             entry["glyph"] = std::to_string(font.size.width) + "x" + std::to_string(font.size.height);
+            entry["glyphs_from"] = font.offset;
             entry["files"] = {bdf, table};
         } else {
             const std::string png = FoundFileName(region, "png");
@@ -223,7 +222,8 @@ void AddExtractCommand(CLI::App& app)
         "Without --glyph a font's glyphs are as find reports them: 16 a row, a cell high; or stacked down one "
         "column, two bands high, at widths below 24. With --found, every region find reports goes into the new "
         "folder DIR, pictures as PNG, fonts as BDF and a glyph table, listed in DIR/regions.json; a font stacked "
-        "down one column is as tall as the bands, 2 to 4, at which a pixel row is blank in nearly every glyph.\n\n"
+        "down one column is taken as tall as the bands, 2 to 4, and from the byte, at which its glyphs' blank rows "
+        "line up.\n\n"
         "Examples:\n"
         "  quarrow-cli extract samples/demo.fls --offset 20 --length 640 --width 64 -o letters.png\n"
         "  quarrow-cli extract samples/demo.fls --offset 20 --length 640 --width 64 --art -o letters.h\n"

@@ -15,9 +15,8 @@ constexpr int32_t STACKED_GLYPH_BANDS = 2;
 constexpr int32_t MAX_STACKED_GLYPH_BANDS = 4;
 // Fewer glyphs tell no height apart.
 constexpr int64_t MIN_GLYPHS_TO_MEASURE = 8;
-// A row counts as a glyph's blank row when this share of the glyphs leave it blank: a few glyphs
-// (box drawings, underscores) reach into every row.
-constexpr double BLANK_ROW_GLYPH_SHARE = 0.9;
+// How many times the spread of the rows' blank shares at fewer bands a reading of more must reach.
+constexpr double MIN_SPREAD_GAIN = 1.15;
 
 // The layout's width, in its own units, that holds a glyph's pixels across.
 int32_t GlyphWidthUnits(const CellLayout& layout, int32_t pixels)
@@ -43,6 +42,39 @@ std::vector<uint8_t> ColumnsToBands(std::span<const uint8_t> glyph, const CellLa
                     glyph[static_cast<size_t>((cell * rows + row) * layout.cellBytes + k)];
     return bands;
 }
+
+// Which pixel rows of a picture are blank.
+std::vector<bool> BlankRows(const RegionPicture& picture)
+{
+    std::vector<bool> blank(static_cast<size_t>(picture.height), true);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width && blank[static_cast<size_t>(y)]; ++x)
+            blank[static_cast<size_t>(y)] = !picture.At(x, y);
+    return blank;
+}
+
+// How much the share of glyphs of this height that leave a row blank differs from row to row,
+// less what the shares of so many glyphs differ by chance. At the glyphs' height the rows of
+// their margins are blank in nearly every glyph and the others seldom; at another, the rows of
+// different glyphs mix and the shares even out.
+double BlankRowSpread(const std::vector<bool>& blank, int32_t height)
+{
+    const int64_t glyphs = static_cast<int64_t>(blank.size()) / height;
+    std::vector<double> shares(static_cast<size_t>(height));
+    double mean = 0;
+    for (int32_t row = 0; row < height; ++row) {
+        int64_t blankIn = 0;
+        for (int64_t glyph = 0; glyph < glyphs; ++glyph)
+            blankIn += blank[static_cast<size_t>(glyph * height + row)] ? 1 : 0;
+        shares[static_cast<size_t>(row)] = static_cast<double>(blankIn) / static_cast<double>(glyphs);
+        mean += shares[static_cast<size_t>(row)] / height;
+    }
+    double spread = 0;
+    for (const double share : shares)
+        spread += ((share - mean) * (share - mean) - share * (1 - share) / static_cast<double>(glyphs - 1)) / height;
+    return spread;
+}
+
 
 }
 
@@ -77,37 +109,39 @@ GlyphSize FoundGlyphSize(const FoundRegion& region)
     return {static_cast<int32_t>(std::min<int64_t>(glyphWidth, MAX_GLYPH_SIDE)), layout.cellHeight};
 }
 
-GlyphSize FoundGlyphSizeOf(std::span<const uint8_t> dump, const FoundRegion& region)
+FontSource FoundFontOf(std::span<const uint8_t> dump, const FoundRegion& region)
 {
-    GlyphSize size = FoundGlyphSize(region);
+    FontSource font{region.offset, region.length, region.layout, FoundGlyphSize(region)};
     const int32_t cellHeight = FindCellLayout(region.layout)->cellHeight;
-    if (size.height == cellHeight)
-        return size;
-    const RegionPicture column = DrawRegion(dump, {region.offset, region.length, region.width, region.layout});
-    std::vector<bool> blank(static_cast<size_t>(column.height), true);
-    for (int32_t y = 0; y < column.height; ++y)
-        for (int32_t x = 0; x < column.width && blank[static_cast<size_t>(y)]; ++x)
-            blank[static_cast<size_t>(y)] = !column.At(x, y);
     double best = 0;
-    for (int32_t bands = STACKED_GLYPH_BANDS; bands <= MAX_STACKED_GLYPH_BANDS; ++bands) {
-        const int32_t height = bands * cellHeight;
-        const int64_t glyphs = column.height / height;
-        if (glyphs < MIN_GLYPHS_TO_MEASURE)
-            break;
-        int32_t blankRows = 0;
-        for (int32_t row = 0; row < height; ++row) {
-            int64_t blankIn = 0;
-            for (int64_t glyph = 0; glyph < glyphs; ++glyph)
-                blankIn += blank[static_cast<size_t>(glyph * height + row)] ? 1 : 0;
-            blankRows += blankIn >= BLANK_ROW_GLYPH_SHARE * static_cast<double>(glyphs) ? 1 : 0;
+    // A band's bytes read from the wrong one on mix two bands, which hides the blank rows.
+    const int64_t bandBytes = RowBytes(*FindCellLayout(region.layout), region.width);
+    for (int64_t shift = 0; font.size.height > cellHeight && shift < bandBytes; ++shift) {
+        const std::vector<bool> blank =
+            BlankRows(DrawRegion(dump, {region.offset + shift, region.length - shift, region.width, region.layout}));
+        double shiftBest = 0;
+        int32_t shiftHeight = font.size.height;
+        for (int32_t bands = STACKED_GLYPH_BANDS; bands <= MAX_STACKED_GLYPH_BANDS; ++bands) {
+            const int32_t height = bands * cellHeight;
+            if (static_cast<int64_t>(blank.size()) / height < MIN_GLYPHS_TO_MEASURE)
+                break;
+            // Glyphs of two bands read at four spread their rows as much, and a little more by
+            // chance: a reading of more bands must do clearly better.
+            if (const double spread = BlankRowSpread(blank, height); spread > shiftBest * MIN_SPREAD_GAIN && spread > 0) {
+                shiftBest = spread;
+                shiftHeight = height;
+            }
         }
-        // The fewest bands win a tie: glyphs of two bands repeat their blank rows at four.
-        if (const double share = static_cast<double>(blankRows) / height; share > best) {
-            best = share;
-            size.height = height;
+        if (shiftBest > best) {
+            best = shiftBest;
+            font.offset = region.offset + shift;
+            font.length = region.length - shift;
+            font.size.height = shiftHeight;
         }
     }
-    return size;
+    const int64_t glyphBytes = GlyphBytes(font.layout, font.size);
+    font.length = font.length / glyphBytes * glyphBytes;
+    return font;
 }
 
 Font CutGlyphs(std::span<const uint8_t> dump, const FontSource& source, int32_t firstCode)

@@ -44,10 +44,10 @@ int64_t GlyphBytes(int32_t layout, GlyphSize size);
 // than a stacked glyph can be wide, glyphs two bands high stacked down one column.
 GlyphSize FoundGlyphSize(const FoundRegion& region);
 
-// The glyph size of a font that find reports as FoundGlyphSize does, but for glyphs stacked down
-// one column as high as the bands, 2 to 4, at which some pixel row is blank in nearly every glyph
-// most often.
-GlyphSize FoundGlyphSizeOf(std::span<const uint8_t> dump, const FoundRegion& region);
+// The whole glyphs of a font that find reports, sized as FoundGlyphSize gives, from its offset
+// on; but glyphs stacked down one column are taken as high as the bands, 2 to 4, and from the
+// byte of the first band, at which some pixel rows are blank in nearly every glyph most often.
+FontSource FoundFontOf(std::span<const uint8_t> dump, const FoundRegion& region);
 
 // The glyphs, each size.width x size.height, set where they have ink. The region must hold whole
 // glyphs and lie inside the dump.

@@ -167,21 +167,24 @@ TEST_F(PutPictures, GlyphsInColumnOrderAreTheGlyphsInBandOrder)
 
 
 // Glyphs 8 pixels wide stacked band after band, each with its top and bottom rows blank and ink
-// at random elsewhere, as find reports them: at width 8.
-TEST(FoundFonts, AreAsTallAsTheBandsWhereTheirBlankRowsRepeat)
+// at random elsewhere, as find reports them: at width 8, from their first byte or a few bytes on.
+TEST(FoundFonts, AreAsTallAsTheBandsWhereTheirBlankRowsRepeatFromTheirFirstBand)
 {
-    for (const int32_t bands : {2, 3, 4}) {
-        std::vector<uint8_t> font = RandomBytes(static_cast<size_t>(40 * 8 * bands), static_cast<uint32_t>(bands));
-        for (size_t glyph = 0; glyph < 40; ++glyph)
-            for (size_t x = 0; x < 8; ++x) {
-                font[(glyph * bands) * 8 + x] &= 0xFE;
-                font[(glyph * bands + bands - 1) * 8 + x] &= 0x7F;
-            }
-        const FoundRegion region{0, static_cast<int32_t>(font.size()), 8, 0, RegionKind::Font, 0.5};
-        const GlyphSize size = FoundGlyphSizeOf(font, region);
-        EXPECT_EQ(size.width, 8);
-        EXPECT_EQ(size.height, 8 * bands);
-    }
+    for (const int32_t bands : {2, 3, 4})
+        for (const int32_t offset : {0, 3}) {
+            std::vector<uint8_t> font = RandomBytes(static_cast<size_t>(40 * 8 * bands), static_cast<uint32_t>(bands));
+            for (size_t glyph = 0; glyph < 40; ++glyph)
+                for (size_t x = 0; x < 8; ++x) {
+                    font[(glyph * bands) * 8 + x] &= 0xFE;
+                    font[(glyph * bands + bands - 1) * 8 + x] &= 0x7F;
+                }
+            const FoundRegion region{offset, static_cast<int32_t>(font.size()) - offset, 8, 0, RegionKind::Font, 0.5};
+            const FontSource found = FoundFontOf(font, region);
+            EXPECT_EQ(found.size.width, 8);
+            EXPECT_EQ(found.size.height, 8 * bands) << "from " << offset;
+            EXPECT_EQ(found.offset, offset == 0 ? 0 : 8);
+            EXPECT_EQ(found.length % (8 * bands), 0);
+        }
 }
 
 }

@@ -232,7 +232,7 @@ def check_found(args, work):
     found = [json.loads(line) for line in run(args.cli, "find", args.dump, "--json").stdout.splitlines()]
     with open(os.path.join(folder, "regions.json")) as f:
         listed = json.load(f)
-    if [{k: v for k, v in entry.items() if k not in ("files", "glyph")} for entry in listed] != found:
+    if [{k: v for k, v in entry.items() if k not in ("files", "glyph", "glyphs_from")} for entry in listed] != found:
         raise Failure("regions.json is not what find reports")
     names = sorted(name for entry in listed for name in entry["files"])
     if sorted(os.listdir(folder)) != sorted(names + ["regions.json"]):
