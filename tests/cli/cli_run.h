@@ -17,11 +17,15 @@ struct CliRun {
     std::string err;
 };
 
-// How a run starts: standard output to this file instead of being kept (such as /dev/full), and
-// with Ctrl+C's signal ignored, as a shell leaves it for a command started in the background.
+// How a run starts: standard output to this file instead of being kept (such as /dev/full), or
+// to a pipe whose reader is gone; with a signal ignored, as a shell leaves Ctrl+C's for a
+// command started in the background; with no file written past a size (0: no limit), as if the
+// disk were full.
 struct CliStart {
     std::string standardOutput;
-    bool ignoreInterruption = false;
+    bool outputToClosedPipe = false;
+    int ignoredSignal = 0;
+    uint64_t fileSizeLimit = 0;
 };
 
 constexpr std::chrono::seconds CLI_TIME_LIMIT{60};

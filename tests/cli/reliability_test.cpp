@@ -82,7 +82,8 @@ Interference SignalInRegionSearch(int signal)
 
 Interference SignalInPage(int signal)
 {
-    return {[](const fs::path& folder, int) { return HasPartWith(folder, "out.png", [](const fs::path&) { return true; }); },
+    const auto any = [](const fs::path&) { return true; };
+    return {[any](const fs::path& folder, int) { return HasPartWith(folder, "out.png", any); },
             [signal](const fs::path&, int pid) { kill(pid, signal); }};
 }
 
@@ -99,6 +100,28 @@ Interference TruncateWhileRead(const std::string& name)
                 return ReadText(process + "/maps").find(dump.string()) != std::string::npos;
             },
             [name](const fs::path& folder, int) { fs::resize_file(folder / name, 4096); }};
+}
+
+CliStart OutputTo(const std::string& path)
+{
+    return {.standardOutput = path, .outputToClosedPipe = false, .ignoredSignal = 0, .fileSizeLimit = 0};
+}
+
+CliStart ToClosedPipe(int ignoredSignal)
+{
+    return {.standardOutput = "", .outputToClosedPipe = true, .ignoredSignal = ignoredSignal, .fileSizeLimit = 0};
+}
+
+CliStart Ignoring(int signal)
+{
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = signal, .fileSizeLimit = 0};
+}
+
+// No file grows past 16 KiB, and the signal of a write past it is ignored, so that the write
+// fails as on a full disk.
+CliStart OnAFullDisk()
+{
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = SIGXFSZ, .fileSizeLimit = 16 << 10};
 }
 
 std::vector<ReliabilityCase> Cases()
@@ -151,14 +174,21 @@ std::vector<ReliabilityCase> Cases()
         {"PageScaledInterrupted", none, {"page", "in.bin", "--scale", "16", "-o", "out.png"}, {},
          SignalInPage(SIGINT), {128 + SIGINT}, "", {}},
         {"SheetIgnoringInterruption", WriteNoise, {"sheet", "noise.bin", "--jobs", "1", "-o", "out"},
-         {.standardOutput = "", .ignoreInterruption = true}, SignalInPages(SIGINT), {0}, "", {"out"}},
+         Ignoring(SIGINT), SignalInPages(SIGINT), {0}, "", {"out"}},
         // Misleading results: every write is checked.
-        {"FindToAFullDisk", none, {"find", SAMPLE_DUMP}, {.standardOutput = "/dev/full", .ignoreInterruption = false}, {}, {1},
+        {"FindToAFullDisk", none, {"find", SAMPLE_DUMP}, OutputTo("/dev/full"), {}, {1},
          "standard output: No space left on device", {}},
-        {"WidthsToAFullDisk", none, {"widths", "in.bin"}, {.standardOutput = "/dev/full", .ignoreInterruption = false}, {}, {1},
+        {"WidthsToAFullDisk", none, {"widths", "in.bin"}, OutputTo("/dev/full"), {}, {1},
          "standard output: No space left on device", {}},
-        {"HelpToAFullDisk", none, {"--help"}, {.standardOutput = "/dev/full", .ignoreInterruption = false}, {}, {1},
+        {"HelpToAFullDisk", none, {"--help"}, OutputTo("/dev/full"), {}, {1},
          "standard output: No space left on device", {}},
+        {"FindToAClosedPipe", none, {"find", SAMPLE_DUMP}, ToClosedPipe(0), {}, {128 + SIGPIPE}, "", {}},
+        {"FindToAClosedPipeIgnoringItsSignal", none, {"find", SAMPLE_DUMP}, ToClosedPipe(SIGPIPE), {}, {1},
+         "standard output: Broken pipe", {}},
+        {"PageOnAFullDisk", none, {"page", "in.bin", "--scale", "4", "-o", "out.png"}, OnAFullDisk(), {}, {1},
+         "quarrow-cli: out.png: File too large\n", {}},
+        {"SheetOnAFullDisk", none, {"sheet", "in.bin", "--jobs", "1", "-o", "out"}, OnAFullDisk(), {}, {1},
+         "quarrow-cli: out/page-00000000.png: File too large\n", {}},
         {"SheetThroughALinkToAnEmptyFolder", emptyFolderLink, {"sheet", "in.bin", "-o", "link"}, {}, {}, {0}, "", {}},
         {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFFF", "--to", "10", "-o", "out"}, {}, {}, {0}, "",
          {"out"}},
