@@ -263,15 +263,17 @@ void AddExtractCommand(CLI::App& app)
             "cells of each column together, top to bottom")
         ->type_name("band|column")
         ->check(CLI::IsMember({"band", "column"}).description(""));
-    CLI::Option* found = extract->add_flag("--found", options->found,
-                                           "write every region find reports into the folder OUT");
+    extract->add_flag("--found", options->found, "write every region find reports into the folder OUT");
     AddJobsOption(*extract, options->jobs, "with --found: threads to search with (default: one per core)");
-    for (const char* name : {"--offset", "--length", "--width", "--layout", "--invert", "--format", "--art", "--glyph",
-                             "--glyph-order"})
-        found->excludes(extract->get_option(name));
     SetCommandWork(*extract, [options, extract] {
-        if (options->found)
+        if (options->found) {
+            for (const char* name : {"--offset", "--length", "--width", "--layout", "--invert", "--format", "--art",
+                                     "--glyph", "--glyph-order"})
+                if (extract->count(name) > 0)
+                    return UsageError(std::string("--found takes the regions find reports, not ") + name +
+                                      " (see quarrow-cli extract --help)");
             return ExtractFound(*options);
+        }
         if (extract->count("--length") == 0)
             return UsageError("extract needs --length, or --found (see quarrow-cli extract --help)");
         return ExtractRegion(*options);

@@ -162,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "region.gif: .gif is not a format extract writes; name it .png, .pbm, .xbm, .c, .h, .bdf or .psf, "
                    "or give --format"},
+        FailureCase{"FoundWithARegion", {"extract", "in.bin", "--found", "--width", "8", "-o", "new"}, 2,
+                   "--found takes the regions find reports, not --width (see quarrow-cli extract --help)"},
+        FailureCase{"ExtractWithoutLength", {"extract", "in.bin", "-o", "region.png"}, 2,
+                   "extract needs --length, or --found (see quarrow-cli extract --help)"},
         FailureCase{"FoundIntoAFullFolder", {"extract", "in.bin", "--found", "-o", "full"}, 1,
                    "full: exists and is not empty; choose a new folder"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
