@@ -4,6 +4,7 @@
 #include "glyph_font.h"
 #include "layout.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -141,8 +142,10 @@ TEST_F(PutPictures, PrintTheChangedRangesAsJson)
     EXPECT_EQ(run.out, "{\"offset\":16,\"length\":1}\n{\"offset\":18,\"length\":1}\n");
 }
 
+using ExtractedFonts = CliTest;
+
 // A font stored the cells of each column together reads as the same font stored band after band.
-TEST_F(PutPictures, GlyphsInColumnOrderAreTheGlyphsInBandOrder)
+TEST_F(ExtractedFonts, GlyphsInColumnOrderAreTheGlyphsInBandOrder)
 {
     const std::vector<uint8_t> bands = RandomBytes(6 * 32, 3);
     std::vector<uint8_t> columns(bands.size());
@@ -165,6 +168,38 @@ TEST_F(PutPictures, GlyphsInColumnOrderAreTheGlyphsInBandOrder)
     EXPECT_NE(ReadText(folder / "bands.bdf").find("CHARS 6\n"), std::string::npos);
 }
 
+
+// A font stored a byte a row, as console fonts are, reads in the row layouts with the byte's bits
+// left to right: the BDF's rows are the bytes themselves, or their mirror image in row-lsb.
+TEST_F(ExtractedFonts, GlyphsOfTheRowLayoutsAreTheirBytesAcross)
+{
+    const std::vector<uint8_t> font = RandomBytes(4 * 12, 21);
+    WriteBytes(folder / "font.bin", font);
+    for (const char* layout : {"row", "row-lsb"}) {
+        ASSERT_EQ(RunCli({"extract", "font.bin", "--length", "48", "--layout", layout, "--glyph", "8x12", "-o",
+                          "font.bdf"},
+                         folder)
+                      .status,
+                  0);
+        const std::string bdf = ReadText(folder / "font.bdf");
+        std::string rows;
+        for (size_t at = bdf.find("BITMAP\n"); at != std::string::npos; at = bdf.find("BITMAP\n", at + 1))
+            rows += bdf.substr(at + 7, 12 * 3);
+        std::string expected;
+        for (uint8_t byte : font) {
+            if (std::string(layout) == "row-lsb") {
+                uint8_t mirrored = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    mirrored |= static_cast<uint8_t>((byte >> bit & 1) << (7 - bit));
+                byte = mirrored;
+            }
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X\n", byte);
+            expected += hex;
+        }
+        EXPECT_EQ(rows, expected) << layout;
+    }
+}
 
 // Glyphs 8 pixels wide stacked band after band, each with its top and bottom rows blank and ink
 // at random elsewhere, as find reports them: at width 8, from their first byte or a few bytes on.
