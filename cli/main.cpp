@@ -1,8 +1,8 @@
-#include "command_line.h"
+#include "cli_app.h"
 #include "exit_status.h"
 
 int main(int argc, char** argv)
 {
-    const std::unique_ptr<CLI::App> app = MakeCommandLine();
+    const std::unique_ptr<CLI::App> app = MakeCliApp();
     return RunApp(*app, argc, argv);
 }
