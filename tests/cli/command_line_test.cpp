@@ -49,7 +49,7 @@ TEST_P(Failures, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
-    FailureCase{"NoCommand", {}, 2, "a command is needed: page, sheet, widths or find (see quarrow-cli --help)"},
+    FailureCase{"NoCommand", {}, 2, "a command is needed: page, sheet, widths, find, extract or put (see quarrow-cli --help)"},
     FailureCase{"UnknownCommand", {"pages", "in.bin"}, 2,
                 "pages is not a quarrow-cli command; did you mean page? (see quarrow-cli --help)"},
     FailureCase{"CommandFarFromAny", {"paint", "in.bin"}, 2, "paint is not a quarrow-cli command (see quarrow-cli --help)"},
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
     FailureCase{"MistypedOptionBeforeAMissingOne", {"page", "in.bin", "--Widht=3"}, 2,
                 "--Widht=3 is not an option of page; did you mean --width? (see quarrow-cli page --help)"},
     FailureCase{"OptionOfOtherCommands", {"page", "in.bin", "--json", "-o", "a.png"}, 2,
-                "--json is not an option of page; widths and find take it (see quarrow-cli page --help)"},
+                "--json is not an option of page; widths, find and put take it (see quarrow-cli page --help)"},
     FailureCase{"OptionNamedAsACommand", {"help"}, 2,
                 "help is not a quarrow-cli command; did you mean --help? (see quarrow-cli --help)"},
     FailureCase{"OptionGivenTwice", {"page", "in.bin", "-o", "a.png", "--output", "b.png"}, 2,
