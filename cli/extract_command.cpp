@@ -141,6 +141,8 @@ int ExtractRegion(const ExtractOptions& options)
     if (!LoadDumpFile(options.region.file, dump, error))
         return ReportFailure(error);
     const std::span<const uint8_t> bytes(dump.data.get(), static_cast<size_t>(dump.size));
+    if (const auto outside = CheckOffsetInDump("--offset", options.region.offset, dump.size, options.region.file))
+        return ReportFailure(*outside);
     if (const std::string past = RegionPastEnd(options.region.file, options.region.Offset(), options.length, bytes.size());
         !past.empty())
         return ReportFailure(past);
@@ -232,7 +234,7 @@ void AddExtractCommand(CLI::App& app)
     AddRegionOptions(*extract, options->region, "the dump to read");
     extract->add_option("--length", options->length, "the region's length in bytes")
         ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+        ->check(WholeNumber(1, INT32_MAX));
     extract->add_option("-o,--output", options->output, "the file to write (the folder, with --found)")
         ->required()
         ->type_name("OUT");
@@ -252,7 +254,7 @@ void AddExtractCommand(CLI::App& app)
         ->type_name("WxH");
     extract->add_option("--first-code", options->firstCode, "the code of the first glyph (default 32)")
         ->type_name("N")
-        ->check(CLI::Range(0, 0x10FFFF).description(""));
+        ->check(WholeNumber(0, 0x10FFFF));
     extract
         ->add_option_function<std::string>(
             "--glyph-order",

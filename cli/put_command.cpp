@@ -112,6 +112,8 @@ int PutPicture(const PutOptions& options)
     const int64_t rows = (picture.height + layout.cellHeight - 1) / layout.cellHeight;
     const RegionShape shape{options.region.Offset(), rows * RowBytes(layout, options.region.width), options.region.width,
                             options.region.layout};
+    if (const auto outside = CheckOffsetInDump("--offset", options.region.offset, dump.size, options.region.file))
+        return ReportFailure(*outside);
     if (const std::string mismatch = SizeMismatch(options, picture, shape, bytes.size()); !mismatch.empty())
         return ReportFailure(mismatch);
 
