@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,10 +32,10 @@ struct SpngContextDeleter {
 };
 
 // Repeats every pixel of a picture row scale times across.
-void WidenRow(const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
+void WidenRow(const uint8_t* row, int32_t width, int32_t scale, std::vector<uint8_t>& wide)
 {
     std::fill(wide.begin(), wide.end(), uint8_t{0});
-    for (int32_t x = 0; x < PICTURE_WIDTH; ++x) {
+    for (int32_t x = 0; x < width; ++x) {
         if ((row[x / 8] & (0x80u >> (x % 8))) == 0)
             continue;
         for (int32_t i = x * scale; i < (x + 1) * scale; ++i)
@@ -42,9 +43,8 @@ void WidenRow(const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
     }
 }
 
-}
-
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+bool EncodeRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
+                std::FILE* out, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
@@ -52,8 +52,8 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         return false;
     }
     spng_ihdr ihdr = {};
-    ihdr.width = static_cast<uint32_t>(PICTURE_WIDTH * scale);
-    ihdr.height = static_cast<uint32_t>(PICTURE_HEIGHT * scale);
+    ihdr.width = static_cast<uint32_t>(width * scale);
+    ihdr.height = static_cast<uint32_t>(height * scale);
     ihdr.bit_depth = 1;
     ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
     FileSink sink{out};
@@ -72,10 +72,10 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < PICTURE_HEIGHT && status == 0; ++y) {
-        const uint8_t* row = picture.Row(y);
+    for (int32_t y = 0; y < height && status == 0; ++y) {
+        const uint8_t* row = rowAt(y);
         if (scale > 1) {
-            WidenRow(row, scale, wide);
+            WidenRow(row, width, scale, wide);
             row = wide.data();
         }
         for (int32_t i = 0; i < scale && status == 0; ++i)
@@ -86,4 +86,18 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         return false;
     }
     return true;
+}
+
+}
+
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    return EncodeRows(PICTURE_WIDTH, PICTURE_HEIGHT, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
+                      error);
+}
+
+bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    return EncodeRows(picture.width, picture.height, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
+                      error);
 }
