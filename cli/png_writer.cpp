@@ -57,6 +57,12 @@ PngRows RowsOf(const OneBitPicture& picture)
     return {PICTURE_WIDTH, PICTURE_HEIGHT, PngColours::OneBit, picture.bits.data(), OneBitPicture::ROW_BYTES};
 }
 
+PngRows RowsOf(const BitRows& picture)
+{
+    return {static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height), PngColours::OneBit,
+            picture.bits.data(), picture.RowBytes()};
+}
+
 bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
@@ -103,6 +109,11 @@ bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::strin
 }
 
 bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    return EncodePng(RowsOf(picture), scale, out, error);
+}
+
+bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error)
 {
     return EncodePng(RowsOf(picture), scale, out, error);
 }

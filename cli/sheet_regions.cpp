@@ -2,6 +2,7 @@
 
 #include "layout.h"
 #include "one_bit_picture.h"
+#include "picture_files.h"
 #include "png_writer.h"
 #include "sheet_pages.h"
 
@@ -20,29 +21,12 @@ std::string RegionName(const FoundRegion& region, const char* suffix)
     return name;
 }
 
-// One bit a pixel, black where the region's bit is set, as the viewer draws it.
-std::vector<uint8_t> OneBitRows(const RegionPicture& picture, size_t rowBytes)
-{
-    std::vector<uint8_t> bits(rowBytes * static_cast<size_t>(picture.height), 0xFF);
-    for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x)
-            if (picture.At(x, y))
-                bits[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x / 8)] &=
-                    static_cast<uint8_t>(~(0x80u >> (x % 8)));
-    return bits;
-}
-
 bool WriteRegionPicture(const FoundRegion& region, const DumpBuffer& dump, const std::string& folder,
                         std::string& error)
 {
     const RegionPicture picture =
         DrawRegion(std::span<const uint8_t>(dump.data.get(), static_cast<size_t>(dump.size)), PictureShape(region));
-    const size_t rowBytes = (static_cast<size_t>(picture.width) + 7) / 8;
-    const std::vector<uint8_t> bits = OneBitRows(picture, rowBytes);
-    return WritePngInside(folder, RegionPictureName(region),
-                          PngRows{static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
-                                  PngColours::OneBit, bits.data(), rowBytes},
-                          1, error);
+    return WritePngInside(folder, RegionPictureName(region), RowsOf(PictureRows(picture)), 1, error);
 }
 
 }
