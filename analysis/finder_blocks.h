@@ -1,0 +1,30 @@
+#pragma once
+
+#include "block_statistics.h"
+#include "glyph_tables.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The first stage: the dump's blocks classed, the ranges of graphic blocks, and the windows laid
+// over them to be read.
+
+struct Window {
+    ByteSpan bytes;
+    bool logo;
+};
+
+std::vector<BlockClass> ClassifyBlocks(std::span<const uint8_t> dump, int32_t threads);
+
+// Runs of graphic blocks, bridging short runs of blank blocks between them, with a block more
+// at either end.
+std::vector<ByteSpan> GraphicRanges(const std::vector<BlockClass>& classes, size_t dumpSize);
+
+// Where fonts stored glyph after glyph may lie: around graphic blocks, as the blank separator
+// columns and the strokes of glyphs make some of their blocks look like other data.
+std::vector<ByteSpan> FontSpans(const std::vector<BlockClass>& classes, size_t dumpSize);
+
+// Windows over a range at a few sizes, half overlapping: small ones find small pictures, large
+// ones hold two bands of wide pictures.
+void AddWindows(const ByteSpan& range, std::vector<Window>& windows);
