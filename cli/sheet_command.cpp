@@ -31,6 +31,7 @@ struct SheetOptions {
     int32_t from = 0;
     int32_t to = -1;
     int32_t scale = 1;
+    bool invert = false;
     int32_t jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     std::string output;
 };
@@ -97,8 +98,9 @@ int WriteSheet(const SheetOptions& options)
         return ReportFailure(error);
 
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
-    const SheetPlan plan =
+    SheetPlan plan =
         PlanSheet(options.view, static_cast<uint32_t>(options.from), static_cast<uint32_t>(options.to), dumpSize);
+    plan.invert = options.invert;
     if (plan.stepsByColumn)
         std::cerr << "quarrow-cli: note: at width " << options.view.width
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step
@@ -127,7 +129,8 @@ void AddSheetCommand(CLI::App& app)
     const auto options = std::make_shared<SheetOptions>();
     CLI::App* sheet = app.add_subcommand("sheet", "Write every page of a dump as PNG files, with an index.html");
     sheet->footer("Pages follow each other as Page Down steps; at widths of 617 and more, where Page Down would "
-                  "not move, by one column. DIR must be new or empty. It receives page-<offset>.png for every page, "
+                  "not move, by one column. In byte-msb, row and row-lsb a page steps by the bytes of the whole "
+                  "columns it shows. DIR must be new or empty. It receives page-<offset>.png for every page, "
                   "the same pictures as quarrow-cli page writes, and index.html: the pages in a grid with their "
                   "offsets, zoomable; a click shows one page large.\n\n"
                   "Examples:\n"
@@ -140,6 +143,7 @@ void AddSheetCommand(CLI::App& app)
     AddOffsetOption(*sheet, "--to", options->to,
                     "no page starts at or after this offset, hexadecimal (default: the end of the dump)");
     AddScaleOption(*sheet, options->scale);
+    AddInvertFlag(*sheet, options->invert);
     sheet->add_option("--jobs", options->jobs, "pages painted and encoded at once (default: one per core)")
         ->type_name("N")
         ->check(CLI::Range(1, MAX_JOBS).description(""));

@@ -71,7 +71,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     bool written = true;
     for (size_t page; written && !interrupted && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
-        PaintPicture(view, dump, picture);
+        PaintPicture(view, dump, plan.invert, picture);
         written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
         const std::lock_guard lock(progress.mutex);
         if (written) {

@@ -31,10 +31,6 @@ struct WidthsOptions {
 
 int PrintWidths(const WidthsOptions& options)
 {
-    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED) {
-        ReportFailure("--layout " + std::to_string(options.layout) + " draws nothing, so no width reads upright");
-        return EXIT_USAGE;
-    }
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
@@ -66,9 +62,11 @@ void AddWidthsCommand(CLI::App& app)
     const auto options = std::make_shared<WidthsOptions>();
     CLI::App* widths = app.add_subcommand("widths", "Suggest the row widths at which a span of a dump reads upright");
     widths->footer("Prints WIDTH SCORE lines, best first; a score is in [0, 1]. A width means what it means in the "
-                   "viewer: cells per row, in the packed layout pixels per row (two per cell).\n\n"
+                   "viewer: cells per row, which are bytes in every layout but packed, where a width counts pixels (two "
+                   "per cell). A font stored row by row, 8 pixels a byte, reads at width 1 in row.\n\n"
                    "Examples:\n"
                    "  quarrow-cli widths samples/demo.fls --offset 7300\n"
+                   "  quarrow-cli widths dump.bin --offset 4000 --layout row\n"
                    "  quarrow-cli widths dump.bin --offset 0x1F000 --length 1536 --layout packed --top 3 --json");
     widths->add_option("FILE", options->file, "the dump to read")->required();
     AddOffsetOption(*widths, "--offset", options->offset,

@@ -81,3 +81,9 @@ std::optional<int32_t> LayoutByName(std::string_view name);
 int64_t RowPixels(const CellLayout& layout, int32_t width);
 int64_t CellsPerRow(const CellLayout& layout, int32_t width);
 int64_t RowBytes(const CellLayout& layout, int32_t width);
+
+// The page as the painter lays it out: rows down a column of PAGE_HEIGHT pixels, and the columns
+// that fit whole across PAGE_WIDTH pixels, COLUMN_GAP apart.
+int64_t RowsPerColumn(const CellLayout& layout);
+int64_t ColumnBytes(const CellLayout& layout, int32_t width);
+int64_t ColumnsPerPage(const CellLayout& layout, int32_t width);

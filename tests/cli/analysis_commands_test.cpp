@@ -68,10 +68,10 @@ TEST_F(AnalysisCommands, FindListsThePictureAtAnOffsetGoToTakes)
     EXPECT_EQ(text.err, "");
     const std::vector<std::string> lines = Lines(text.out);
     ASSERT_EQ(lines.size(), 2u) << text.out;
-    EXPECT_EQ(lines[0], "offset        length  width  layout  kind   score");
+    EXPECT_EQ(lines[0], "offset        length  width  layout    kind   score");
     std::smatch row;
     ASSERT_TRUE(std::regex_match(lines[1], row,
-                                 std::regex("([0-9A-F]{6,8})h +([0-9]+) +84  byte    image  [01]\\.[0-9]{2}")))
+                                 std::regex("([0-9A-F]{6,8})h +([0-9]+) +84  byte      image  [01]\\.[0-9]{2}")))
         << lines[1];
     const int32_t offset = std::stoi(row[1], nullptr, 16);
     EXPECT_NEAR(offset, PICTURE_AT, 84);
@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
         AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
-                        "--layout 2 draws nothing, so no width reads upright"},
+                        "--layout: \"2\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are "
+                        "byte and packed) (see quarrow-cli --help)"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
                         "--top: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,

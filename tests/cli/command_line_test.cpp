@@ -60,9 +60,20 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
                 "--width: \"x40\" is not a decimal width of 1 or more, so the viewer's Width would ignore it"
                 " (see quarrow-cli --help)"},
     FailureCase{"UnknownLayout", {"page", "in.bin", "--layout", "wide", "-o", "a.png"}, 2,
-                "--layout: \"wide\" is not byte, packed or a layout number of 0 or more (see quarrow-cli --help)"},
+                "--layout: \"wide\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
+                "and packed) (see quarrow-cli --help)"},
     FailureCase{"NegativeLayout", {"page", "in.bin", "--layout=-1", "-o", "a.png"}, 2,
-                "--layout: \"-1\" is not byte, packed or a layout number of 0 or more (see quarrow-cli --help)"},
+                "--layout: \"-1\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
+                "and packed) (see quarrow-cli --help)"},
+    FailureCase{"LayoutNumberThatDrawsNothing", {"page", "in.bin", "--layout", "5", "-o", "a.png"}, 2,
+                "--layout: \"5\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
+                "and packed) (see quarrow-cli --help)"},
+    FailureCase{"SheetLayoutTwo", {"sheet", "in.bin", "--layout", "2", "-o", "out"}, 2,
+                "--layout: \"2\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
+                "and packed) (see quarrow-cli --help)"},
+    FailureCase{"FindLayoutCase", {"find", "in.bin", "--layout", "Row"}, 2,
+                "--layout: \"Row\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
+                "and packed) (see quarrow-cli --help)"},
     FailureCase{"ScaleAboveSixteen", {"page", "in.bin", "--scale", "17", "-o", "a.png"}, 2,
                 "--scale: Value 17 not in range 1 to 16 (see quarrow-cli --help)"},
     FailureCase{"ScaleNotANumber", {"page", "in.bin", "--scale", "two", "-o", "a.png"}, 2,
