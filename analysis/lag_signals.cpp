@@ -2,6 +2,7 @@
 
 #include "bit_plane.h"
 #include "byte_words.h"
+#include "width_scores.h"
 
 #include <algorithm>
 #include <bit>
@@ -447,6 +448,13 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
     insideCounts.secondOnes = row4;
     insideCounts.bothOnes = inside;
     return Correlation(acrossCounts) - Correlation(insideCounts);
+}
+
+double BestBandSeam(std::span<const uint8_t> bytes)
+{
+    const std::vector<double> seams =
+        ByteBandContinuity(bytes, 1, static_cast<int32_t>(std::min<size_t>(MAX_SUGGESTED_WIDTH, bytes.size() / 2)));
+    return *std::max_element(seams.begin(), seams.end());
 }
 
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag)

@@ -21,6 +21,9 @@ double Correlation(const PairCounts& counts);
 // firstWidth (1 to 64) stay 0.
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth);
 
+// Byte layout: the band continuity at the width where the bands join best, up to a page wide.
+double BestBandSeam(std::span<const uint8_t> bytes);
+
 // Byte layout: of the widths within `reach` of `width`, the one at which the seams between bands
 // slant as neighbouring rows inside a band do. The seam of the right width looks like any two
 // neighbouring rows; one a cell off shifts every slant by a cell, which a filled area or a

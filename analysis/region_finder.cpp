@@ -7,6 +7,9 @@
 #include "finder_seeding.h"
 #include "finder_taken.h"
 #include "finder_window_reading.h"
+#include "layout_merge.h"
+#include "mirrored_regions.h"
+#include "row_regions.h"
 
 #include <algorithm>
 
@@ -23,7 +26,7 @@ const char* RegionKindName(RegionKind kind)
     return "other";
 }
 
-std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
+std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<Window> windows;
@@ -44,4 +47,12 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return JoinNeighbours(regions);
+}
+
+std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
+{
+    const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
+    std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
+    const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
+    return MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
 }
