@@ -60,9 +60,12 @@ constexpr double HARMONIC_SHARE = 0.5;
 // Strokes a pixel or two wide change along a glyph's row more often than areas of a picture do.
 constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 // A picture grows row by row while each row continues the one above it: at most this share of
-// the pixels set in either differs, with a few blank rows bridged.
+// the pixels set in either differs, or this share of the sparser row's pixels is set in both;
+// a few blank rows are bridged.
 constexpr double MAX_ROW_DIFFERENCE = 0.5;
+constexpr double MIN_SPARSER_ROW_SHARED = 0.75;
 constexpr size_t MAX_BLANK_ROWS = 2;
+constexpr size_t MAX_JOINED_GAP = 2 * WINDOW_BYTES;
 
 constexpr std::array<uint8_t, 256> NEIGHBOUR_CHANGES = [] {
     std::array<uint8_t, 256> changes{};
@@ -132,10 +135,12 @@ double InsideBytes(std::span<const uint8_t> bytes)
     return sum / static_cast<double>(counts.size());
 }
 
-// Set pixels with no set pixel beside them (in their byte or the edge bit of the byte beside),
-// over or under them, as a share of all set pixels.
-double IsolatedRowInk(std::span<const uint8_t> bytes, size_t rowBytes, bool lowBitLeft)
+// Set pixels with no set pixel around them (beside them in their byte or the edge bit of the
+// byte beside, over or under them, and with `aslant` diagonally within their byte), as a share
+// of all set pixels. The thin strokes of glyphs touch aslant.
+double IsolatedRowInk(std::span<const uint8_t> bytes, size_t rowBytes, bool lowBitLeft, bool aslant)
 {
+    const auto spread = [aslant](unsigned b) { return aslant ? (b | b << 1 | b >> 1) & 0xFFu : b; };
     uint64_t ink = 0, isolated = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned b = bytes[i];
@@ -146,7 +151,7 @@ double IsolatedRowInk(std::span<const uint8_t> bytes, size_t rowBytes, bool lowB
         const unsigned fromLeft = lowBitLeft ? (b << 1 | before >> 7) & 0xFFu : b >> 1 | (before & 1u) << 7;
         const unsigned fromRight = lowBitLeft ? b >> 1 | (after & 1u) << 7 : (b << 1 | after >> 7) & 0xFFu;
         ink += static_cast<unsigned>(std::popcount(b));
-        isolated += static_cast<unsigned>(std::popcount(b & ~(fromLeft | fromRight | above | below) & 0xFFu));
+        isolated += static_cast<unsigned>(std::popcount(b & ~(fromLeft | fromRight | spread(above) | spread(below)) & 0xFFu));
     }
     return ink ? static_cast<double>(isolated) / static_cast<double>(ink) : 1.0;
 }
@@ -212,7 +217,7 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         }
     if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
         at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false) > rule.isolatedInk || (rule.upright && (!OneBodyOfRows(window, static_cast<size_t>(glyph)) || at(1) <= InsideBytes(window))))
+        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || (rule.upright && (!OneBodyOfRows(window, static_cast<size_t>(glyph)) || at(1) <= InsideBytes(window))))
         return {};
     return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
 }
@@ -258,21 +263,27 @@ RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
     const double across = std::max(row, rowLsb);
     if (reading.score < MIN_ROW_CONTINUITY || across < MIN_ACROSS_CONTINUITY || across <= continuity[1] ||
         InsideBytes(window) < MIN_INSIDE_CONTINUITY ||
-        IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB) >
+        IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
             MAX_ISOLATED_INK ||
         !RowsChange(window, static_cast<size_t>(reading.rowBytes)))
         return glyphs();
     return reading;
 }
 
+// Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
+// of the pixels set in the sparser one are set in the other too, as where a bar ends in the
+// edges below it.
 bool RowContinues(std::span<const uint8_t> row, std::span<const uint8_t> neighbour)
 {
-    uint32_t differ = 0, ink = 0;
+    uint32_t differ = 0, ink = 0, both = 0, rowInk = 0, neighbourInk = 0;
     for (size_t i = 0; i < row.size(); ++i) {
         differ += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i] ^ neighbour[i])));
         ink += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i] | neighbour[i])));
+        both += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i] & neighbour[i])));
+        rowInk += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i])));
+        neighbourInk += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(neighbour[i])));
     }
-    return differ <= MAX_ROW_DIFFERENCE * ink;
+    return differ <= MAX_ROW_DIFFERENCE * ink || both >= MIN_SPARSER_ROW_SHARED * std::min(rowInk, neighbourInk);
 }
 
 // A row all clear, or all set as erased flash is: no drawing's row, but a margin or the fill
@@ -357,10 +368,16 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         ByteSpan run{first * WINDOW_STEP, last * WINDOW_STEP + WINDOW_BYTES};
         if (seed.kind == RegionKind::Image)
             run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
-        if (run.end - run.begin >= minLength)
+        // Parts of one picture that a row of another kind split, as a bar across it or a gap
+        // between two screens, join again.
+        if (!regions.empty() && regions.back().width == seed.rowBytes && regions.back().layout == seed.layout &&
+            run.begin <= static_cast<size_t>(regions.back().offset + regions.back().length) + MAX_JOINED_GAP) {
+            regions.back().length = static_cast<int32_t>(run.end) - regions.back().offset;
+        } else if (run.end - run.begin >= minLength) {
             regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), seed.rowBytes,
                                seed.layout, seed.kind,
                                std::min(1.0, scores / static_cast<double>(last - first + 1))});
+        }
         taken = std::max(taken, run.end);
         w = last + 1;
     }
