@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -151,4 +153,69 @@ INSTANTIATE_TEST_SUITE_P(
                         "--min-length: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"}),
     [](const testing::TestParamInfo<AnalysisFailure>& info) { return info.param.name; });
 
+}
+
+namespace {
+
+// A real console font, glyph after glyph and row by row, as its PSF file stores it after a
+// four-byte header (without the file's table of characters, which is no graphic).
+std::vector<uint8_t> ConsoleFontGlyphs()
+{
+    const char* const path = "/usr/share/consolefonts/Lat15-Fixed16.psf.gz";
+    std::vector<uint8_t> bytes;
+    if (FILE* in = popen((std::string("gzip -dc ") + path + " 2>/dev/null").c_str(), "r")) {
+        for (int c; (c = std::fgetc(in)) != EOF;)
+            bytes.push_back(static_cast<uint8_t>(c));
+        pclose(in);
+    }
+    constexpr size_t HEADER = 4, GLYPHS = 256, GLYPH_BYTES = 16;
+    if (bytes.size() < HEADER + GLYPHS * GLYPH_BYTES)
+        return {};
+    return std::vector<uint8_t>(bytes.begin() + HEADER, bytes.begin() + HEADER + GLYPHS * GLYPH_BYTES);
+}
+
+}
+
+// An 8 x 16 console font reads upright one byte a row, in the row layout: widths ranks 1 first
+// and find reports it as a font there.
+TEST_F(CliTest, ConsoleFontReadsAtWidthOneInTheRowLayout)
+{
+    const std::vector<uint8_t> glyphs = ConsoleFontGlyphs();
+    if (glyphs.empty())
+        GTEST_SKIP() << "no console font installed (tools/setup installs console-setup-linux)";
+    std::vector<uint8_t> bytes = RandomBytes(8192, 12);
+    bytes.insert(bytes.end(), glyphs.begin(), glyphs.end());
+    const std::vector<uint8_t> tail = RandomBytes(8192, 13);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    WriteBytes(folder / "font.bin", bytes);
+
+    const CliRun widths = RunCli({"widths", "font.bin", "--offset", "2000", "--layout", "row", "--top", "1"}, folder);
+    EXPECT_EQ(widths.status, 0) << widths.err;
+    EXPECT_TRUE(std::regex_match(widths.out, std::regex("    1  [01]\\.[0-9]{2}\n"))) << widths.out;
+
+    const CliRun find = RunCli({"find", "font.bin", "--json"}, folder);
+    ASSERT_EQ(find.status, 0) << find.err;
+    int64_t covered = 0;
+    for (const std::string& line : Lines(find.out)) {
+        const nlohmann::json region = nlohmann::json::parse(line);
+        EXPECT_EQ(region["layout"], "row") << line;
+        EXPECT_EQ(region["width"], 1) << line;
+        EXPECT_EQ(region["kind"], "font") << line;
+        const int64_t offset = region["offset"].get<int64_t>(), length = region["length"].get<int64_t>();
+        const int64_t begin = std::max<int64_t>(offset, 8192);
+        const int64_t end = std::min<int64_t>(offset + length, 8192 + static_cast<int64_t>(glyphs.size()));
+        covered += std::max<int64_t>(end - begin, 0);
+    }
+    EXPECT_GE(2 * covered, static_cast<int64_t>(glyphs.size()));
+}
+
+// Only the regions read in the layout asked for are listed.
+TEST_F(AnalysisCommands, FindListsOneLayoutWhenAsked)
+{
+    const CliRun byte = RunCli({"find", "dump.bin", "--layout", "byte"}, folder);
+    EXPECT_EQ(byte.status, 0);
+    EXPECT_EQ(Lines(byte.out).size(), 2u) << byte.out;
+    const CliRun rows = RunCli({"find", "dump.bin", "--layout", "row-lsb"}, folder);
+    EXPECT_EQ(rows.status, 0);
+    EXPECT_EQ(rows.out, "");
 }
