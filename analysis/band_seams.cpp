@@ -3,6 +3,7 @@
 #include "block_statistics.h"
 #include "byte_words.h"
 #include "lag_signals.h"
+#include "layout.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr size_t PACKED_CELL_BYTES = 3;
 // Set pixels on a seam below which it says nothing.
 constexpr uint32_t MIN_SEAM_INK = 3;
 // A seam joins when its bottom and top rows correlate at least this much; unrelated bands

@@ -1,6 +1,7 @@
 #include "glyph_tables.h"
 
 #include "lag_signals.h"
+#include "layout.h"
 #include "view_state.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr size_t PACKED_CELL_BYTES = 3;
 constexpr uint32_t BYTE_ROWS = 8;
 constexpr uint32_t PACKED_ROWS = 12;
 // Glyph widths of LCD fonts, in pixel columns; packed glyphs fill whole cells of two columns.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "view_state.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -70,6 +73,10 @@ inline constexpr CellLayout CELL_LAYOUTS[LAYOUT_COUNT] = {
     layout_cells::ByteCell("row", 8, false),
     layout_cells::ByteCell("row-lsb", 8, true),
 };
+
+// The packed cell's bytes and pixels across, for the measures written for its cells.
+inline constexpr size_t PACKED_CELL_BYTES = static_cast<size_t>(CELL_LAYOUTS[LAYOUT_PACKED].cellBytes);
+inline constexpr int32_t PACKED_CELL_PIXELS = CELL_LAYOUTS[LAYOUT_PACKED].cellWidth;
 
 // The description of a layout, or null for a number that draws nothing.
 const CellLayout* FindCellLayout(int32_t layout);
