@@ -1,6 +1,7 @@
 #include "layout_merge.h"
 
 #include "lag_signals.h"
+#include "row_widths.h"
 
 #include <algorithm>
 
@@ -39,14 +40,20 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
         AddUnlessBeaten(regions, region, [](const FoundRegion&, const FoundRegion&) { return true; });
     // Rows wider than a byte were taken only where pixels join across bytes as the byte layout's
     // do not, so they win. Rows one byte long are the byte layout's columns read sideways: a
-    // font of them wins where the bands of the bytes both readings hold hardly join.
+    // font of them wins where the bands of the bytes both readings hold hardly join, and where
+    // the other reading's bytes continue from byte to byte more than inside each byte, as the
+    // stems of glyphs stored row by row run down, where a column's stems run inside its byte.
     const auto rowsWin = [dump](const FoundRegion& row, const FoundRegion& other) {
         if (row.width > 1)
             return true;
+        const auto bytesOf = [dump](int64_t begin, int64_t end) {
+            return dump.subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+        };
         const int64_t begin = std::min(row.offset, other.offset);
         const int64_t end = std::max(int64_t{row.offset} + row.length, int64_t{other.offset} + other.length);
-        return BestBandSeam(dump.subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin))) <
-               MAX_ROW_FONT_BAND_SEAM;
+        const std::span<const uint8_t> others = bytesOf(other.offset, int64_t{other.offset} + other.length);
+        return BestBandSeam(bytesOf(begin, end)) < MAX_ROW_FONT_BAND_SEAM &&
+               RowContinuity(others, 1)[1] > InsideByteContinuity(others);
     };
     for (const FoundRegion& region : rows)
         AddUnlessBeaten(regions, region, rowsWin);

@@ -37,7 +37,9 @@ constexpr double MIN_CHANGED_ROW_SHARE = 0.05;
 // A font of glyphs a byte across stored glyph after glyph repeats at the bytes of one glyph:
 // rows at that distance are more alike than chance, and more than a row either side of it; most
 // glyphs leave the same row blank; each row continues the one above it. Records of small
-// numbers repeat so too, with blank fields, but their next field does not continue the last. A
+// numbers repeat so too, with blank fields, but their next field does not continue the last.
+// The rows continue down the glyph more than pixels do along a row, as a glyph's stems run down
+// more than its bars across, where a glyph of the byte layout read in rows lies on its side. A
 // font is seeded where all of this holds clearly and grows over the windows where it holds
 // loosely.
 struct GlyphRule {
@@ -46,10 +48,8 @@ struct GlyphRule {
     double repeatPeak;
     double repeat;
     double isolatedInk;
-    // Whether the rows must also continue down the glyph more than pixels do along a row: a
-    // glyph's stems run down more than its bars across, while a glyph of the byte layout read
-    // in rows lies on its side.
-    bool upright;
+    // Whether the rows drawn in most glyphs must make one body (see OneBodyOfRows).
+    bool oneBody;
 };
 constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, true};
 constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, false};
@@ -118,22 +118,6 @@ double AcrossBytes(std::span<const uint8_t> bytes, bool lowBitLeft)
     return Correlation(counts);
 }
 
-// The pixels beside each other inside a byte, bit k against bit k + 1, each pair's correlation
-// weighed alike: a bit that never changes (the high bits of small numbers) adds nothing. Only
-// bytes with ink and gaps count: among clear bytes any set byte makes all its bits look alike,
-// while a drawing's set pixels run on beside each other inside its bytes too.
-double InsideBytes(std::span<const uint8_t> bytes)
-{
-    std::array<PairCounts, 7> counts{};
-    for (const uint8_t b : bytes)
-        if (b != 0 && b != 0xFF)
-            for (size_t k = 0; k < counts.size(); ++k)
-                Count(counts[k], (b >> k) & 1u, (b >> (k + 1)) & 1u);
-    double sum = 0;
-    for (const PairCounts& pair : counts)
-        sum += Correlation(pair);
-    return sum / static_cast<double>(counts.size());
-}
 
 // Set pixels with no set pixel around them (beside them in their byte or the edge bit of the
 // byte beside, over or under them, and with `aslant` diagonally within their byte), as a share
@@ -217,7 +201,7 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         }
     if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
         at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || (rule.upright && (!OneBodyOfRows(window, static_cast<size_t>(glyph)) || at(1) <= InsideBytes(window))))
+        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
         return {};
     return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
 }
@@ -262,7 +246,7 @@ RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
     reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
     const double across = std::max(row, rowLsb);
     if (reading.score < MIN_ROW_CONTINUITY || across < MIN_ACROSS_CONTINUITY || across <= continuity[1] ||
-        InsideBytes(window) < MIN_INSIDE_CONTINUITY ||
+        InsideByteContinuity(window) < MIN_INSIDE_CONTINUITY ||
         IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
             MAX_ISOLATED_INK ||
         !RowsChange(window, static_cast<size_t>(reading.rowBytes)))

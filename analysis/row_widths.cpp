@@ -1,6 +1,7 @@
 #include "row_widths.h"
 
 #include "byte_words.h"
+#include "lag_signals.h"
 
 #include <algorithm>
 #include <array>
@@ -66,4 +67,23 @@ std::vector<WidthCandidate> SuggestRowWidths(std::span<const uint8_t> bytes, siz
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
     candidates.resize(std::min(candidates.size(), count));
     return candidates;
+}
+
+double InsideByteContinuity(std::span<const uint8_t> bytes)
+{
+    std::array<PairCounts, 7> counts{};
+    for (const uint8_t b : bytes)
+        if (b != 0 && b != 0xFF)
+            for (size_t k = 0; k < counts.size(); ++k)
+                {
+                    const bool low = (b >> k) & 1u, high = (b >> (k + 1)) & 1u;
+                    ++counts[k].pairs;
+                    counts[k].firstOnes += low;
+                    counts[k].secondOnes += high;
+                    counts[k].bothOnes += low && high;
+                }
+    double sum = 0;
+    for (const PairCounts& pair : counts)
+        sum += Correlation(pair);
+    return sum / static_cast<double>(counts.size());
 }
