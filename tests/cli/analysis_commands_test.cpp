@@ -142,9 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
         AnalysisFailure{"NegativeOffset", {"widths", "in.bin", "--offset", "-1"}, 1,
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
-        AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
-                        "--layout: \"2\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are "
-                        "byte and packed) (see quarrow-cli --help)"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
                         "--top: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,

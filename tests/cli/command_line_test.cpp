@@ -59,21 +59,6 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
     FailureCase{"HexWidth", {"page", "in.bin", "--width", "x40", "-o", "a.png"}, 2,
                 "--width: \"x40\" is not a decimal width of 1 or more, so the viewer's Width would ignore it"
                 " (see quarrow-cli --help)"},
-    FailureCase{"UnknownLayout", {"page", "in.bin", "--layout", "wide", "-o", "a.png"}, 2,
-                "--layout: \"wide\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
-                "and packed) (see quarrow-cli --help)"},
-    FailureCase{"NegativeLayout", {"page", "in.bin", "--layout=-1", "-o", "a.png"}, 2,
-                "--layout: \"-1\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
-                "and packed) (see quarrow-cli --help)"},
-    FailureCase{"LayoutNumberThatDrawsNothing", {"page", "in.bin", "--layout", "5", "-o", "a.png"}, 2,
-                "--layout: \"5\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
-                "and packed) (see quarrow-cli --help)"},
-    FailureCase{"SheetLayoutTwo", {"sheet", "in.bin", "--layout", "2", "-o", "out"}, 2,
-                "--layout: \"2\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
-                "and packed) (see quarrow-cli --help)"},
-    FailureCase{"FindLayoutCase", {"find", "in.bin", "--layout", "Row"}, 2,
-                "--layout: \"Row\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte "
-                "and packed) (see quarrow-cli --help)"},
     FailureCase{"ScaleAboveSixteen", {"page", "in.bin", "--scale", "17", "-o", "a.png"}, 2,
                 "--scale: Value 17 not in range 1 to 16 (see quarrow-cli --help)"},
     FailureCase{"ScaleNotANumber", {"page", "in.bin", "--scale", "two", "-o", "a.png"}, 2,
@@ -110,4 +95,26 @@ TEST_F(CliTest, HelpShowsExamplesAndTheExitStatuses)
     EXPECT_EQ(version.out, "quarrow-cli " QUARROW_VERSION "\n");
 }
 
+}
+
+// Names outside the five layouts, and numbers other than the viewer's 0 and 1, are a wrong
+// command line in every command, with nothing written.
+TEST_F(CliTest, UnknownLayoutsAreRefusedInEveryCommand)
+{
+    WriteBytes(folder / "in.bin", RandomBytes(1000, 1));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"page", "in.bin", "-o", "a.png"}, "wide"}, {{"page", "in.bin", "-o", "a.png"}, "-1"},
+        {{"page", "in.bin", "-o", "a.png"}, "5"},    {{"sheet", "in.bin", "-o", "out"}, "2"},
+        {{"widths", "in.bin"}, "4"},                 {{"find", "in.bin"}, "Row"},
+    };
+    for (auto [args, text] : cases) {
+        args.push_back("--layout=" + text);
+        const CliRun run = RunCli(args, folder);
+        EXPECT_EQ(run.status, 2) << text;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarrow-cli: --layout: \"" + text +
+                               "\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte and "
+                               "packed) (see quarrow-cli --help)\n");
+        EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"in.bin"}));
+    }
 }
