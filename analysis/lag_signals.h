@@ -12,6 +12,14 @@ struct PairCounts {
     uint64_t firstOnes = 0;
     uint64_t secondOnes = 0;
     uint64_t bothOnes = 0;
+
+    void Add(bool first, bool second)
+    {
+        ++pairs;
+        firstOnes += first;
+        secondOnes += second;
+        bothOnes += first && second;
+    }
 };
 double Correlation(const PairCounts& counts);
 

@@ -100,21 +100,13 @@ ByteCounts CountBytes(std::span<const uint8_t> bytes)
     return counts;
 }
 
-void Count(PairCounts& counts, bool a, bool b)
-{
-    ++counts.pairs;
-    counts.firstOnes += a;
-    counts.secondOnes += b;
-    counts.bothOnes += a && b;
-}
-
 // Pixels beside each other across a byte boundary in one bit order: bit 0 of a byte against bit
 // 7 of the next in `row`, bit 7 against bit 0 in `row-lsb`.
 double AcrossBytes(std::span<const uint8_t> bytes, bool lowBitLeft)
 {
     PairCounts counts;
     for (size_t i = 0; i + 1 < bytes.size(); ++i)
-        Count(counts, lowBitLeft ? bytes[i] >> 7 : bytes[i] & 1u, lowBitLeft ? bytes[i + 1] & 1u : bytes[i + 1] >> 7);
+        counts.Add(lowBitLeft ? bytes[i] >> 7 : bytes[i] & 1u, lowBitLeft ? bytes[i + 1] & 1u : bytes[i + 1] >> 7);
     return Correlation(counts);
 }
 

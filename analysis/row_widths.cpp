@@ -75,13 +75,7 @@ double InsideByteContinuity(std::span<const uint8_t> bytes)
     for (const uint8_t b : bytes)
         if (b != 0 && b != 0xFF)
             for (size_t k = 0; k < counts.size(); ++k)
-                {
-                    const bool low = (b >> k) & 1u, high = (b >> (k + 1)) & 1u;
-                    ++counts[k].pairs;
-                    counts[k].firstOnes += low;
-                    counts[k].secondOnes += high;
-                    counts[k].bothOnes += low && high;
-                }
+                counts[k].Add((b >> k) & 1u, (b >> (k + 1)) & 1u);
     double sum = 0;
     for (const PairCounts& pair : counts)
         sum += Correlation(pair);
