@@ -110,7 +110,6 @@ double AcrossBytes(std::span<const uint8_t> bytes, bool lowBitLeft)
     return Correlation(counts);
 }
 
-
 // Set pixels with no set pixel around them (beside them in their byte or the edge bit of the
 // byte beside, over or under them, and with `aslant` diagonally within their byte), as a share
 // of all set pixels. The thin strokes of glyphs touch aslant.
@@ -193,7 +192,8 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         }
     if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
         at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
+        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk ||
+        (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
         return {};
     return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
 }
