@@ -3,6 +3,7 @@
 #include "byte_words.h"
 #include "finder_tunables.h"
 #include "lag_signals.h"
+#include "layout.h"
 #include "view_state.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr size_t PACKED_CELL_BYTES = 3;
 
 void CountPair(PairCounts& counts, uint32_t bottom, uint32_t top)
 {

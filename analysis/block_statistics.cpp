@@ -1,6 +1,7 @@
 #include "block_statistics.h"
 
 #include "byte_words.h"
+#include "layout.h"
 #include "finder_tunables.h"
 
 #include <array>
@@ -223,7 +224,7 @@ BlockClass ClassifyDumpBlock(std::span<const uint8_t> block)
 
 double PackedColumnChanges(std::span<const uint8_t> cells)
 {
-    const size_t count = cells.size() / 3;
+    const size_t count = cells.size() / PACKED_CELL_BYTES;
     uint32_t changes = 0;
     size_t c = 0;
     // Eight cells of three words at a time: each byte against the next, kept at the second byte
@@ -265,7 +266,7 @@ double IsolatedInkShare(std::span<const uint8_t> bytes)
 
 double PackedIsolatedInkShare(std::span<const uint8_t> cells, size_t cellsPerRow)
 {
-    const size_t count = cells.size() / 3;
+    const size_t count = cells.size() / PACKED_CELL_BYTES;
     // A cell's columns as twelve rows each, the top row lowest.
     auto left = [&](size_t c) { return (cells[3 * c] & 0x0Fu) | uint32_t{cells[3 * c + 1]} << 4; };
     auto right = [&](size_t c) { return uint32_t{cells[3 * c]} >> 4 | uint32_t{cells[3 * c + 2]} << 4; };

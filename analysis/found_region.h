@@ -8,7 +8,7 @@ struct FoundRegion {
     int32_t offset;
     int32_t length;
     int32_t width;   // the viewer width it reads upright at
-    int32_t layout;  // LAYOUT_BYTE or LAYOUT_PACKED
+    int32_t layout;  // any of the layouts core/layout.h describes
     RegionKind kind;
     double score;    // in [0, 1]
 };

@@ -2,6 +2,7 @@
 
 #include "finder_tunables.h"
 #include "lag_signals.h"
+#include "layout.h"
 #include "simd_paths.h"
 #include "view_state.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr size_t PACKED_CELL_BYTES = 3;
 constexpr uint32_t BYTE_ROWS = 8;
 constexpr uint32_t PACKED_ROWS = 12;
 

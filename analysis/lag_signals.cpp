@@ -2,6 +2,8 @@
 
 #include "bit_plane.h"
 #include "byte_words.h"
+#include "layout.h"
+#include "width_scores.h"
 #include "simd_paths.h"
 
 #include <algorithm>
@@ -333,7 +335,7 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
     if (phase + 3 > bytes.size())
         return continuity;
-    const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / 3 * 3);
+    const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / PACKED_CELL_BYTES * PACKED_CELL_BYTES);
     const BitPlane leftBottom(cells, 1, 3, 7);
     const BitPlane rightBottom(cells, 2, 3, 7);
     const BitPlane leftTop(cells, 0, 3, 0);
@@ -390,8 +392,8 @@ std::vector<double> PackedTwoRowContinuity(std::span<const uint8_t> bytes, size_
     std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
     if (phase + 3 > bytes.size())
         return continuity;
-    const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / 3 * 3);
-    const size_t cellCounts = std::min(continuity.size(), cells.size() / 3);
+    const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / PACKED_CELL_BYTES * PACKED_CELL_BYTES);
+    const size_t cellCounts = std::min(continuity.size(), cells.size() / PACKED_CELL_BYTES);
     std::vector<PairCounts> counts(cellCounts);
     // Row 10 against row 0 below, row 11 against row 1, in either column.
     for (const auto& [bottomByte, bottomBit, topBit] : {std::array<int, 3>{1, 6, 0}, std::array<int, 3>{2, 6, 4},
@@ -445,6 +447,13 @@ double PackedCellRowContinuity(std::span<const uint8_t> bytes, size_t phase)
     insideCounts.secondOnes = row4;
     insideCounts.bothOnes = inside;
     return Correlation(acrossCounts) - Correlation(insideCounts);
+}
+
+double BestBandSeam(std::span<const uint8_t> bytes)
+{
+    const std::vector<double> seams =
+        ByteBandContinuity(bytes, 1, static_cast<int32_t>(std::min<size_t>(MAX_SUGGESTED_WIDTH, bytes.size() / 2)));
+    return *std::max_element(seams.begin(), seams.end());
 }
 
 std::vector<double> ColumnSimilarity(std::span<const uint8_t> bytes, int32_t maxLag)

@@ -12,6 +12,14 @@ struct PairCounts {
     uint64_t firstOnes = 0;
     uint64_t secondOnes = 0;
     uint64_t bothOnes = 0;
+
+    void Add(bool first, bool second)
+    {
+        ++pairs;
+        firstOnes += first;
+        secondOnes += second;
+        bothOnes += first && second;
+    }
 };
 double Correlation(const PairCounts& counts);
 
@@ -20,6 +28,9 @@ double Correlation(const PairCounts& counts);
 // the rows are w cells wide, 0 where they are no more alike than chance. The widths below
 // firstWidth (1 to 64) stay 0.
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth);
+
+// Byte layout: the band continuity at the width where the bands join best, up to a page wide.
+double BestBandSeam(std::span<const uint8_t> bytes);
 
 // Byte layout: of the widths within `reach` of `width`, the one at which the seams between bands
 // slant as neighbouring rows inside a band do. The seam of the right width looks like any two

@@ -9,6 +9,9 @@
 #include "finder_stacked_tables.h"
 #include "finder_taken.h"
 #include "finder_window_reading.h"
+#include "layout_merge.h"
+#include "mirrored_regions.h"
+#include "row_regions.h"
 
 #include <algorithm>
 
@@ -25,7 +28,7 @@ const char* RegionKindName(RegionKind kind)
     return "other";
 }
 
-std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
+std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     FindExplanation* const explanation =
@@ -59,4 +62,12 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     AddStackedGlyphTables(dump, fontSpans, options.threads, joined, explanation);
     std::sort(joined.begin(), joined.end(), byOffset);
     return joined;
+}
+
+std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
+{
+    const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
+    std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
+    const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
+    return MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
 }

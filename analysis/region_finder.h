@@ -15,8 +15,12 @@ struct FindOptions {
     FindExplanation* explanation = nullptr;
 };
 
-// The parts of a dump that read as pictures or fonts, sorted by offset, none overlapping.
+// The parts of a dump that read as pictures or fonts in any of the five layouts, sorted by
+// offset, none overlapping.
 std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options);
+
+// The same in the viewer's own layouts only, byte and packed.
+std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, const FindOptions& options);
 
 // "image", "font" or "other".
 const char* RegionKindName(RegionKind kind);

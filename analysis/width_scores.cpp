@@ -1,14 +1,14 @@
 #include "width_scores.h"
 
 #include "lag_signals.h"
+#include "layout.h"
 #include "view_state.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int32_t PACKED_CELL_BYTES = 3;
-constexpr int32_t PACKED_CELL_PIXELS = 2;
+constexpr int32_t CELL_BYTES = static_cast<int32_t>(PACKED_CELL_BYTES);
 // Glyphs narrower than this are too rare to tell from the repetition of plain data.
 constexpr int32_t MIN_GLYPH_PITCH = 5;
 constexpr int32_t MAX_GLYPH_PITCH = 48;
@@ -78,7 +78,7 @@ void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<d
 std::vector<double> GlyphPitchScores(std::span<const uint8_t> bytes, int32_t layout)
 {
     std::vector<double> scores(MAX_SUGGESTED_WIDTH + 1, 0.0);
-    const int32_t step = layout == LAYOUT_PACKED ? PACKED_CELL_BYTES : 1;
+    const int32_t step = layout == LAYOUT_PACKED ? CELL_BYTES : 1;
     const int32_t pixelsPerStep = layout == LAYOUT_PACKED ? PACKED_CELL_PIXELS : 1;
     if (layout != LAYOUT_BYTE && layout != LAYOUT_PACKED)
         return scores;

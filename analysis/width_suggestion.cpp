@@ -1,6 +1,9 @@
 #include "width_suggestion.h"
 
 #include "band_seams.h"
+#include "bit_mirror.h"
+#include "layout.h"
+#include "row_widths.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -225,6 +228,10 @@ void LeadWithWholeBands(Candidates& candidates, size_t bytes, int32_t layout)
 
 std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_t layout, size_t count)
 {
+    if (layout == LAYOUT_BYTE_MSB)
+        return SuggestWidths(MirroredBytes(bytes), LAYOUT_BYTE, count);
+    if (layout == LAYOUT_ROW || layout == LAYOUT_ROW_LSB)
+        return SuggestRowWidths(bytes, count);
     std::vector<double> picture = PictureScores(bytes, layout);
     AlignToSlants(bytes, layout, picture);
     const std::vector<double> glyphs = GlyphPitchScores(bytes, layout);

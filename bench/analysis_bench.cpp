@@ -1,6 +1,7 @@
 #include "analysis/drawing.h"
 #include "analysis/machine_code.h"
 #include "dump_fixture.h"
+#include "layout.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -34,15 +35,32 @@ const std::vector<uint8_t>& Firmware()
     return dump;
 }
 
+// A picture as each layout stores it; the packed layout reads the byte layout's bytes.
+std::vector<uint8_t> PictureIn(int32_t layout)
+{
+    const Drawing picture = Screen(128, 256, 0);
+    if (layout == LAYOUT_BYTE_MSB)
+        return picture.ByteMsbLayout();
+    if (layout == LAYOUT_ROW || layout == LAYOUT_ROW_LSB)
+        return picture.RowLayout(layout == LAYOUT_ROW_LSB);
+    return picture.ByteLayout();
+}
+
 void WidthsOfPicture(benchmark::State& state)
 {
-    std::vector<uint8_t> span = Screen(128, 256, 0).ByteLayout();
+    std::vector<uint8_t> span = PictureIn(static_cast<int32_t>(state.range(0)));
     span.resize(4096);
     for (auto _ : state)
         benchmark::DoNotOptimize(SuggestWidths(span, static_cast<int32_t>(state.range(0)), 5));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(span.size()));
 }
-BENCHMARK(WidthsOfPicture)->Arg(LAYOUT_BYTE)->Arg(LAYOUT_PACKED)->Unit(benchmark::kMillisecond);
+BENCHMARK(WidthsOfPicture)
+    ->Arg(LAYOUT_BYTE)
+    ->Arg(LAYOUT_PACKED)
+    ->Arg(LAYOUT_BYTE_MSB)
+    ->Arg(LAYOUT_ROW)
+    ->Arg(LAYOUT_ROW_LSB)
+    ->Unit(benchmark::kMillisecond);
 
 void WidthsOfNoise(benchmark::State& state)
 {

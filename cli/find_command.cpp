@@ -29,6 +29,8 @@ struct FindCommandOptions {
     std::vector<std::string> paths;
     bool json = false;
     int32_t jobs = DefaultJobs();
+    int32_t layout = LAYOUT_BYTE;
+    const CLI::Option* layoutOption = nullptr;
     FindOptions find;
     int32_t explained = 0;
     CLI::Option* explain = nullptr;
@@ -57,14 +59,14 @@ void PrintRegion(const std::string& file, const FoundRegion& region, bool json, 
     if (!table.headed) {
         if (table.named)
             PrintOutput("%-*s  ", table.nameWidth, "file");
-        PrintOutput("%-9s %10s %6s  %-6s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
+        PrintOutput("%-9s %10s %6s  %-8s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
         table.headed = true;
     }
     if (table.named)
         PrintOutput("%-*s  ", table.nameWidth, file.c_str());
     char offset[16];
     FormatOffsetText(region.offset, offset, sizeof offset);
-    PrintOutput("%-9s %10d %6d  %-6s  %-5s  %.2f\n", offset, region.length, region.width,
+    PrintOutput("%-9s %10d %6d  %-8s  %-5s  %.2f\n", offset, region.length, region.width,
                 LayoutName(region.layout).c_str(), RegionKindName(region.kind), region.score);
 }
 
@@ -130,9 +132,12 @@ int PrintRegions(const FindCommandOptions& options)
             return;
         }
         ++searched;
-        found += regions.regions.size();
-        for (const FoundRegion& region : regions.regions)
+        for (const FoundRegion& region : regions.regions) {
+            if (options.layoutOption->count() > 0 && region.layout != options.layout)
+                continue;
+            ++found;
             PrintRegion(file, region, options.json, table);
+        }
     });
     FlushOutput();
     if (files.empty() && !failed)
@@ -150,7 +155,8 @@ void AddFindCommand(CLI::App& app)
     const auto options = std::make_shared<FindCommandOptions>();
     CLI::App* find = app.add_subcommand("find", "Find the regions of a dump that look like pictures or fonts");
     find->footer("Prints one region a line, sorted by offset: the offset as the viewer's status line writes it "
-                 "(type it into Go to), the length in bytes, the width and layout it reads upright at, its kind "
+                 "(type it into Go to), the length in bytes, the width and layout it reads upright at (byte, packed, "
+                 "byte-msb, row or row-lsb; all five are searched at once), its kind "
                  "(image, font or other) and a score in [0, 1]. With several files, or a folder, each line starts "
                  "with its file. A folder is searched with every file below it, in the order of their names, "
                  "leaving out names that start with a dot and not following links. A run that finds nothing "
@@ -159,12 +165,16 @@ void AddFindCommand(CLI::App& app)
                  "  quarrow-cli find samples/demo.fls\n"
                  "  quarrow-cli find dump.bin --min-length 512 --json\n"
                  "  quarrow-cli find samples other.bin --jobs 4\n"
+                 "  quarrow-cli find firmware.bin --layout row\n"
                  "  quarrow-cli find samples/demo.fls --explain 100   # why the bytes there were found or not");
     find->add_option("FILE", options->paths, "the dumps to read; a folder is searched with all the files below it")
         ->required();
     find->add_flag("--json", options->json,
                    "one JSON object a line, led by \"file\" with several files: {\"offset\":29440,\"length\":3072,"
                    "\"width\":96,\"layout\":\"byte\",\"kind\":\"image\",\"score\":0.87}");
+    options->layoutOption = AddLayoutOption(*find, options->layout)
+                                ->description("report only the regions read in this layout (default: all five "
+                                              "are searched and reported)");
     find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 64)")
         ->type_name("N")
         ->check(WholeNumber(1, INT32_MAX));

@@ -9,9 +9,13 @@ void PictureTarget::SetBlackPixel(int32_t x, int32_t y)
     picture.bits[OneBitPicture::ROW_BYTES * y + x / 8] &= static_cast<uint8_t>(~(0x80u >> (x % 8)));
 }
 
-void PaintPicture(const ViewState& view, const DumpBuffer& dump, OneBitPicture& picture)
+void PaintPicture(const ViewState& view, const DumpBuffer& dump, bool invert, OneBitPicture& picture)
 {
     std::fill(picture.bits.begin(), picture.bits.end(), uint8_t{0xFF});
     PictureTarget target(picture);
-    PaintPage(view, dump, PixelRect{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT}, "", target);
+    PaintCells(view, std::span<const uint8_t>(dump.data.get(), static_cast<size_t>(std::max<int32_t>(dump.size, 0))),
+               PixelRect{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT}, target);
+    if (invert)
+        for (uint8_t& bits : picture.bits)
+            bits = static_cast<uint8_t>(~bits);
 }

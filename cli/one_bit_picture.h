@@ -34,5 +34,6 @@ private:
     OneBitPicture& picture;
 };
 
-// What the viewer's client area shows above the status line for this view of a loaded dump.
-void PaintPicture(const ViewState& view, const DumpBuffer& dump, OneBitPicture& picture);
+// What the viewer's client area shows above the status line for this view of a loaded dump, in
+// any layout the core describes; with `invert`, set bits white on black.
+void PaintPicture(const ViewState& view, const DumpBuffer& dump, bool invert, OneBitPicture& picture);

@@ -34,6 +34,7 @@ struct SheetOptions {
     int32_t from = 0;
     std::optional<int32_t> to;
     int32_t scale = 1;
+    bool invert = false;
     int32_t jobs = DefaultJobs();
     std::string output;
 };
@@ -72,7 +73,8 @@ int WriteSheet(const SheetOptions& options)
 
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
     const uint32_t end = options.to ? static_cast<uint32_t>(*options.to) : dumpSize;
-    const SheetPlan plan = PlanSheet(options.view, static_cast<uint32_t>(options.from), end, dumpSize);
+    SheetPlan plan = PlanSheet(options.view, static_cast<uint32_t>(options.from), end, dumpSize);
+    plan.invert = options.invert;
     if (const auto outside = CheckOffsetInDump("--from", options.from, dumpSize, options.file))
         std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
     if (plan.stepsByColumn)
@@ -103,7 +105,8 @@ void AddSheetCommand(CLI::App& app)
     const auto options = std::make_shared<SheetOptions>();
     CLI::App* sheet = app.add_subcommand("sheet", "Write every page of a dump as PNG files, with an index.html");
     sheet->footer("Pages follow each other as Page Down steps; at widths of 617 and more, where Page Down would "
-                  "not move, by one column. DIR must be new or empty. It receives page-<offset>.png for every page, "
+                  "not move, by one column. In byte-msb, row and row-lsb a page steps by the bytes of the whole "
+                  "columns it shows. DIR must be new or empty. It receives page-<offset>.png for every page, "
                   "the same pictures as quarrow-cli page writes; map.png, the whole dump shaded by what its bytes "
                   "look like; for each region find reports, its picture and its page at its own width; and "
                   "index.html: the map, the regions, and the pages in a grid with their offsets, zoomable from "
@@ -118,6 +121,7 @@ void AddSheetCommand(CLI::App& app)
     AddOffsetOption(*sheet, "--to", options->to,
                     "no page starts at or after this offset, hexadecimal; above --from (default: the end of the dump)");
     AddScaleOption(*sheet, options->scale);
+    AddInvertFlag(*sheet, options->invert);
     AddJobsOption(*sheet, options->jobs, "pages painted and encoded at once (default: one per core)");
     sheet->add_option("-o,--output", options->output, "the folder to write")->required()->type_name("DIR");
     SetCommandWork(*sheet, [options] { return WriteSheet(*options); });

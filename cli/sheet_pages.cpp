@@ -40,7 +40,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     bool written = true;
     for (size_t page; written && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
-        PaintPicture(view, dump, picture);
+        PaintPicture(view, dump, plan.invert, picture);
         written = WritePngInside(folder, PageFileName(plan.offsets[page]), RowsOf(picture), scale, error);
         const std::lock_guard lock(progress.mutex);
         if (written) {

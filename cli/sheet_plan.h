@@ -6,10 +6,12 @@
 #include <vector>
 
 // The pages of a sheet: from the first offset onward, stepping as Page Down steps while the
-// offset stays below the end. Where a page holds no whole column (widths of 617 and more) Page
+// offset stays below the end, or in the companion's own layouts by the bytes of the whole
+// columns a page shows. Where a page holds no whole column (widths of 617 pixels and more) Page
 // Down would not move, so the sheet steps by one column instead.
 struct SheetPlan {
     ViewState view;
+    bool invert = false;
     uint64_t step = 0;
     bool stepsByColumn = false;
     std::vector<uint32_t> offsets;

@@ -82,7 +82,7 @@ bool WriteRegionFiles(const std::vector<FoundRegion>& regions, const DumpBuffer&
 {
     OneBitPicture page;
     for (const FoundRegion& region : regions) {
-        PaintPicture(RegionView(region), dump, page);
+        PaintPicture(RegionView(region), dump, false, page);
         if (!WritePngInside(folder, RegionPageName(region), RowsOf(page), 1, error) ||
             !WriteRegionPicture(region, dump, folder, error))
             return false;

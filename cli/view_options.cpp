@@ -1,5 +1,6 @@
 #include "view_options.h"
 
+#include "layout.h"
 #include "number_input.h"
 #include "page_painter.h"
 #include "view_state.h"
@@ -53,15 +54,14 @@ std::optional<int32_t> ConvertWidth(const std::string& text)
 
 std::optional<int32_t> ConvertLayout(const std::string& text)
 {
-    if (text == "byte")
+    if (const std::optional<int32_t> named = LayoutByName(text))
+        return named;
+    // The viewer's Ctrl+Down counts on past 1 to layouts that draw nothing; those are refused.
+    if (text == "0")
         return LAYOUT_BYTE;
-    if (text == "packed")
+    if (text == "1")
         return LAYOUT_PACKED;
-    int32_t layout = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), layout);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || layout < 0)
-        return std::nullopt;
-    return layout;
+    return std::nullopt;
 }
 
 CLI::Option* AddOffsetOption(CLI::App& command, const std::string& name, int32_t& offset, const std::string& help)
@@ -79,17 +79,26 @@ CLI::Option* AddWidthOption(CLI::App& command, int32_t& width)
 {
     return AddConvertedOption(command, "--width", width, ConvertWidth,
                               "is not a decimal width of 1 or more, so the viewer's Width would ignore it",
-                              "the width of a row in pixels, decimal as the viewer's Width takes it (default 64)")
+                              "the width of a row, decimal as the viewer's Width takes it (default 64): pixels, or in "
+                              "row and row-lsb 8-pixel cells, so a picture 100 pixels wide reads at 13")
         ->type_name("N");
 }
 
 CLI::Option* AddLayoutOption(CLI::App& command, int32_t& layout)
 {
     return AddConvertedOption(command, "--layout", layout, ConvertLayout,
-                              "is not byte, packed or a layout number of 0 or more",
-                              "byte (1 x 8 cells), packed (2 x 12 cells of three bytes) or a layout number; "
-                              "2 and above draw nothing, as in the viewer (default byte)")
-        ->type_name("byte|packed|N");
+                              "is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte and packed)",
+                              "how bytes become pixels (default byte): byte, the viewer's 1 x 8 cells, least "
+                              "significant bit on top; packed, the viewer's 2 x 12 cells of three bytes; byte-msb, "
+                              "1 x 8 cells, most significant bit on top; row, 8 x 1 cells, most significant bit on "
+                              "the left; row-lsb, 8 x 1 cells, least significant bit on the left. 0 and 1 are byte "
+                              "and packed, as the viewer counts them")
+        ->type_name("LAYOUT");
+}
+
+CLI::Option* AddInvertFlag(CLI::App& command, bool& invert)
+{
+    return command.add_flag("--invert", invert, "show set bits white on black");
 }
 
 CLI::Option* AddScaleOption(CLI::App& command, int32_t& scale)
@@ -134,9 +143,6 @@ std::optional<std::string> CheckPageSpan(int32_t from, std::optional<int32_t> to
 
 std::string LayoutName(int32_t layout)
 {
-    if (layout == LAYOUT_BYTE)
-        return "byte";
-    if (layout == LAYOUT_PACKED)
-        return "packed";
-    return "layout " + std::to_string(layout);
+    const CellLayout* cells = FindCellLayout(layout);
+    return cells ? std::string(cells->name) : "layout " + std::to_string(layout);
 }

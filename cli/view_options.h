@@ -11,7 +11,8 @@ std::optional<int32_t> ConvertOffset(const std::string& text);
 // The viewer's Width conversion; empty when the viewer would ignore the text (no digit, or
 // not above 0).
 std::optional<int32_t> ConvertWidth(const std::string& text);
-// "byte", "packed", or a layout number as Ctrl+Down counts them from 0.
+// A layout by its name, or 0 and 1 for byte and packed as Ctrl+Down counts them; empty for
+// any other text, numbers of layouts that draw nothing included.
 std::optional<int32_t> ConvertLayout(const std::string& text);
 
 // Options whose texts are converted as above; a text that does not convert is a usage error
@@ -22,6 +23,7 @@ CLI::Option* AddOffsetOption(CLI::App& command, const std::string& name, std::op
 CLI::Option* AddWidthOption(CLI::App& command, int32_t& width);
 CLI::Option* AddLayoutOption(CLI::App& command, int32_t& layout);
 CLI::Option* AddScaleOption(CLI::App& command, int32_t& scale);
+CLI::Option* AddInvertFlag(CLI::App& command, bool& invert);
 
 // A whole number from low to high, judged alike for every option that takes a count.
 CLI::Validator WholeNumber(int32_t low, int32_t high);

@@ -32,9 +32,6 @@ struct WidthsOptions {
 
 int PrintWidths(const WidthsOptions& options)
 {
-    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED)
-        return ReportUsageError("widths", "--layout " + std::to_string(options.layout) +
-                                              " draws nothing, so no width reads upright");
     DumpWindow window;
     std::string error;
     const uint32_t offset = static_cast<uint32_t>(options.offset);
@@ -61,9 +58,11 @@ void AddWidthsCommand(CLI::App& app)
     const auto options = std::make_shared<WidthsOptions>();
     CLI::App* widths = app.add_subcommand("widths", "Suggest the row widths at which a span of a dump reads upright");
     widths->footer("Prints WIDTH SCORE lines, best first; a score is in [0, 1]. A width means what it means in the "
-                   "viewer: cells per row, in the packed layout pixels per row (two per cell).\n\n"
+                   "viewer: cells per row, which are bytes in every layout but packed, where a width counts pixels (two "
+                   "per cell). A font stored row by row, 8 pixels a byte, reads at width 1 in row.\n\n"
                    "Examples:\n"
                    "  quarrow-cli widths samples/demo.fls --offset 20 --length 640\n"
+                   "  quarrow-cli widths dump.bin --offset 4000 --layout row\n"
                    "  quarrow-cli widths dump.bin --offset 0x1F000 --length 1536 --layout packed --top 3 --json");
     widths->add_option("FILE", options->file, "the dump to read")->required();
     AddOffsetOption(*widths, "--offset", options->offset,

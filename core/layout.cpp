@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "view_state.h"
+
 const CellLayout* FindCellLayout(int32_t layout)
 {
     return layout >= 0 && layout < LAYOUT_COUNT ? &CELL_LAYOUTS[layout] : nullptr;
@@ -26,4 +28,19 @@ int64_t CellsPerRow(const CellLayout& layout, int32_t width)
 int64_t RowBytes(const CellLayout& layout, int32_t width)
 {
     return CellsPerRow(layout, width) * layout.cellBytes;
+}
+
+int64_t RowsPerColumn(const CellLayout& layout)
+{
+    return (PAGE_HEIGHT + layout.cellHeight - 1) / layout.cellHeight;
+}
+
+int64_t ColumnBytes(const CellLayout& layout, int32_t width)
+{
+    return RowsPerColumn(layout) * RowBytes(layout, width);
+}
+
+int64_t ColumnsPerPage(const CellLayout& layout, int32_t width)
+{
+    return PAGE_WIDTH / (RowPixels(layout, width) + COLUMN_GAP);
 }

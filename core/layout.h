@@ -1,6 +1,9 @@
 #pragma once
 
+#include "view_state.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -71,6 +74,10 @@ inline constexpr CellLayout CELL_LAYOUTS[LAYOUT_COUNT] = {
     layout_cells::ByteCell("row-lsb", 8, true),
 };
 
+// The packed cell's bytes and pixels across, for the measures written for its cells.
+inline constexpr size_t PACKED_CELL_BYTES = static_cast<size_t>(CELL_LAYOUTS[LAYOUT_PACKED].cellBytes);
+inline constexpr int32_t PACKED_CELL_PIXELS = CELL_LAYOUTS[LAYOUT_PACKED].cellWidth;
+
 // The description of a layout, or null for a number that draws nothing.
 const CellLayout* FindCellLayout(int32_t layout);
 
@@ -81,3 +88,9 @@ std::optional<int32_t> LayoutByName(std::string_view name);
 int64_t RowPixels(const CellLayout& layout, int32_t width);
 int64_t CellsPerRow(const CellLayout& layout, int32_t width);
 int64_t RowBytes(const CellLayout& layout, int32_t width);
+
+// The page as the painter lays it out: rows down a column of PAGE_HEIGHT pixels, and the columns
+// that fit whole across PAGE_WIDTH pixels, COLUMN_GAP apart.
+int64_t RowsPerColumn(const CellLayout& layout);
+int64_t ColumnBytes(const CellLayout& layout, int32_t width);
+int64_t ColumnsPerPage(const CellLayout& layout, int32_t width);

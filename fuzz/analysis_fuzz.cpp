@@ -4,6 +4,7 @@
 
 #include "finder_explanation.h"
 #include "fuzz_input.h"
+#include "layout.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -16,7 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
-    const int32_t layout = static_cast<int32_t>(input.Take(1) % 3);
+    // The five layouts and one number past them, which draws nothing.
+    const int32_t layout = static_cast<int32_t>(input.Take(1) % (LAYOUT_COUNT + 1));
     const size_t count = input.Take(1) % 8;
     const int32_t minLength = static_cast<int32_t>(input.Take(2) % 512);
     const int32_t threads = static_cast<int32_t>(input.Take(1) % 4);
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> bytes(input.Rest(), input.RestSize());
 
     const std::vector<WidthCandidate> widths = SuggestWidths(bytes, layout, count);
-    if (widths.size() > count || (layout > LAYOUT_PACKED && !widths.empty()))
+    if (widths.size() > count || (layout >= LAYOUT_COUNT && !widths.empty()))
         Fail();
     for (size_t i = 0; i < widths.size(); ++i)
         if (widths[i].width < 1 || !(widths[i].score >= 0 && widths[i].score <= 1) ||
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int64_t end = 0;
     for (const FoundRegion& region : regions) {
         const bool inside = region.offset >= end && int64_t{region.offset} + region.length <= int64_t(bytes.size());
-        const bool layout = region.layout == LAYOUT_BYTE || region.layout == LAYOUT_PACKED;
+        const bool layout = FindCellLayout(region.layout) != nullptr;
         if (!inside || !layout || region.length < std::max(minLength, 1) || region.width < 1 ||
             !(region.score >= 0 && region.score <= 1))
             Fail();

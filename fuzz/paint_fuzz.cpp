@@ -1,6 +1,7 @@
 // Paints random view states over random small dumps and compares every call with a painter
 // that walks the page cell by cell, exactly as the page is defined, skipping nothing but the
-// cells past the end of the dump. The dump is allocated to its exact size, so AddressSanitizer
+// cells past the end of the dump: the viewer's page in its own layouts, and the companion's
+// cells in all five. The dump is allocated to its exact size, so AddressSanitizer
 // catches a read beyond it.
 
 #include "fuzz_input.h"
@@ -32,19 +33,30 @@ struct ModelPixel {
     int64_t cellY;
 };
 
+// Pixels within a cell come in the painter's order: a byte's bits from the least significant.
 void PaintModel(const ViewState& view, const std::vector<uint8_t>& bytes, std::vector<ModelPixel>& pixels)
 {
     pixels.clear();
     const uint64_t size = bytes.size();
     const auto bit = [&](uint64_t index, int k) { return index < size && (bytes[index] >> k & 1) != 0; };
+    const bool rows = view.layout == LAYOUT_ROW || view.layout == LAYOUT_ROW_LSB;
+    const int64_t columnWidth = int64_t{view.width} * (rows ? 8 : 1);
     uint64_t p = static_cast<uint32_t>(view.offset);
-    for (int64_t x0 = 0; x0 < PAGE_WIDTH && p < size; x0 += int64_t{view.width} + COLUMN_GAP) {
-        if (view.layout == LAYOUT_BYTE) {
+    for (int64_t x0 = 0; x0 < PAGE_WIDTH && p < size; x0 += columnWidth + COLUMN_GAP) {
+        if (view.layout == LAYOUT_BYTE || view.layout == LAYOUT_BYTE_MSB) {
             for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += view.rowPitch) {
                 for (int64_t x = x0; x < x0 + view.width && p < size; ++x, ++p)
                     for (int k = 0; k < 8; ++k)
                         if (bit(p, k))
-                            pixels.push_back({x, y0 + k, x, y0});
+                            pixels.push_back({x, y0 + (view.layout == LAYOUT_BYTE ? k : 7 - k), x, y0});
+            }
+        } else if (rows) {
+            // One pixel tall rows of whole bytes, eight pixels each.
+            for (int64_t y = 0; y < PAGE_HEIGHT; y += int64_t{view.rowPitch} - 7) {
+                for (int64_t x = x0; x < x0 + columnWidth && p < size; x += 8, ++p)
+                    for (int k = 0; k < 8; ++k)
+                        if (bit(p, k))
+                            pixels.push_back({x + (view.layout == LAYOUT_ROW ? 7 - k : k), y, x, y});
             }
         } else if (view.layout == LAYOUT_PACKED) {
             for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += int64_t{view.rowPitch} + 4) {
@@ -93,14 +105,17 @@ void CheckAgainstModel(const ViewState& view, const std::vector<uint8_t>& bytes,
 }
 
 // The input: offset (4 bytes), width (4), layout (1), client right (2) and bottom (2), a count of
-// navigation ops and one byte per op; the rest is the dump.
+// navigation ops and one byte per op; the rest is the dump. The viewer's page is checked in the
+// layout its keys reach (its layouts 2 and 3 draw nothing), the companion's cells in the layout
+// the byte names of the five.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
     ViewState view;
     SetOffset(view, static_cast<int32_t>(input.Take(4)));
     SetWidth(view, std::max<int32_t>(1, static_cast<int32_t>(input.Take(4) & 0x7FFFFFFFu)));
-    view.layout = static_cast<int32_t>(input.Take(1) & 3u);
+    const uint32_t layoutByte = input.Take(1);
+    view.layout = static_cast<int32_t>(layoutByte & 3u);
     const PixelRect client = {0, 0, static_cast<int32_t>(input.Take(2) % 1024), static_cast<int32_t>(input.Take(2) % 1024)};
     const size_t opCount = input.Take(1) % (MAX_OPS + 1);
     for (size_t i = 0; i < opCount; ++i)
@@ -117,10 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     target.pixels.clear();
     target.texts.clear();
     PaintPage(view, dump, client, "", target);
-    CheckAgainstModel(view, bytes, client, target);
+    if (view.layout == LAYOUT_BYTE || view.layout == LAYOUT_PACKED)
+        CheckAgainstModel(view, bytes, client, target);
+    else if (!target.pixels.empty())
+        Fail();
     const PixelRect& rect = target.texts.empty() ? client : target.texts[0].rect;
     if (target.texts.size() != 1 || rect.left != STATUS_RECT.left || rect.top != STATUS_RECT.top ||
         rect.right != STATUS_RECT.right || rect.bottom != STATUS_RECT.bottom)
         Fail();
+
+    ViewState companion = view;
+    companion.layout = static_cast<int32_t>((layoutByte >> 2) % LAYOUT_COUNT);
+    target.pixels.clear();
+    PaintCells(companion, bytes, client, target);
+    CheckAgainstModel(companion, bytes, client, target);
     return 0;
 }

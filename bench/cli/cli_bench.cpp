@@ -31,7 +31,7 @@ void BM_PaintDensePage(benchmark::State& state)
 {
     OneBitPicture picture;
     for (auto _ : state) {
-        PaintPicture(ViewState{}, RandomDump(), picture);
+        PaintPicture(ViewState{}, RandomDump(), false, picture);
         benchmark::DoNotOptimize(picture.bits.data());
     }
 }
@@ -40,7 +40,7 @@ BENCHMARK(BM_PaintDensePage)->Unit(benchmark::kMicrosecond);
 void BM_EncodeDensePage(benchmark::State& state)
 {
     OneBitPicture picture;
-    PaintPicture(ViewState{}, RandomDump(), picture);
+    PaintPicture(ViewState{}, RandomDump(), false, picture);
     const auto out = NullFile();
     std::string error;
     for (auto _ : state)
@@ -54,7 +54,7 @@ void BM_DensePageToPng(benchmark::State& state)
     const auto out = NullFile();
     std::string error;
     for (auto _ : state) {
-        PaintPicture(ViewState{}, RandomDump(), picture);
+        PaintPicture(ViewState{}, RandomDump(), false, picture);
         benchmark::DoNotOptimize(EncodePng(picture, 1, out.get(), error));
     }
 }

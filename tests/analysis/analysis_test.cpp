@@ -2,6 +2,7 @@
 #include "block_statistics.h"
 #include "drawing.h"
 #include "glyph_tables.h"
+#include "layout.h"
 #include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
@@ -347,7 +348,7 @@ TEST(SuggestWidths, DiffusedShadingIsOfferedItsWidth)
 
 TEST(SuggestWidths, NothingForLayoutsThatDrawNothingOrNoBytes)
 {
-    EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), 2, 5).empty());
+    EXPECT_TRUE(SuggestWidths(Screen(84, 48, 0).ByteLayout(), LAYOUT_COUNT, 5).empty());
     EXPECT_TRUE(SuggestWidths({}, LAYOUT_BYTE, 5).empty());
     EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(4096, 0), LAYOUT_BYTE, 5).empty());
     EXPECT_TRUE(SuggestWidths(std::vector<uint8_t>(48, 0), LAYOUT_BYTE, 5).empty());

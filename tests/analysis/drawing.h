@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -59,6 +60,30 @@ public:
             }
         return bytes;
     }
+    // The byte layout with the most significant bit on top (byte-msb).
+    std::vector<uint8_t> ByteMsbLayout() const
+    {
+        std::vector<uint8_t> bytes = ByteLayout();
+        for (uint8_t& b : bytes) {
+            uint8_t mirrored = 0;
+            for (int32_t k = 0; k < 8; ++k)
+                mirrored |= uint8_t(((b >> k) & 1) << (7 - k));
+            b = mirrored;
+        }
+        return bytes;
+    }
+    // Row by row, eight pixels a byte, each row padded to `rowBytes` bytes (at least the bytes
+    // its pixels take): most significant bit on the left (row), or least (row-lsb, as XBM).
+    std::vector<uint8_t> RowLayout(bool lowBitLeft, int32_t rowBytes = 0) const
+    {
+        rowBytes = std::max(rowBytes, (width_ + 7) / 8);
+        std::vector<uint8_t> bytes(size_t(rowBytes) * height_, 0);
+        for (int32_t y = 0; y < height_; ++y)
+            for (int32_t x = 0; x < width_; ++x)
+                if (At(x, y))
+                    bytes[size_t(y) * rowBytes + x / 8] |= uint8_t(lowBitLeft ? 1u << (x % 8) : 0x80u >> (x % 8));
+        return bytes;
+    }
     // Cells of three bytes, 2 x 12 pixels: the top four rows of both columns, then each
     // column's lower eight rows.
     std::vector<uint8_t> PackedLayout() const
@@ -97,4 +122,35 @@ inline Drawing Screen(int32_t width, int32_t height, int32_t variant)
         for (int32_t y = height / 2 - 2; y < height / 2 + 2; ++y)
             d.Line(x, y, x + 4, y);
     return d;
+}
+
+// A font of `count` glyphs 8 x 16, stored glyph after glyph and row by row as console fonts are
+// (most significant bit on the left): letters of stems, bars, bowls and diagonals inside a body
+// of rows 3 to 12, with blank rows above and below and a blank right-hand column.
+inline std::vector<uint8_t> ConsoleFont(int32_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t g = 0; g < count; ++g) {
+        Drawing d(8, 16);
+        const int32_t top = 3 + g % 2, bottom = 12;
+        if (g % 3 != 1)
+            d.Line(1, top, 1, bottom);
+        if (g % 4 < 2)
+            d.Line(5, top + 1, 5, bottom);
+        if (g % 5 == 0)
+            d.Line(1, top, 5, top);
+        if (g % 5 < 3)
+            d.Line(1, 8, 5, 8);
+        if (g % 7 > 3)
+            d.Line(1, bottom, 5, bottom);
+        if (g % 6 == 5)
+            d.Line(1, bottom, 5, top);
+        if (g % 9 == 2)
+            d.Ring(3, 9, 3);
+        if (g % 11 == 7)
+            d.Line(3, top, 3, bottom + 2);
+        const std::vector<uint8_t> glyph = d.RowLayout(false);
+        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
+    }
+    return bytes;
 }

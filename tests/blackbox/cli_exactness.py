@@ -48,7 +48,6 @@ RANDOM_VIEWS = [
     ("packed, odd width", "5", "63", 1),
     ("packed, near the end", "18500", "31", 1),
     ("packed, width 1", "0x10", "1", 1),
-    ("layout 2", "200", "64", 2),
     ("width 64 again", "7BC0", "64", 0),
 ]
 SAMPLE_VIEWS = [

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -74,10 +75,10 @@ TEST_F(AnalysisCommands, FindListsThePictureAtAnOffsetGoToTakes)
     EXPECT_EQ(text.err, "");
     const std::vector<std::string> lines = Lines(text.out);
     ASSERT_EQ(lines.size(), 2u) << text.out;
-    EXPECT_EQ(lines[0], "offset        length  width  layout  kind   score");
+    EXPECT_EQ(lines[0], "offset        length  width  layout    kind   score");
     std::smatch row;
     ASSERT_TRUE(std::regex_match(lines[1], row,
-                                 std::regex("([0-9A-F]{6,8})h +([0-9]+) +84  byte    image  [01]\\.[0-9]{2}")))
+                                 std::regex("([0-9A-F]{6,8})h +([0-9]+) +84  byte      image  [01]\\.[0-9]{2}")))
         << lines[1];
     const int32_t offset = std::stoi(row[1], nullptr, 16);
     EXPECT_NEAR(offset, PICTURE_AT, 84);
@@ -188,7 +189,7 @@ TEST_F(AnalysisCommands, FindWalksFoldersInOrderAndNamesTheFileOnEachLine)
         const CliRun text = RunCli({"find", "shelf", "dump.bin", "--jobs", jobs}, folder);
         EXPECT_EQ(text.status, 0);
         EXPECT_EQ(text.err, "");
-        EXPECT_EQ(text.out, "file              offset        length  width  layout  kind   score\n"
+        EXPECT_EQ(text.out, "file              offset        length  width  layout    kind   score\n"
                             "shelf/b/logo.bin  " + region + "\n"
                             "dump.bin          " + region + "\n");
     }
@@ -260,8 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
         AnalysisFailure{"NegativeOffset", {"widths", "in.bin", "--offset", "-1"}, 1,
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
-        AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
-                        "--layout 2 draws nothing, so no width reads upright (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
                         "--top: \"0\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,
@@ -275,4 +274,69 @@ INSTANTIATE_TEST_SUITE_P(
                         " (see quarrow-cli find --help)"}),
     [](const testing::TestParamInfo<AnalysisFailure>& info) { return info.param.name; });
 
+}
+
+namespace {
+
+// A real console font, glyph after glyph and row by row, as its PSF file stores it after a
+// four-byte header (without the file's table of characters, which is no graphic).
+std::vector<uint8_t> ConsoleFontGlyphs()
+{
+    const char* const path = "/usr/share/consolefonts/Lat15-Fixed16.psf.gz";
+    std::vector<uint8_t> bytes;
+    if (FILE* in = popen((std::string("gzip -dc ") + path + " 2>/dev/null").c_str(), "r")) {
+        for (int c; (c = std::fgetc(in)) != EOF;)
+            bytes.push_back(static_cast<uint8_t>(c));
+        pclose(in);
+    }
+    constexpr size_t HEADER = 4, GLYPHS = 256, GLYPH_BYTES = 16;
+    if (bytes.size() < HEADER + GLYPHS * GLYPH_BYTES)
+        return {};
+    return std::vector<uint8_t>(bytes.begin() + HEADER, bytes.begin() + HEADER + GLYPHS * GLYPH_BYTES);
+}
+
+}
+
+// An 8 x 16 console font reads upright one byte a row, in the row layout: widths ranks 1 first
+// and find reports it as a font there.
+TEST_F(CliTest, ConsoleFontReadsAtWidthOneInTheRowLayout)
+{
+    const std::vector<uint8_t> glyphs = ConsoleFontGlyphs();
+    if (glyphs.empty())
+        GTEST_SKIP() << "no console font installed (tools/setup installs console-setup-linux)";
+    std::vector<uint8_t> bytes = RandomBytes(8192, 12);
+    bytes.insert(bytes.end(), glyphs.begin(), glyphs.end());
+    const std::vector<uint8_t> tail = RandomBytes(8192, 13);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    WriteBytes(folder / "font.bin", bytes);
+
+    const CliRun widths = RunCli({"widths", "font.bin", "--offset", "2000", "--layout", "row", "--top", "1"}, folder);
+    EXPECT_EQ(widths.status, 0) << widths.err;
+    EXPECT_TRUE(std::regex_match(widths.out, std::regex("    1  [01]\\.[0-9]{2}\n"))) << widths.out;
+
+    const CliRun find = RunCli({"find", "font.bin", "--json"}, folder);
+    ASSERT_EQ(find.status, 0) << find.err;
+    int64_t covered = 0;
+    for (const std::string& line : Lines(find.out)) {
+        const nlohmann::json region = nlohmann::json::parse(line);
+        EXPECT_EQ(region["layout"], "row") << line;
+        EXPECT_EQ(region["width"], 1) << line;
+        EXPECT_EQ(region["kind"], "font") << line;
+        const int64_t offset = region["offset"].get<int64_t>(), length = region["length"].get<int64_t>();
+        const int64_t begin = std::max<int64_t>(offset, 8192);
+        const int64_t end = std::min<int64_t>(offset + length, 8192 + static_cast<int64_t>(glyphs.size()));
+        covered += std::max<int64_t>(end - begin, 0);
+    }
+    EXPECT_GE(2 * covered, static_cast<int64_t>(glyphs.size()));
+}
+
+// Only the regions read in the layout asked for are listed.
+TEST_F(AnalysisCommands, FindListsOneLayoutWhenAsked)
+{
+    const CliRun byte = RunCli({"find", "dump.bin", "--layout", "byte"}, folder);
+    EXPECT_EQ(byte.status, 0);
+    EXPECT_EQ(Lines(byte.out).size(), 2u) << byte.out;
+    const CliRun rows = RunCli({"find", "dump.bin", "--layout", "row-lsb"}, folder);
+    EXPECT_EQ(rows.status, 0);
+    EXPECT_EQ(rows.out, "");
 }

@@ -82,10 +82,6 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
     FailureCase{"HexWidth", {"page", "in.bin", "--width", "x40", "-o", "a.png"}, 2,
                 "--width: \"x40\" is not a decimal width of 1 or more, so the viewer's Width would ignore it"
                 " (see quarrow-cli page --help)"},
-    FailureCase{"UnknownLayout", {"page", "in.bin", "--layout", "wide", "-o", "a.png"}, 2,
-                "--layout: \"wide\" is not byte, packed or a layout number of 0 or more (see quarrow-cli page --help)"},
-    FailureCase{"NegativeLayout", {"page", "in.bin", "--layout=-1", "-o", "a.png"}, 2,
-                "--layout: \"-1\" is not byte, packed or a layout number of 0 or more (see quarrow-cli page --help)"},
     FailureCase{"ScaleAboveSixteen", {"page", "in.bin", "--scale", "17", "-o", "a.png"}, 2,
                 "--scale: \"17\" is not a whole number from 1 to 16 (see quarrow-cli page --help)"},
     FailureCase{"ScaleNotANumber", {"page", "in.bin", "--scale", "two", "-o", "a.png"}, 2,
@@ -190,4 +186,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "full: exists and is not empty; choose a new folder"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+}
+
+// Names outside the five layouts, and numbers other than the viewer's 0 and 1, are a wrong
+// command line in every command, with nothing written.
+TEST_F(CliTest, UnknownLayoutsAreRefusedInEveryCommand)
+{
+    WriteBytes(folder / "in.bin", RandomBytes(1000, 1));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"page", "in.bin", "-o", "a.png"}, "wide"}, {{"page", "in.bin", "-o", "a.png"}, "-1"},
+        {{"page", "in.bin", "-o", "a.png"}, "5"},    {{"sheet", "in.bin", "-o", "out"}, "2"},
+        {{"widths", "in.bin"}, "4"},                 {{"find", "in.bin"}, "Row"},
+    };
+    for (auto [args, text] : cases) {
+        args.push_back("--layout=" + text);
+        const CliRun run = RunCli(args, folder);
+        EXPECT_EQ(run.status, 2) << text;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarrow-cli: --layout: \"" + text +
+                               "\" is not a layout: byte, packed, byte-msb, row or row-lsb (0 and 1 are byte and "
+                               "packed) (see quarrow-cli " + args.front() + " --help)\n");
+        EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"in.bin"}));
+    }
 }

@@ -30,12 +30,15 @@ ViewState MakeView(int32_t offset, int32_t width, int32_t layout)
 }
 
 // The pixels the painter sets for the view, as the picture shows them: inside the client area
-// above the status line.
+// above the status line. The viewer's own layouts through the window's painter, the others
+// through the cells the core describes.
 std::vector<bool> PainterPixels(const std::vector<uint8_t>& bytes, const ViewState& view)
 {
-    const DumpBuffer dump = MakeDump(bytes);
     RecordingTarget target;
-    PaintPage(view, dump, PixelRect{0, 0, 684, 500}, "", target);
+    if (view.layout == LAYOUT_BYTE || view.layout == LAYOUT_PACKED)
+        PaintPage(view, MakeDump(bytes), PixelRect{0, 0, 684, 500}, "", target);
+    else
+        PaintCells(view, bytes, PixelRect{0, 0, 684, 500}, target);
     std::vector<bool> black(size_t{CLIENT_WIDTH} * CLIENT_HEIGHT);
     for (const auto& [x, y] : target.pixels)
         if (x >= 0 && y >= 0 && x < int32_t{CLIENT_WIDTH} && y < int32_t{CLIENT_HEIGHT})
@@ -79,9 +82,12 @@ INSTANTIATE_TEST_SUITE_P(PageCommand, Pages, testing::Values(
     PageCase{"Packed", {"--layout", "packed"}, MakeView(0, 64, LAYOUT_PACKED), 1},
     PageCase{"PackedOddWidthNearTheEnd", {"--layout", "1", "--width", "63", "--offset", "10000"},
              MakeView(0x10000, 63, LAYOUT_PACKED), 16},
-    PageCase{"LayoutTwo", {"--layout", "2"}, MakeView(0, 64, 2), 1},
     // Rows a pixel tall: a page spans more bytes than in the viewer's layouts, all of which are read.
-    PageCase{"RowLayoutSecondColumn", {"--layout", "3", "--width", "64"}, MakeView(0, 64, LAYOUT_ROW), 1},
+    PageCase{"RowLayoutSecondColumn", {"--layout", "row", "--width", "64"}, MakeView(0, 64, LAYOUT_ROW), 1},
+    PageCase{"ByteMsb", {"--layout", "byte-msb", "--width", "67"}, MakeView(0, 67, LAYOUT_BYTE_MSB), 1},
+    PageCase{"RowNearTheEnd", {"--layout", "row", "--width", "3", "--offset", "10000"},
+             MakeView(0x10000, 3, LAYOUT_ROW), 2},
+    PageCase{"RowLsbWiderThanThePage", {"--layout", "row-lsb", "--width", "80"}, MakeView(0, 80, LAYOUT_ROW_LSB), 1},
     PageCase{"AtTheEnd", {"--offset", "11171"}, MakeView(0x11171, 64, LAYOUT_BYTE), 1,
              "quarrow-cli: note: --offset 011171h is at or past the end of in.bin (70001 bytes), where the viewer "
              "draws nothing; the page is blank\n"},
@@ -139,8 +145,27 @@ INSTANTIATE_TEST_SUITE_P(PageCommand, Texts, testing::Values(
     TextCase{"NegativeOffsetIsItsPattern", {"--offset=-40"}, {"--offset", "FFFFFFC0"}},
     TextCase{"LowThirtyTwoBits", {"--offset", "100007BC0"}, {"--offset", "7BC0"}},
     TextCase{"WidthWithSignAndTail", {"--width", " +67px"}, {"--width", "67"}},
-    TextCase{"LayoutNames", {"--layout", "packed"}, {"--layout", "1"}}
+    TextCase{"LayoutNames", {"--layout", "packed"}, {"--layout", "1"}},
+    TextCase{"LayoutZeroIsByte", {"--layout", "0"}, {"--layout", "byte"}}
 ), [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+// Inverted, the same picture shows set bits white on black, in the margins too.
+TEST_F(CliTest, PageInvertedSwapsBlackAndWhite)
+{
+    const std::vector<uint8_t> bytes = RandomBytes(5000, 8);
+    WriteBytes(folder / "in.bin", bytes);
+    ASSERT_EQ(RunCli({"page", "in.bin", "--layout", "row", "--width", "2", "--invert", "-o", "out.png"}, folder).status,
+              0);
+    const DecodedPng png = DecodePng(folder / "out.png");
+    ASSERT_EQ(png.pixels.size(), size_t{CLIENT_WIDTH} * CLIENT_HEIGHT);
+    const std::vector<bool> set = PainterPixels(bytes, MakeView(0, 2, LAYOUT_ROW));
+    size_t differing = 0;
+    for (uint32_t y = 0; y < png.height; ++y)
+        for (uint32_t x = 0; x < png.width; ++x)
+            differing += png.IsBlack(x, y) == set[size_t{CLIENT_WIDTH} * y + x];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(png.IsBlack(683, 443));
+}
 
 TEST_F(CliTest, PageReplacesAnEarlierPicture)
 {

@@ -275,7 +275,7 @@ def check_regions(page, sheet, dump, regions):
             expect(f"{name}.png", picture.convert("1").tobytes(), byte_layout_picture(dump, region, rows).tobytes())
         text = page.js(f"document.querySelectorAll('#regions li p')[{i}].textContent")
         wanted = (rf"{region['offset']:06X}h {region['kind']}, {region['length']:,} bytes( \([0-9.]+ KiB\))?,"
-                  rf"width {region['width']}, byte layout")
+                  rf"width {region['width']}, {region['layout']} layout")
         if not re.fullmatch(wanted, text):
             raise Failure(f"a region's line: {text!r}, expected {wanted!r}")
 
@@ -427,8 +427,8 @@ def run(args):
     subprocess.run([args.cli, "sheet", path, "--width", str(SHEET_WIDTH), "-o", sheet], check=True, timeout=60)
     found = subprocess.run([args.cli, "find", path, "--json"], check=True, timeout=60, capture_output=True, text=True)
     regions = [json.loads(line) for line in found.stdout.splitlines()]
-    if len(regions) < 2 or any(r["layout"] != "byte" for r in regions):
-        raise Failure(f"the test expects two regions or more in the byte layout: {regions}")
+    if len(regions) < 2 or any(r["layout"] != "byte" for r in regions[:7]):
+        raise Failure(f"the test expects its first seven regions in the byte layout: {regions}")
 
     page = Page(args.chromium, os.path.join(work, "profile"))
     try:

@@ -71,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(SheetCommand, Sheets, testing::Values(
     SheetCase{"FromPastTheEnd", {}, {"--from", "20000"}, {0x20000},
               "quarrow-cli: note: --from 020000h is at or past the end of in.bin (100000 bytes), where the viewer "
               "draws nothing; the page is blank\n"},
-    SheetCase{"WidthWithoutWholeColumn", {"--width", "700"}, {}, {0, 38500, 77000}, NO_WHOLE_COLUMN}
+    SheetCase{"WidthWithoutWholeColumn", {"--width", "700"}, {}, {0, 38500, 77000}, NO_WHOLE_COLUMN},
+    // 31 whole columns of 16 pixels and 440 rows of two bytes.
+    SheetCase{"RowByTheBytesAPageShows", {"--layout", "row", "--width", "2", "--invert"}, {},
+              {0, 27280, 2 * 27280, 3 * 27280}, ""},
+    SheetCase{"RowLsbWithoutWholeColumn", {"--layout", "row-lsb", "--width", "80"}, {"--to", "20000"},
+              {0, 35200, 70400},
+              "quarrow-cli: note: at width 80 a page holds no whole column, so the sheet steps by one column "
+              "(35200 bytes) where Page Down would not move\n"}
 ), [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
 
 }

@@ -1,0 +1,63 @@
+#include "layout_merge.h"
+
+#include "lag_signals.h"
+#include "row_widths.h"
+
+#include <algorithm>
+
+namespace {
+
+// Drawings of the byte layout join across their band seams far more than this at their width;
+// fonts stored row by row, read as bands, hardly do.
+constexpr double MAX_ROW_FONT_BAND_SEAM = 0.25;
+
+bool Overlap(const FoundRegion& a, const FoundRegion& b)
+{
+    return int64_t{a.offset} < int64_t{b.offset} + b.length && int64_t{b.offset} < int64_t{a.offset} + a.length;
+}
+
+// Adds `candidate` unless a region it overlaps is preferred to it; the regions it is preferred
+// to give way.
+template <typename Prefer>
+void AddUnlessBeaten(std::vector<FoundRegion>& regions, const FoundRegion& candidate, Prefer prefer)
+{
+    for (const FoundRegion& region : regions)
+        if (Overlap(region, candidate) && !prefer(candidate, region))
+            return;
+    std::erase_if(regions, [&](const FoundRegion& region) { return Overlap(region, candidate); });
+    regions.push_back(candidate);
+}
+
+}
+
+std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector<FoundRegion> viewer,
+                                      const std::vector<FoundRegion>& byteMsb, const std::vector<FoundRegion>& rows)
+{
+    std::vector<FoundRegion> regions = std::move(viewer);
+    // Seams between bands join in one bit order only, and byte-msb readings were kept only where
+    // they join in theirs: those win.
+    for (const FoundRegion& region : byteMsb)
+        AddUnlessBeaten(regions, region, [](const FoundRegion&, const FoundRegion&) { return true; });
+    // Rows wider than a byte were taken only where pixels join across bytes as the byte layout's
+    // do not, so they win. Rows one byte long are the byte layout's columns read sideways: a
+    // font of them wins where the bands of the bytes both readings hold hardly join, and where
+    // the other reading's bytes continue from byte to byte more than inside each byte, as the
+    // stems of glyphs stored row by row run down, where a column's stems run inside its byte.
+    const auto rowsWin = [dump](const FoundRegion& row, const FoundRegion& other) {
+        if (row.width > 1)
+            return true;
+        const auto bytesOf = [dump](int64_t begin, int64_t end) {
+            return dump.subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+        };
+        const int64_t begin = std::min(row.offset, other.offset);
+        const int64_t end = std::max(int64_t{row.offset} + row.length, int64_t{other.offset} + other.length);
+        const std::span<const uint8_t> others = bytesOf(other.offset, int64_t{other.offset} + other.length);
+        return BestBandSeam(bytesOf(begin, end)) < MAX_ROW_FONT_BAND_SEAM &&
+               RowContinuity(others, 1)[1] > InsideByteContinuity(others);
+    };
+    for (const FoundRegion& region : rows)
+        AddUnlessBeaten(regions, region, rowsWin);
+    std::sort(regions.begin(), regions.end(),
+              [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
+    return regions;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "region_finder.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// One list of regions from the searches of each layout, sorted by offset, none overlapping:
+// where readings in two layouts overlap, the likelier one stays.
+std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector<FoundRegion> viewer,
+                                      const std::vector<FoundRegion>& byteMsb, const std::vector<FoundRegion>& rows);

@@ -1,0 +1,361 @@
+#include "row_regions.h"
+
+#include "finder_parallel.h"
+#include "glyph_tables.h"
+#include "lag_signals.h"
+#include "layout.h"
+#include "row_widths.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace {
+
+// Windows long enough to hold a few rows of the widest row, half overlapping.
+constexpr size_t WINDOW_BYTES = 512;
+constexpr size_t WINDOW_STEP = WINDOW_BYTES / 2;
+// Before any row length is tried: windows nearly blank or nearly full show nothing, text is no
+// picture, and in machine code and packed numbers neighbouring bits of a byte differ about half
+// the time (3.5 of 7 pairs), where a drawing's pixels beside each other mostly agree.
+constexpr double MIN_INK_SHARE = 0.01;
+constexpr double MAX_INK_SHARE = 0.99;
+constexpr double MAX_ASCII_SHARE = 0.8;
+constexpr double MAX_CHANGES_PER_BYTE = 1.2;
+// A picture's seed: how much more than chance a pixel is like the one under it at the row
+// length, and like the pixels beside it inside a byte and across the boundary to the next.
+// Tables of numbers that change slowly repeat at their record's length and keep their high
+// bits alike, so only drawings that hang together this well seed a picture.
+constexpr double MIN_ROW_CONTINUITY = 0.7;
+constexpr double MIN_INSIDE_CONTINUITY = 0.3;
+constexpr double MIN_ACROSS_CONTINUITY = 0.35;
+// Strokes and areas of a drawing hang together: a set pixel with no set neighbour beside or
+// under it is rare.
+constexpr double MAX_ISOLATED_INK = 0.01;
+// A drawing's rows change down the picture: rows the same all along are a fill pattern.
+constexpr double MIN_CHANGED_ROW_SHARE = 0.05;
+// A font of glyphs a byte across stored glyph after glyph repeats at the bytes of one glyph:
+// rows at that distance are more alike than chance, and more than a row either side of it; most
+// glyphs leave the same row blank; each row continues the one above it. Records of small
+// numbers repeat so too, with blank fields, but their next field does not continue the last.
+// The rows continue down the glyph more than pixels do along a row, as a glyph's stems run down
+// more than its bars across, where a glyph of the byte layout read in rows lies on its side. A
+// font is seeded where all of this holds clearly and grows over the windows where it holds
+// loosely.
+struct GlyphRule {
+    double rowContinuity;
+    double blankRowShare;
+    double repeatPeak;
+    double repeat;
+    double isolatedInk;
+    // Whether the rows drawn in most glyphs must make one body (see OneBodyOfRows).
+    bool oneBody;
+};
+constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, true};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, false};
+constexpr int32_t MIN_GLYPH_BYTES = 6;
+// Glyphs two apart repeat nearly as well as neighbours: the shortest repeat this share as clear
+// is the glyph.
+constexpr double HARMONIC_SHARE = 0.5;
+// Strokes a pixel or two wide change along a glyph's row more often than areas of a picture do.
+constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
+// A picture grows row by row while each row continues the one above it: at most this share of
+// the pixels set in either differs, or this share of the sparser row's pixels is set in both;
+// a few blank rows are bridged.
+constexpr double MAX_ROW_DIFFERENCE = 0.5;
+constexpr double MIN_SPARSER_ROW_SHARED = 0.75;
+constexpr size_t MAX_BLANK_ROWS = 2;
+constexpr size_t MAX_JOINED_GAP = 2 * WINDOW_BYTES;
+
+constexpr std::array<uint8_t, 256> NEIGHBOUR_CHANGES = [] {
+    std::array<uint8_t, 256> changes{};
+    for (int b = 0; b < 256; ++b)
+        changes[static_cast<size_t>(b)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>((b ^ (b >> 1)) & 0x7F)));
+    return changes;
+}();
+
+// The counts the first look at a window weighs, kept per half window so that each byte is
+// counted once.
+struct ByteCounts {
+    uint32_t ink = 0;
+    uint32_t changes = 0;
+    uint32_t ascii = 0;
+    uint32_t bytes = 0;
+
+    ByteCounts operator+(const ByteCounts& other) const
+    {
+        return {ink + other.ink, changes + other.changes, ascii + other.ascii, bytes + other.bytes};
+    }
+};
+
+ByteCounts CountBytes(std::span<const uint8_t> bytes)
+{
+    ByteCounts counts;
+    for (const uint8_t b : bytes) {
+        counts.ink += static_cast<uint32_t>(std::popcount(b));
+        counts.changes += NEIGHBOUR_CHANGES[b];
+        counts.ascii += (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    }
+    counts.bytes = static_cast<uint32_t>(bytes.size());
+    return counts;
+}
+
+// Pixels beside each other across a byte boundary in one bit order: bit 0 of a byte against bit
+// 7 of the next in `row`, bit 7 against bit 0 in `row-lsb`.
+double AcrossBytes(std::span<const uint8_t> bytes, bool lowBitLeft)
+{
+    PairCounts counts;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        counts.Add(lowBitLeft ? bytes[i] >> 7 : bytes[i] & 1u, lowBitLeft ? bytes[i + 1] & 1u : bytes[i + 1] >> 7);
+    return Correlation(counts);
+}
+
+// Set pixels with no set pixel around them (beside them in their byte or the edge bit of the
+// byte beside, over or under them, and with `aslant` diagonally within their byte), as a share
+// of all set pixels. The thin strokes of glyphs touch aslant.
+double IsolatedRowInk(std::span<const uint8_t> bytes, size_t rowBytes, bool lowBitLeft, bool aslant)
+{
+    const auto spread = [aslant](unsigned b) { return aslant ? (b | b << 1 | b >> 1) & 0xFFu : b; };
+    uint64_t ink = 0, isolated = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned b = bytes[i];
+        const unsigned before = i > 0 ? bytes[i - 1] : 0, after = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+        const unsigned above = i >= rowBytes ? bytes[i - rowBytes] : 0;
+        const unsigned below = i + rowBytes < bytes.size() ? bytes[i + rowBytes] : 0;
+        // In `row` bit 7 is leftmost, so the byte before's bit 0 lies beside it.
+        const unsigned fromLeft = lowBitLeft ? (b << 1 | before >> 7) & 0xFFu : b >> 1 | (before & 1u) << 7;
+        const unsigned fromRight = lowBitLeft ? b >> 1 | (after & 1u) << 7 : (b << 1 | after >> 7) & 0xFFu;
+        ink += static_cast<unsigned>(std::popcount(b));
+        isolated += static_cast<unsigned>(std::popcount(b & ~(fromLeft | fromRight | spread(above) | spread(below)) & 0xFFu));
+    }
+    return ink ? static_cast<double>(isolated) / static_cast<double>(ink) : 1.0;
+}
+
+struct RowReading {
+    int32_t layout = LAYOUT_ROW;
+    int32_t rowBytes = 0;
+    RegionKind kind = RegionKind::Image;
+    double score = 0;
+    // Whether a region may start here, or only grow over it.
+    bool seed = true;
+};
+
+// Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
+// a glyph's body lies between its blank rows, where the fields of a record that hold numbers lie
+// apart or take little of it.
+bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphBytes)
+{
+    std::vector<bool> drawn(glyphBytes);
+    for (size_t row = 0; row < glyphBytes; ++row) {
+        size_t set = 0, glyphs = 0;
+        for (size_t i = row; i < bytes.size(); i += glyphBytes, ++glyphs)
+            set += bytes[i] != 0;
+        drawn[row] = 2 * set >= glyphs;
+    }
+    size_t starts = 0, rows = 0;
+    for (size_t row = 0; row < glyphBytes; ++row) {
+        rows += drawn[row];
+        starts += drawn[row] && !drawn[(row + glyphBytes - 1) % glyphBytes];
+    }
+    return starts == 1 && 2 * rows >= glyphBytes;
+}
+
+// The share of glyphs whose row at the same place is blank, at the best place.
+double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphBytes)
+{
+    double best = 0;
+    for (size_t row = 0; row < glyphBytes; ++row) {
+        size_t blank = 0, glyphs = 0;
+        for (size_t i = row; i < bytes.size(); i += glyphBytes, ++glyphs)
+            blank += bytes[i] == 0;
+        best = std::max(best, static_cast<double>(blank) / static_cast<double>(std::max<size_t>(glyphs, 1)));
+    }
+    return best;
+}
+
+// Glyphs a byte across (rows one byte long) by the rule's figures, or none.
+RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<double>& continuity, const GlyphRule& rule)
+{
+    const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
+    const auto peakAt = [&](int32_t lag) { return at(lag) - std::max(at(lag - 1), at(lag + 1)); };
+    int32_t glyph = 0;
+    double peak = 0;
+    for (int32_t lag = MIN_GLYPH_BYTES; 2 * lag <= MAX_ROW_BYTES; ++lag)
+        if (peakAt(lag) > peak) {
+            peak = peakAt(lag);
+            glyph = lag;
+        }
+    for (int32_t part = MIN_GLYPH_BYTES; part < glyph; ++part)
+        if (glyph % part == 0 && peakAt(part) >= HARMONIC_SHARE * peak) {
+            glyph = part;
+            break;
+        }
+    if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
+        at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
+        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk ||
+        (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
+        return {};
+    return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
+}
+
+bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
+{
+    size_t changed = 0;
+    for (size_t i = 0; i + rowBytes < bytes.size(); ++i)
+        changed += bytes[i] != bytes[i + rowBytes];
+    return static_cast<double>(changed) >= MIN_CHANGED_ROW_SHARE * static_cast<double>(bytes.size());
+}
+
+// The row length and bit order a window reads best at as a picture, or as a font, or neither.
+RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+{
+    const double n = static_cast<double>(counts.bytes);
+    const double inkShare = counts.ink / (8 * n), changesPerByte = counts.changes / n;
+    if (inkShare < MIN_INK_SHARE || inkShare > MAX_INK_SHARE || counts.ascii / n > MAX_ASCII_SHARE ||
+        changesPerByte > MAX_GLYPH_CHANGES_PER_BYTE)
+        return {};
+    // Glyphs a byte across continue from one byte to the next, which most data does not: that
+    // one lag is weighed before all the others.
+    if (changesPerByte > MAX_CHANGES_PER_BYTE && RowContinuity(window, 1)[1] < GLYPH_GROWTH.rowContinuity)
+        return {};
+    const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
+    const auto glyphs = [&] {
+        if (const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED); seed.rowBytes > 0)
+            return seed;
+        RowReading growth = ReadGlyphRows(window, continuity, GLYPH_GROWTH);
+        growth.seed = false;
+        return growth;
+    };
+    if (changesPerByte > MAX_CHANGES_PER_BYTE)
+        return glyphs();
+    RowReading reading;
+    for (int32_t rowBytes = 2; rowBytes <= MAX_ROW_BYTES; ++rowBytes)
+        if (continuity[static_cast<size_t>(rowBytes)] > reading.score)
+            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)]};
+    // Beside the byte layout, whose pixels beside each other are the same bit of the next byte:
+    // rows of bytes join across the byte boundary in one order better than that.
+    const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
+    reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
+    const double across = std::max(row, rowLsb);
+    if (reading.score < MIN_ROW_CONTINUITY || across < MIN_ACROSS_CONTINUITY || across <= continuity[1] ||
+        InsideByteContinuity(window) < MIN_INSIDE_CONTINUITY ||
+        IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
+            MAX_ISOLATED_INK ||
+        !RowsChange(window, static_cast<size_t>(reading.rowBytes)))
+        return glyphs();
+    return reading;
+}
+
+// Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
+// of the pixels set in the sparser one are set in the other too, as where a bar ends in the
+// edges below it.
+bool RowContinues(std::span<const uint8_t> row, std::span<const uint8_t> neighbour)
+{
+    uint32_t differ = 0, ink = 0, both = 0, rowInk = 0, neighbourInk = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        differ += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i] ^ neighbour[i])));
+        ink += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i] | neighbour[i])));
+        both += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i] & neighbour[i])));
+        rowInk += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(row[i])));
+        neighbourInk += static_cast<uint32_t>(std::popcount(static_cast<unsigned>(neighbour[i])));
+    }
+    return differ <= MAX_ROW_DIFFERENCE * ink || both >= MIN_SPARSER_ROW_SHARED * std::min(rowInk, neighbourInk);
+}
+
+// A row all clear, or all set as erased flash is: no drawing's row, but a margin or the fill
+// around one.
+bool Blank(std::span<const uint8_t> row)
+{
+    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; }) ||
+           std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0xFF; });
+}
+
+// Grows a picture row by row from [begin, end) while each row continues the last drawn one, and
+// leaves its blank rows at either end out.
+ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, size_t low)
+{
+    const auto row = [&](size_t at) { return dump.subspan(at, rowBytes); };
+    size_t lastDrawn = run.end - rowBytes;
+    for (size_t blank = 0; run.end + rowBytes <= dump.size(); run.end += rowBytes) {
+        if (Blank(row(run.end))) {
+            if (++blank > MAX_BLANK_ROWS)
+                break;
+            continue;
+        }
+        if (!RowContinues(row(run.end), row(lastDrawn)))
+            break;
+        lastDrawn = run.end;
+        blank = 0;
+    }
+    size_t firstDrawn = run.begin;
+    for (size_t blank = 0; run.begin >= low + rowBytes; run.begin -= rowBytes) {
+        const size_t at = run.begin - rowBytes;
+        if (Blank(row(at))) {
+            if (++blank > MAX_BLANK_ROWS)
+                break;
+            continue;
+        }
+        if (!RowContinues(row(at), row(firstDrawn)))
+            break;
+        firstDrawn = at;
+        blank = 0;
+    }
+    while (run.end - run.begin > rowBytes && Blank(row(run.end - rowBytes)))
+        run.end -= rowBytes;
+    while (run.end - run.begin > rowBytes && Blank(row(run.begin)))
+        run.begin += rowBytes;
+    return run;
+}
+
+}
+
+std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads)
+{
+    const size_t windows = dump.size() >= WINDOW_BYTES ? (dump.size() - WINDOW_BYTES) / WINDOW_STEP + 1 : 0;
+    const size_t halves = dump.size() / WINDOW_STEP;
+    std::vector<ByteCounts> counts(halves);
+    RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * WINDOW_STEP, WINDOW_STEP)); });
+    std::vector<RowReading> readings(windows);
+    RunParallel(windows, threads, [&](size_t w) {
+        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]);
+    });
+
+    std::vector<FoundRegion> regions;
+    size_t taken = 0;
+    const auto alike = [&](size_t w, const RowReading& seed) {
+        return readings[w].rowBytes == seed.rowBytes && readings[w].layout == seed.layout;
+    };
+    for (size_t w = 0; w < windows;) {
+        const RowReading seed = readings[w];
+        if (seed.rowBytes == 0 || !seed.seed || w * WINDOW_STEP < taken) {
+            ++w;
+            continue;
+        }
+        // Neighbouring windows that read alike make one run with the seed; a picture grows on
+        // from it.
+        size_t first = w, last = w;
+        while (first > 0 && (first - 1) * WINDOW_STEP >= taken && alike(first - 1, seed))
+            --first;
+        while (last + 1 < windows && alike(last + 1, seed))
+            ++last;
+        double scores = 0;
+        for (size_t k = first; k <= last; ++k)
+            scores += readings[k].score;
+        ByteSpan run{first * WINDOW_STEP, last * WINDOW_STEP + WINDOW_BYTES};
+        if (seed.kind == RegionKind::Image)
+            run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
+        // Parts of one picture that a row of another kind split, as a bar across it or a gap
+        // between two screens, join again.
+        if (!regions.empty() && regions.back().width == seed.rowBytes && regions.back().layout == seed.layout &&
+            run.begin <= static_cast<size_t>(regions.back().offset + regions.back().length) + MAX_JOINED_GAP) {
+            regions.back().length = static_cast<int32_t>(run.end) - regions.back().offset;
+        } else if (run.end - run.begin >= minLength) {
+            regions.push_back({static_cast<int32_t>(run.begin), static_cast<int32_t>(run.end - run.begin), seed.rowBytes,
+                               seed.layout, seed.kind,
+                               std::min(1.0, scores / static_cast<double>(last - first + 1))});
+        }
+        taken = std::max(taken, run.end);
+        w = last + 1;
+    }
+    return regions;
+}

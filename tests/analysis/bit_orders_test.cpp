@@ -1,0 +1,113 @@
+#include "drawing.h"
+#include "layout.h"
+#include "machine_code.h"
+#include "region_finder.h"
+#include "view_state.h"
+#include "width_suggestion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WidthCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t layout;
+    int32_t width;
+};
+
+class LeadingWidth : public testing::TestWithParam<WidthCase> {};
+
+// Each layout's width counts its own cells: pixels in byte-msb, bytes of a row in row and row-lsb.
+TEST_P(LeadingWidth, IsTheOneThePictureReadsUprightAt)
+{
+    const WidthCase& c = GetParam();
+    const std::vector<WidthCandidate> widths = SuggestWidths(c.bytes, c.layout, 3);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0].width, c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(SuggestWidths, LeadingWidth, testing::Values(
+    WidthCase{"ByteMsb", Screen(96, 48, 0).ByteMsbLayout(), LAYOUT_BYTE_MSB, 96},
+    // 100 pixels are 13 bytes a row.
+    WidthCase{"Row", Screen(100, 64, 1).RowLayout(false), LAYOUT_ROW, 13},
+    WidthCase{"RowLsbAsXbmStoresIt", Screen(84, 48, 0).RowLayout(true), LAYOUT_ROW_LSB, 11},
+    // Rows of 84 pixels padded to 16-bit words, as many converters write them.
+    WidthCase{"RowPaddedToWords", Screen(84, 48, 2).RowLayout(false, 12), LAYOUT_ROW, 12},
+    // A console font reads upright one byte a row, its glyphs stacked down the column.
+    WidthCase{"ConsoleFontAtOneByte", ConsoleFont(96), LAYOUT_ROW, 1}
+), [](const testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
+
+std::vector<uint8_t> Between(const std::vector<uint8_t>& middle, uint32_t seed)
+{
+    std::vector<uint8_t> bytes = MachineCode(16384, seed);
+    bytes.insert(bytes.end(), middle.begin(), middle.end());
+    const std::vector<uint8_t> after = MachineCode(16384, seed + 1);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+struct FindCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t layout;
+    int32_t width;
+    RegionKind kind;
+};
+
+class FoundIn : public testing::TestWithParam<FindCase> {};
+
+// A picture or font between machine code is one region in its own layout, at its width, of its
+// kind, over half of its bytes at least.
+TEST_P(FoundIn, ItsOwnLayout)
+{
+    const FindCase& c = GetParam();
+    const std::vector<FoundRegion> regions = FindRegions(Between(c.bytes, 21), FindOptions{});
+    ASSERT_EQ(regions.size(), 1u) << (regions.size() > 1 ? std::to_string(regions[1].layout) : "");
+    const FoundRegion& region = regions[0];
+    EXPECT_EQ(region.layout, c.layout);
+    EXPECT_EQ(region.width, c.width);
+    EXPECT_EQ(region.kind, c.kind);
+    const int64_t begin = 16384, end = begin + static_cast<int64_t>(c.bytes.size());
+    const int64_t covered = std::min<int64_t>(end, region.offset + region.length) - std::max<int64_t>(begin, region.offset);
+    EXPECT_GE(covered, static_cast<int64_t>(c.bytes.size()) / 2) << region.offset << " " << region.length;
+}
+
+// Two screens one above the other, as a picture taller than one screen.
+Drawing TallScreen(int32_t width)
+{
+    Drawing d(width, 96);
+    const Drawing upper = Screen(width, 48, 0), lower = Screen(width, 48, 3);
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            if (upper.At(x, y))
+                d.Set(x, y);
+            if (lower.At(x, y))
+                d.Set(x, y + 48);
+        }
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
+    FindCase{"ByteMsbScreen", TallScreen(128).ByteMsbLayout(), LAYOUT_BYTE_MSB, 128, RegionKind::Image},
+    FindCase{"RowScreen", TallScreen(240).RowLayout(false), LAYOUT_ROW, 30, RegionKind::Image},
+    FindCase{"XbmScreen", TallScreen(120).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image},
+    FindCase{"ConsoleFont", ConsoleFont(128), LAYOUT_ROW, 1, RegionKind::Font}
+), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+// The byte layout's own pictures keep their layout: their bits mirrored or read in rows join
+// less well.
+TEST(FindRegions, BytePictureStaysInTheByteLayout)
+{
+    const std::vector<FoundRegion> regions = FindRegions(Between(TallScreen(128).ByteLayout(), 23), FindOptions{});
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].layout, LAYOUT_BYTE);
+    EXPECT_EQ(regions[0].width, 128);
+}
+
+}
