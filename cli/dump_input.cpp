@@ -1,5 +1,7 @@
 #include "dump_input.h"
 
+#include "utf8_path.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +20,7 @@
 bool LoadDumpFile(const std::string& path, DumpBuffer& dump, std::string& error)
 {
     std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), code);
     if (code) {
         error = path + ": " + code.message();
         return false;
@@ -28,7 +30,7 @@ bool LoadDumpFile(const std::string& path, DumpBuffer& dump, std::string& error)
         return false;
     }
     if (std::filesystem::is_regular_file(status)) {
-        const std::uintmax_t length = std::filesystem::file_size(path, code);
+        const std::uintmax_t length = std::filesystem::file_size(PathFromUtf8(path), code);
         if (!code && length > static_cast<std::uintmax_t>(std::numeric_limits<int32_t>::max())) {
             error = path + ": " + std::to_string(length) +
                     " bytes is longer than the viewer shows (2147483647 bytes at most)";

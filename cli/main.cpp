@@ -2,15 +2,19 @@
 #include "find_command.h"
 #include "page_command.h"
 #include "sheet_command.h"
+#include "standard_streams.h"
 #include "widths_command.h"
 
 #include <CLI/CLI.hpp>
 
 int main(int argc, char** argv)
 {
+    WriteStandardStreamsAsIs();
     CLI::App app("quarrow-cli: the viewer's pages of a dump as PNG files, exactly as the window shows them",
                  "quarrow-cli");
     app.set_version_flag("--version", "quarrow-cli " QUARROW_VERSION);
+    // Options start with a dash on every system, so that a path may start with a slash.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.footer("Examples:\n"
                "  quarrow-cli page samples/demo.fls -o demo.png\n"

@@ -6,6 +6,7 @@
 #include "sheet_index.h"
 #include "sheet_pages.h"
 #include "sheet_plan.h"
+#include "utf8_path.h"
 #include "view_options.h"
 
 #include <filesystem>
@@ -55,7 +56,7 @@ public:
 
 fs::path FolderPath(const std::string& text)
 {
-    fs::path path = fs::path(text).lexically_normal();
+    fs::path path = PathFromUtf8(text).lexically_normal();
     if (path.filename().empty())
         path = path.parent_path();
     return path;
@@ -68,9 +69,9 @@ bool CheckOutputFree(const fs::path& output, std::string& error)
     if (!fs::exists(status))
         return true;
     if (!fs::is_directory(status))
-        error = output.string() + ": exists and is not a folder";
+        error = Utf8FromPath(output) + ": exists and is not a folder";
     else if (!fs::is_empty(output, code))
-        error = output.string() + ": exists and is not empty; choose a new folder for the sheet";
+        error = Utf8FromPath(output) + ": exists and is not empty; choose a new folder for the sheet";
     return error.empty();
 }
 
@@ -79,10 +80,10 @@ bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, 
 {
     const fs::path path = folder / "index.html";
     std::ofstream out(path, std::ios::binary);
-    WriteSheetIndex(plan, regions, fs::path(options.file).filename().string(), dumpSize, options.scale, out);
+    WriteSheetIndex(plan, regions, Utf8FromPath(PathFromUtf8(options.file).filename()), dumpSize, options.scale, out);
     out.close();
     if (!out)
-        error = path.string() + ": cannot be written";
+        error = Utf8FromPath(path) + ": cannot be written";
     return static_cast<bool>(out);
 }
 
@@ -104,18 +105,18 @@ int WriteSheet(const SheetOptions& options)
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step
                   << " bytes) where Page Down would not move\n";
 
-    TemporaryFolder folder(output.string() + ".part" + std::to_string(std::random_device{}()));
+    TemporaryFolder folder(fs::path(output) += ".part" + std::to_string(std::random_device{}()));
     std::error_code code;
     if (!fs::create_directory(folder.path, code))
-        return ReportFailure(output.string() + ": " + (code ? code.message() : "cannot be made"));
-    if (!WriteSheetPages(plan, dump, options.scale, options.jobs, folder.path.string(), error) ||
+        return ReportFailure(Utf8FromPath(output) + ": " + (code ? code.message() : "cannot be made"));
+    if (!WriteSheetPages(plan, dump, options.scale, options.jobs, Utf8FromPath(folder.path), error) ||
         !WriteIndex(plan,
                     FindRegions(std::span<const uint8_t>(dump.data.get(), dumpSize), FindOptions{.threads = options.jobs}),
                     options, dumpSize, folder.path, error))
         return ReportFailure(error);
     fs::rename(folder.path, output, code);
     if (code)
-        return ReportFailure(output.string() + ": " + code.message());
+        return ReportFailure(Utf8FromPath(output) + ": " + code.message());
     folder.kept = true;
     return EXIT_DONE;
 }

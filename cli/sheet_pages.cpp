@@ -1,19 +1,18 @@
 #include "sheet_pages.h"
 
+#include "interruption.h"
 #include "one_bit_picture.h"
 #include "png_writer.h"
+#include "standard_streams.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -21,37 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto PROGRESS_DELAY = std::chrono::seconds(1);
 constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(100);
-
-// Ctrl+C or a termination request ends the sheet as a failure, so that its folder is removed.
-// A lock-free atomic serves both the signal handler and the worker threads.
-std::atomic<bool> interrupted = false;
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void NoteInterruption(int)
-{
-    interrupted = true;
-}
-
-class InterruptionWatch {
-public:
-    InterruptionWatch()
-    {
-        interrupted = false;
-        previousInterrupt = std::signal(SIGINT, NoteInterruption);
-        previousTerminate = std::signal(SIGTERM, NoteInterruption);
-    }
-    ~InterruptionWatch()
-    {
-        std::signal(SIGINT, previousInterrupt);
-        std::signal(SIGTERM, previousTerminate);
-    }
-    InterruptionWatch(const InterruptionWatch&) = delete;
-    InterruptionWatch& operator=(const InterruptionWatch&) = delete;
-
-private:
-    void (*previousInterrupt)(int);
-    void (*previousTerminate)(int);
-};
 
 struct SheetProgress {
     std::mutex mutex;
@@ -69,7 +37,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     ViewState view = plan.view;
     std::string error;
     bool written = true;
-    for (size_t page; written && !interrupted && (page = nextPage++) < plan.offsets.size();) {
+    for (size_t page; written && !Interrupted() && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
         PaintPicture(view, dump, picture);
         written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
@@ -115,7 +83,7 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
     for (size_t i = 0; i < workerCount; ++i)
         workers.emplace_back([&] { WritePages(plan, dump, scale, folder, nextPage, progress); });
 
-    const bool showProgress = isatty(STDERR_FILENO) != 0;
+    const bool showProgress = StandardErrorIsTerminal();
     const Clock::time_point start = Clock::now();
     Clock::time_point shown = start;
     std::unique_lock lock(progress.mutex);
@@ -131,7 +99,7 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
         ShowProgress(progress.pagesDone, plan.offsets.size());
         std::cerr << '\n';
     }
-    if (interrupted && !progress.failed) {
+    if (Interrupted() && !progress.failed) {
         progress.failed = true;
         progress.error = "interrupted; nothing was kept";
     }
