@@ -14,7 +14,13 @@ struct CliRun {
     std::string err;
 };
 
-// Runs the built quarrow-cli with these arguments in folder.
+// The command that starts quarrow-cli: the one built beside the tests, or the program named by
+// QUARROW_CLI, after the words of QUARROW_CLI_RUNNER (e.g. "wine" for the Windows build).
+std::vector<std::string> CliCommand();
+// Whether the program under test is the Windows build.
+bool CliRunsOnWindows();
+
+// Runs quarrow-cli with these arguments in folder.
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
 // The same in two steps, for a test that acts while it runs.
 int StartCli(const std::vector<std::string>& args, const std::filesystem::path& folder);

@@ -91,9 +91,14 @@ TEST_F(CliTest, SheetIndexCaptionsThePagesInOrder)
     EXPECT_EQ(index.find("<figcaption>", at + 1), std::string::npos);
 }
 
-// A sheet stopped half way leaves nothing behind.
-TEST_F(CliTest, InterruptedSheetRemovesItsFolder)
+// A sheet stopped half way, by Ctrl+C or by a termination request, leaves nothing behind.
+class Interruptions : public CliTest, public testing::WithParamInterface<int> {};
+
+TEST_P(Interruptions, RemoveTheSheetsFolder)
 {
+    // Windows has no termination request that a console program can catch.
+    if (GetParam() == SIGTERM && CliRunsOnWindows())
+        GTEST_SKIP();
     WriteBytes(folder / "in.bin", RandomBytes(16 << 20, 10));
     const int pid = StartCli({"sheet", "in.bin", "--jobs", "1", "-o", "out"}, folder);
     ASSERT_GT(pid, 0);
@@ -106,7 +111,7 @@ TEST_F(CliTest, InterruptedSheetRemovesItsFolder)
     };
     while (!started())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGTERM);
+    kill(pid, GetParam());
 
     const CliRun run = FinishCli(pid, folder);
 
@@ -114,5 +119,10 @@ TEST_F(CliTest, InterruptedSheetRemovesItsFolder)
     EXPECT_EQ(run.err, "quarrow-cli: interrupted; nothing was kept\n");
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"in.bin"});
 }
+
+INSTANTIATE_TEST_SUITE_P(SheetCommand, Interruptions, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == SIGINT ? "CtrlC" : "TerminationRequest";
+                         });
 
 }
