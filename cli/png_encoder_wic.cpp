@@ -12,24 +12,21 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// COM on the calling thread, for as long as one picture is encoded: the sheet encodes on
-// threads of its own.
-class ComUse {
+// COM and the Imaging Component's factory on the calling thread for the thread's life, as the
+// sheet encodes on threads of its own: set up again for every page, they took a third of its
+// time. COM is left to end with the thread: uninitialised as a thread ends, it crashes.
+class ThreadEncoding {
 public:
-    ComUse() : result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~ComUse()
+    ThreadEncoding()
     {
-        if (SUCCEEDED(result))
-            CoUninitialize();
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        // A thread that already uses COM in another apartment can still encode.
+        if (SUCCEEDED(com) || com == RPC_E_CHANGED_MODE)
+            started = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
     }
-    ComUse(const ComUse&) = delete;
-    ComUse& operator=(const ComUse&) = delete;
 
-    // A thread that already uses COM in another apartment can still encode.
-    bool Usable() const { return SUCCEEDED(result) || result == RPC_E_CHANGED_MODE; }
-
-private:
-    const HRESULT result;
+    HRESULT started = E_FAIL;
+    ComPtr<IWICImagingFactory> factory;
 };
 
 std::string Failure(HRESULT result)
@@ -41,13 +38,10 @@ std::string Failure(HRESULT result)
 
 // Encodes the picture into a stream in memory with the Windows Imaging Component's PNG
 // encoder, as one-bit black and white.
-HRESULT EncodeInto(IStream* stream, const OneBitPicture& picture, int32_t scale)
+HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, const OneBitPicture& picture, int32_t scale)
 {
-    ComPtr<IWICImagingFactory> factory;
-    HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
     ComPtr<IWICBitmapEncoder> encoder;
-    if (SUCCEEDED(result))
-        result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
+    HRESULT result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
     if (SUCCEEDED(result))
         result = encoder->Initialize(stream, WICBitmapEncoderNoCache);
     ComPtr<IWICBitmapFrameEncode> frame;
@@ -86,15 +80,13 @@ HRESULT EncodeInto(IStream* stream, const OneBitPicture& picture, int32_t scale)
 
 bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
 {
-    const ComUse com;
-    if (!com.Usable()) {
-        error = "the PNG encoder cannot be started";
-        return false;
-    }
+    thread_local const ThreadEncoding encoding;
+    HRESULT result = encoding.started;
     ComPtr<IStream> stream;
-    HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
     if (SUCCEEDED(result))
-        result = EncodeInto(stream.Get(), picture, scale);
+        result = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (SUCCEEDED(result))
+        result = EncodeInto(encoding.factory.Get(), stream.Get(), picture, scale);
     HGLOBAL memory = nullptr;
     STATSTG status = {};
     if (SUCCEEDED(result))
