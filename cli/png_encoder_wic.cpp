@@ -12,9 +12,9 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// COM and the Imaging Component's factory on the calling thread for the thread's life, as the
-// sheet encodes on threads of its own: set up again for every page, they took a third of its
-// time. COM is left to end with the thread: uninitialised as a thread ends, it crashes.
+// COM and the Imaging Component's factory, made once for each thread that encodes (the sheet's
+// pages are encoded on threads of their own) and kept for the thread's life. COM is left to end
+// with the thread: uninitialised as the thread ends, it crashes.
 class ThreadEncoding {
 public:
     ThreadEncoding()
