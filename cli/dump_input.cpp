@@ -1,92 +1,66 @@
 #include "dump_input.h"
 
-#include "utf8_path.h"
+#include "file_reading.h"
+#include "view_state.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <system_error>
+#include <new>
+#include <span>
 
-#if __has_include(<sys/mman.h>)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define QUARROW_MAPS_FILES 1
-#endif
+namespace {
 
-bool LoadDumpFile(const std::string& path, DumpBuffer& dump, std::string& error)
+constexpr uint64_t MAX_DUMP_SIZE = std::numeric_limits<int32_t>::max();
+// Room for cells up to 8 pixels wide and 24 tall, which a page shows in part at its edges.
+constexpr uint64_t CELL_MARGIN_WIDTH = 8;
+constexpr uint64_t CELL_MARGIN_HEIGHT = 24;
+
+bool ReadSpan(const std::string& path, uint64_t begin, uint64_t length, DumpBuffer& dump, uint32_t& dumpSize,
+              std::string& error)
 {
-    std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), code);
-    if (code) {
-        error = path + ": " + code.message();
+    InputFile file;
+    if (!file.Open(path, error))
+        return false;
+    if (file.Size() > MAX_DUMP_SIZE) {
+        error = path + ": " + std::to_string(file.Size()) +
+                " bytes is longer than the viewer shows (2147483647 bytes at most)";
         return false;
     }
-    if (std::filesystem::is_directory(status)) {
-        error = path + ": is a directory, not a dump";
+    dumpSize = static_cast<uint32_t>(file.Size());
+    const uint64_t size = begin < dumpSize ? std::min<uint64_t>(length, dumpSize - begin) : 0;
+    CloseDump(dump);
+    dump.data.reset(new (std::nothrow) uint8_t[std::max<uint64_t>(size, 1)]);
+    if (!dump.data) {
+        error = path + ": " + std::to_string(size) + " bytes do not fit in memory";
         return false;
     }
-    if (std::filesystem::is_regular_file(status)) {
-        const std::uintmax_t length = std::filesystem::file_size(PathFromUtf8(path), code);
-        if (!code && length > static_cast<std::uintmax_t>(std::numeric_limits<int32_t>::max())) {
-            error = path + ": " + std::to_string(length) +
-                    " bytes is longer than the viewer shows (2147483647 bytes at most)";
-            return false;
-        }
-    }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": " + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+    if (!file.ReadAt(begin, std::span<uint8_t>(dump.data.get(), size), error))
         return false;
-    }
-    LoadDumpFromStream(dump, file);
-    if (!dump.loaded) {
-        error = path + ": cannot be read into memory";
-        return false;
-    }
-    std::strncpy(dump.path, path.c_str(), DUMP_PATH_SIZE - 1);
+    dump.size = static_cast<int32_t>(size);
+    dump.loaded = true;
+    StoreDumpPath(dump, path.c_str());
     return true;
 }
 
-DumpBytes::~DumpBytes()
-{
-#ifdef QUARROW_MAPS_FILES
-    if (mapped_)
-        munmap(mapped_, mappedSize_);
-#endif
 }
 
-bool DumpBytes::Load(const std::string& path, std::string& error)
+bool LoadDumpFile(const std::string& path, DumpBuffer& dump, std::string& error)
 {
-#ifdef QUARROW_MAPS_FILES
-    // Anything but a regular file that the view's 32-bit size holds, or a mapping that fails, is
-    // left to the loader, which says what is wrong with it.
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file >= 0) {
-        struct stat status;
-        if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-            status.st_size <= std::numeric_limits<int32_t>::max()) {
-            void* at = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
-            if (at != MAP_FAILED) {
-                mapped_ = at;
-                mappedSize_ = static_cast<size_t>(status.st_size);
-            }
-        }
-        close(file);
-        if (mapped_)
-            return true;
-    }
-#endif
-    return LoadDumpFile(path, loaded_, error);
+    uint32_t dumpSize = 0;
+    return ReadSpan(path, 0, MAX_DUMP_SIZE, dump, dumpSize, error);
 }
 
-std::span<const uint8_t> DumpBytes::Bytes() const
+bool LoadDumpWindow(const std::string& path, uint32_t begin, uint64_t length, DumpWindow& window,
+                    std::string& error)
 {
-    if (mapped_)
-        return {static_cast<const uint8_t*>(mapped_), mappedSize_};
-    return {loaded_.data.get(), static_cast<size_t>(loaded_.size)};
+    window.begin = begin;
+    return ReadSpan(path, begin, length, window.bytes, window.dumpSize, error);
+}
+
+uint64_t PageSpan(int32_t width)
+{
+    const uint64_t cells = static_cast<uint32_t>(std::max(width, 1));
+    const uint64_t columns = (PAGE_WIDTH + cells + COLUMN_GAP - 1) / (cells + COLUMN_GAP);
+    return columns * (cells + CELL_MARGIN_WIDTH) * (PAGE_HEIGHT + CELL_MARGIN_HEIGHT) / 8;
 }

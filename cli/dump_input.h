@@ -2,31 +2,24 @@
 
 #include "dump_loader.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 
-// Loads the file with the viewer's loader. On failure returns false and sets error to one line
-// that names the file and what is wrong with it (missing, a directory, too long to view,
-// unreadable).
+// Reads the whole file as the viewer's loader would. On failure returns false and sets error to
+// one line that names the file and what is wrong with it (missing, not a regular file, too long
+// to view, unreadable, cut short while it was read).
 bool LoadDumpFile(const std::string& path, DumpBuffer& dump, std::string& error);
 
-// A dump's bytes for reading only: the file mapped into memory where the system can, which spares
-// copying the whole of a large dump before the first byte is read; else loaded as LoadDumpFile
-// loads it. Load fails as LoadDumpFile does.
-class DumpBytes {
-public:
-    DumpBytes() = default;
-    DumpBytes(const DumpBytes&) = delete;
-    DumpBytes& operator=(const DumpBytes&) = delete;
-    ~DumpBytes();
-
-    bool Load(const std::string& path, std::string& error);
-    std::span<const uint8_t> Bytes() const;
-
-private:
-    DumpBuffer loaded_;
-    void* mapped_ = nullptr;
-    size_t mappedSize_ = 0;
+// The bytes from begin up to begin + length, cut at the end of the dump, for a command that
+// needs only a window of it; dumpSize is the whole dump's. Fails as LoadDumpFile does.
+struct DumpWindow {
+    uint32_t dumpSize = 0;
+    uint32_t begin = 0;
+    DumpBuffer bytes;
 };
+bool LoadDumpWindow(const std::string& path, uint32_t begin, uint64_t length, DumpWindow& window,
+                    std::string& error);
+
+// The bytes from view.offset onward that a page of the view can show, in any layout whose cells
+// hold one pixel per bit.
+uint64_t PageSpan(int32_t width);

@@ -11,11 +11,16 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_FILE_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-// Writes "quarrow-cli: <message>" as one line to stderr and returns EXIT_FILE_FAILED.
+// Writes "quarrow-cli: <message>" as one line to stderr, control characters (of a file's name)
+// escaped, and returns EXIT_FILE_FAILED.
 int ReportFailure(std::string_view message);
+
+// printf to standard output; RunApp reports a write that failed.
+[[gnu::format(printf, 1, 2)]] void PrintOutput(const char* format, ...);
 
 // Runs work when the subcommand is chosen on the command line; its status becomes the exit status.
 void SetCommandWork(CLI::App& command, std::function<int()> work);
 
-// Parses the command line and runs the chosen subcommand; returns the exit status.
+// Starts the signal guard, parses the command line and runs the chosen subcommand; returns the
+// exit status, EXIT_FILE_FAILED when standard output could not take all that was written to it.
 int RunApp(CLI::App& app, int argc, const char* const* argv);

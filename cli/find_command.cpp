@@ -2,6 +2,7 @@
 
 #include "dump_input.h"
 #include "exit_status.h"
+#include "job_count.h"
 #include "page_painter.h"
 #include "region_finder.h"
 #include "score_output.h"
@@ -9,40 +10,42 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
-#include <thread>
 
 namespace {
 
 struct FindCommandOptions {
     std::string file;
     bool json = false;
+    int32_t jobs = DefaultJobs();
     FindOptions find;
 };
 
 int PrintRegions(const FindCommandOptions& options)
 {
-    DumpBytes dump;
+    DumpBuffer dump;
     std::string error;
-    if (!dump.Load(options.file, error))
+    if (!LoadDumpFile(options.file, dump, error))
         return ReportFailure(error);
-    const std::vector<FoundRegion> regions = FindRegions(dump.Bytes(), options.find);
+    const std::span<const uint8_t> bytes(dump.data.get(), static_cast<size_t>(dump.size));
+    FindOptions find = options.find;
+    find.threads = ThreadsToStart(options.jobs, bytes.size());
+    const std::vector<FoundRegion> regions = FindRegions(bytes, find);
     if (!options.json && !regions.empty())
-        std::printf("%-9s %10s %6s  %-6s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
+        PrintOutput("%-9s %10s %6s  %-6s  %-5s  %s\n", "offset", "length", "width", "layout", "kind", "score");
     for (const FoundRegion& region : regions) {
         if (options.json) {
             const nlohmann::ordered_json line = {{"offset", region.offset},         {"length", region.length},
                                          {"width", region.width},           {"layout", LayoutName(region.layout)},
                                          {"kind", RegionKindName(region.kind)}, {"score", RoundScore(region.score)}};
-            std::printf("%s\n", line.dump().c_str());
+            PrintOutput("%s\n", line.dump().c_str());
         } else {
             char offset[16];
             FormatOffsetText(region.offset, offset, sizeof offset);
-            std::printf("%-9s %10d %6d  %-6s  %-5s  %.2f\n", offset, region.length, region.width,
+            PrintOutput("%-9s %10d %6d  %-6s  %-5s  %.2f\n", offset, region.length, region.width,
                         LayoutName(region.layout).c_str(), RegionKindName(region.kind), region.score);
         }
     }
@@ -54,7 +57,6 @@ int PrintRegions(const FindCommandOptions& options)
 void AddFindCommand(CLI::App& app)
 {
     const auto options = std::make_shared<FindCommandOptions>();
-    options->find.threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     CLI::App* find = app.add_subcommand("find", "Find the regions of a dump that look like pictures or fonts");
     find->footer("Prints one region a line, sorted by offset: the offset as the viewer's status line writes it "
                  "(type it into Go to), the length in bytes, the width and layout it reads upright at, its kind "
@@ -69,8 +71,6 @@ void AddFindCommand(CLI::App& app)
     find->add_option("--min-length", options->find.minLength, "shortest region to report, in bytes (default 64)")
         ->type_name("N")
         ->check(CLI::Range(1, INT32_MAX).description(""));
-    find->add_option("--jobs", options->find.threads, "threads to search with (default: one per core)")
-        ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+    AddJobsOption(*find, options->jobs, "threads to search with (default: one per core)");
     SetCommandWork(*find, [options] { return PrintRegions(*options); });
 }

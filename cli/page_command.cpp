@@ -4,6 +4,7 @@
 #include "exit_status.h"
 #include "one_bit_picture.h"
 #include "png_writer.h"
+#include "temporary_output.h"
 #include "view_options.h"
 
 #include <memory>
@@ -20,19 +21,28 @@ struct PageOptions {
 
 int WritePage(const PageOptions& options)
 {
-    DumpBuffer dump;
+    // Only the bytes the page shows are read; the painter sees them from offset 0 with the dump's
+    // end where it lies.
+    DumpWindow window;
     std::string error;
-    if (!LoadDumpFile(options.file, dump, error))
+    const uint32_t offset = static_cast<uint32_t>(options.view.offset);
+    if (!LoadDumpWindow(options.file, offset, PageSpan(options.view.width), window, error))
         return ReportFailure(error);
+    ViewState view = options.view;
+    view.offset = 0;
     OneBitPicture picture;
-    PaintPicture(options.view, dump, picture);
-    if (!WritePng(picture, options.scale, options.output, error))
+    PaintPicture(view, window.bytes, picture);
+    TemporaryOutput output;
+    if (!output.Create(options.output, TemporaryOutput::Kind::File, {options.file}, error))
+        return ReportFailure(error);
+    if (!EncodePng(picture, options.scale, output.Stream(), error))
+        return ReportFailure(options.output + ": " + error);
+    if (!output.Commit(error))
         return ReportFailure(error);
     return EXIT_DONE;
 }
 
 }
-
 void AddPageCommand(CLI::App& app)
 {
     const auto options = std::make_shared<PageOptions>();

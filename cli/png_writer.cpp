@@ -1,44 +1,77 @@
 #include "png_writer.h"
 
-#include "utf8_path.h"
+#include <spng.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <random>
-#include <system_error>
+#include <memory>
+#include <vector>
 
-bool WritePng(const OneBitPicture& picture, int32_t scale, const std::string& path, std::string& error)
+namespace {
+
+// Where the encoder's bytes go, and why the first write that failed did.
+struct FileSink {
+    std::FILE* file;
+    int failure = 0;
+};
+
+int WriteToFile(spng_ctx*, void* user, void* data, size_t length)
 {
-    // Said before anything is written, in the same words on every system.
-    std::error_code code;
-    if (std::filesystem::is_directory(PathFromUtf8(path), code)) {
-        error = path + ": " + std::make_error_code(std::errc::is_a_directory).message();
-        return false;
-    }
-    const std::string temporary = path + ".part" + std::to_string(std::random_device{}());
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string encodeError;
-    bool written = EncodePng(picture, scale, out, encodeError);
+    FileSink& sink = *static_cast<FileSink*>(user);
     errno = 0;
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        encodeError = std::strerror(errno);
+    if (std::fwrite(data, 1, length, sink.file) == length)
+        return 0;
+    sink.failure = errno != 0 ? errno : EIO;
+    return SPNG_IO_ERROR;
+}
+
+struct SpngContextDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+}
+
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+{
+    const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) {
+        error = "out of memory";
+        return false;
     }
-    // Replaces an earlier picture, which the C library's rename does not do on Windows.
-    if (written)
-        std::filesystem::rename(PathFromUtf8(temporary), PathFromUtf8(path), code);
-    if (written && code) {
-        written = false;
-        encodeError = code.message();
+    spng_ihdr ihdr = {};
+    ihdr.width = static_cast<uint32_t>(PICTURE_WIDTH * scale);
+    ihdr.height = static_cast<uint32_t>(PICTURE_HEIGHT * scale);
+    ihdr.bit_depth = 1;
+    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    FileSink sink{out};
+    int status = spng_set_png_stream(ctx.get(), WriteToFile, &sink);
+    if (status == 0)
+        status = spng_set_ihdr(ctx.get(), &ihdr);
+    // Filters do not help one-bit rows, as the PNG format itself advises.
+    if (status == 0)
+        status = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    // zlib's fastest level keeps one-bit pages within 3 % of its default level's size in about 15 %
+    // less time; scaled pages repeat every row and pixel, which only the default level finds.
+    if (status == 0)
+        status = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL,
+                                 scale == 1 ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
+    if (status == 0)
+        status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
+    std::vector<uint8_t> wide(wideBytes);
+    for (int32_t y = 0; y < PICTURE_HEIGHT && status == 0; ++y) {
+        const uint8_t* row = picture.Row(y);
+        if (scale > 1) {
+            WidenRow(row, scale, wide);
+            row = wide.data();
+        }
+        for (int32_t i = 0; i < scale && status == 0; ++i)
+            status = spng_encode_row(ctx.get(), row, wideBytes);
     }
-    if (!written) {
-        std::remove(temporary.c_str());
-        error = path + ": " + encodeError;
+    if (status != 0 && status != SPNG_EOI) {
+        error = sink.failure != 0 ? std::strerror(sink.failure) : spng_strerror(status);
+        return false;
     }
-    return written;
+    return true;
 }

@@ -2,29 +2,29 @@
 
 #include "dump_input.h"
 #include "exit_status.h"
+#include "file_writing.h"
+#include "job_count.h"
 #include "region_finder.h"
 #include "sheet_index.h"
 #include "sheet_pages.h"
 #include "sheet_plan.h"
+#include "temporary_output.h"
 #include "utf8_path.h"
 #include "view_options.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <limits>
 #include <memory>
-#include <random>
 #include <span>
+#include <sstream>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int32_t MAX_JOBS = 1024;
 
 struct SheetOptions {
     std::string file;
@@ -32,59 +32,29 @@ struct SheetOptions {
     int32_t from = 0;
     int32_t to = -1;
     int32_t scale = 1;
-    int32_t jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    int32_t jobs = DefaultJobs();
     std::string output;
 };
 
-// The sheet is written into a folder beside the output and renamed to it once complete; a
-// sheet that fails on the way is removed with its folder.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(fs::path path) : path(std::move(path)) {}
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!kept)
-            fs::remove_all(path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path path;
-    bool kept = false;
-};
-
-fs::path FolderPath(const std::string& text)
-{
-    fs::path path = PathFromUtf8(text).lexically_normal();
-    if (path.filename().empty())
-        path = path.parent_path();
-    return path;
-}
-
-bool CheckOutputFree(const fs::path& output, std::string& error)
-{
-    std::error_code code;
-    const fs::file_status status = fs::status(output, code);
-    if (!fs::exists(status))
-        return true;
-    if (!fs::is_directory(status))
-        error = Utf8FromPath(output) + ": exists and is not a folder";
-    else if (!fs::is_empty(output, code))
-        error = Utf8FromPath(output) + ": exists and is not empty; choose a new folder for the sheet";
-    return error.empty();
-}
-
 bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const SheetOptions& options,
-                uint32_t dumpSize, const fs::path& folder, std::string& error)
+                uint32_t dumpSize, const TemporaryOutput& folder, std::string& error)
 {
-    const fs::path path = folder / "index.html";
-    std::ofstream out(path, std::ios::binary);
-    WriteSheetIndex(plan, regions, Utf8FromPath(PathFromUtf8(options.file).filename()), dumpSize, options.scale, out);
-    out.close();
-    if (!out)
-        error = Utf8FromPath(path) + ": cannot be written";
-    return static_cast<bool>(out);
+    std::string cause;
+    std::FILE* file = MakeFileInside(folder.Path(), "index.html", cause);
+    if (file) {
+        std::ostringstream index;
+        WriteSheetIndex(plan, regions, Utf8FromPath(PathFromUtf8(options.file).filename()), dumpSize, options.scale, index);
+        const std::string text = index.str();
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            cause = std::strerror(errno != 0 ? errno : EIO);
+        std::string closing;
+        if (!CloseWrittenFile(file, closing) && cause.empty())
+            cause = closing;
+    }
+    if (!cause.empty())
+        error = folder.Target() + "/index.html: " + cause;
+    return cause.empty();
 }
 
 int WriteSheet(const SheetOptions& options)
@@ -93,8 +63,8 @@ int WriteSheet(const SheetOptions& options)
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
         return ReportFailure(error);
-    const fs::path output = FolderPath(options.output);
-    if (!CheckOutputFree(output, error))
+    TemporaryOutput folder;
+    if (!folder.Create(options.output, TemporaryOutput::Kind::Folder, {options.file}, error))
         return ReportFailure(error);
 
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
@@ -105,19 +75,14 @@ int WriteSheet(const SheetOptions& options)
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step
                   << " bytes) where Page Down would not move\n";
 
-    TemporaryFolder folder(fs::path(output) += ".part" + std::to_string(std::random_device{}()));
-    std::error_code code;
-    if (!fs::create_directory(folder.path, code))
-        return ReportFailure(Utf8FromPath(output) + ": " + (code ? code.message() : "cannot be made"));
-    if (!WriteSheetPages(plan, dump, options.scale, options.jobs, Utf8FromPath(folder.path), error) ||
-        !WriteIndex(plan,
-                    FindRegions(std::span<const uint8_t>(dump.data.get(), dumpSize), FindOptions{.threads = options.jobs}),
-                    options, dumpSize, folder.path, error))
+    const std::span<const uint8_t> bytes(dump.data.get(), dumpSize);
+    if (!WriteSheetPages(plan, dump, options.scale, ThreadsToStart(options.jobs, plan.offsets.size()), folder.Path(),
+                         error))
+        return ReportFailure(folder.Target() + "/" + error);
+    const std::vector<FoundRegion> regions =
+        FindRegions(bytes, FindOptions{.threads = ThreadsToStart(options.jobs, bytes.size())});
+    if (!WriteIndex(plan, regions, options, dumpSize, folder, error) || !folder.Commit(error))
         return ReportFailure(error);
-    fs::rename(folder.path, output, code);
-    if (code)
-        return ReportFailure(Utf8FromPath(output) + ": " + code.message());
-    folder.kept = true;
     return EXIT_DONE;
 }
 
@@ -141,9 +106,7 @@ void AddSheetCommand(CLI::App& app)
     AddOffsetOption(*sheet, "--to", options->to,
                     "no page starts at or after this offset, hexadecimal (default: the end of the dump)");
     AddScaleOption(*sheet, options->scale);
-    sheet->add_option("--jobs", options->jobs, "pages painted and encoded at once (default: one per core)")
-        ->type_name("N")
-        ->check(CLI::Range(1, MAX_JOBS).description(""));
+    AddJobsOption(*sheet, options->jobs, "pages painted and encoded at once (default: one per core)");
     sheet->add_option("-o,--output", options->output, "the folder to write")->required()->type_name("DIR");
     SetCommandWork(*sheet, [options] { return WriteSheet(*options); });
 }

@@ -1,9 +1,10 @@
 #include "sheet_pages.h"
 
-#include "interruption.h"
+#include "file_writing.h"
 #include "one_bit_picture.h"
 #include "png_writer.h"
-#include "standard_streams.h"
+#include "temporary_output.h"
+#include "terminal.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,10 +38,19 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     ViewState view = plan.view;
     std::string error;
     bool written = true;
-    for (size_t page; written && !Interrupted() && (page = nextPage++) < plan.offsets.size();) {
+    for (size_t page; written && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
         PaintPicture(view, dump, picture);
-        written = WritePng(picture, scale, folder + "/" + PageFileName(plan.offsets[page]), error);
+        const std::string name = PageFileName(plan.offsets[page]);
+        std::FILE* file = MakeFileInside(folder, name, error);
+        written = file != nullptr && EncodePng(picture, scale, file, error);
+        std::string closing;
+        if (file && !CloseWrittenFile(file, closing) && written) {
+            written = false;
+            error = closing;
+        }
+        if (!written)
+            error = name + ": " + error;
         const std::lock_guard lock(progress.mutex);
         if (written) {
             ++progress.pagesDone;
@@ -74,7 +84,6 @@ std::string PageFileName(uint32_t offset)
 bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, int32_t jobs,
                      const std::string& folder, std::string& error)
 {
-    const InterruptionWatch watch;
     std::atomic<size_t> nextPage = 0;
     SheetProgress progress;
     const size_t workerCount = std::min<size_t>(static_cast<size_t>(jobs), plan.offsets.size());
@@ -98,10 +107,6 @@ bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scal
     if (shown != start) {
         ShowProgress(progress.pagesDone, plan.offsets.size());
         std::cerr << '\n';
-    }
-    if (Interrupted() && !progress.failed) {
-        progress.failed = true;
-        progress.error = "interrupted; nothing was kept";
     }
     error = progress.error;
     return !progress.failed;

@@ -10,8 +10,8 @@
 // names sort as the offsets do.
 std::string PageFileName(uint32_t offset);
 
-// Paints and encodes every page of the plan into folder on jobs threads, each holding one page
-// at a time. Shows a progress line on stderr while this takes more than a second and stderr is
-// a terminal. Stops at the first failure and returns false with error set.
+// Paints and encodes every page of the plan into folder, a temporary output's, on jobs threads,
+// each holding one page at a time. Shows a progress line on stderr while this takes more than a second and stderr is
+// a terminal. Stops at the first failure and returns false with error set, naming the page's file.
 bool WriteSheetPages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, int32_t jobs,
                      const std::string& folder, std::string& error);

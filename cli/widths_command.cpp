@@ -35,25 +35,24 @@ int PrintWidths(const WidthsOptions& options)
         ReportFailure("--layout " + std::to_string(options.layout) + " draws nothing, so no width reads upright");
         return EXIT_USAGE;
     }
-    DumpBuffer dump;
+    DumpWindow window;
     std::string error;
-    if (!LoadDumpFile(options.file, dump, error))
-        return ReportFailure(error);
     const uint32_t offset = static_cast<uint32_t>(options.offset);
-    if (offset >= static_cast<uint32_t>(dump.size)) {
+    if (!LoadDumpWindow(options.file, offset, static_cast<uint32_t>(options.length), window, error))
+        return ReportFailure(error);
+    if (offset >= window.dumpSize) {
         char text[16];
         FormatOffsetText(options.offset, text, sizeof text);
         return ReportFailure(std::string("--offset ") + text + " is at or past the end of " + options.file + " (" +
-                             std::to_string(dump.size) + " bytes), where the viewer draws nothing");
+                             std::to_string(window.dumpSize) + " bytes), where the viewer draws nothing");
     }
-    const std::span<const uint8_t> bytes(dump.data.get() + offset,
-                                         std::min<uint32_t>(static_cast<uint32_t>(options.length), dump.size - offset));
+    const std::span<const uint8_t> bytes(window.bytes.data.get(), static_cast<size_t>(window.bytes.size));
     for (const WidthCandidate& candidate : SuggestWidths(bytes, options.layout, static_cast<size_t>(options.top))) {
         if (options.json) {
             const nlohmann::ordered_json line = {{"width", candidate.width}, {"score", RoundScore(candidate.score)}};
-            std::printf("%s\n", line.dump().c_str());
+            PrintOutput("%s\n", line.dump().c_str());
         } else {
-            std::printf("%5d  %.2f\n", candidate.width, candidate.score);
+            PrintOutput("%5d  %.2f\n", candidate.width, candidate.score);
         }
     }
     return EXIT_DONE;

@@ -8,8 +8,10 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -36,12 +38,39 @@ bool CliRunsOnWindows()
     return program && std::string_view(program).ends_with(".exe");
 }
 
-CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
+
+bool HasEnded(int pid)
 {
-    return FinishCli(StartCli(args, folder), folder);
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-int StartCli(const std::vector<std::string>& args, const fs::path& folder)
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const fs::path& folder, const CliStart& start)
+{
+    return FinishCli(StartCli(args, folder, start), folder);
+}
+
+bool WaitWhileRunning(int pid, const std::function<bool()>& reached)
+{
+    const Clock::time_point limit = Clock::now() + CLI_TIME_LIMIT;
+    while (Clock::now() < limit) {
+        if (reached())
+            return true;
+        if (HasEnded(pid))
+            return false;
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+    return false;
+}
+
+int StartCli(const std::vector<std::string>& args, const fs::path& folder, const CliStart& start)
 {
     const fs::path outPath = folder / "run.out";
     const fs::path errPath = folder / "run.err";
@@ -54,13 +83,18 @@ int StartCli(const std::vector<std::string>& args, const fs::path& folder)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string out = start.standardOutput.empty() ? outPath.string() : start.standardOutput;
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The run's relative paths are the test folder's, as a user's are their shell's.
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
+    // A spawned program keeps the signals its parent ignores.
+    void (*interruption)(int) = start.ignoreInterruption ? signal(SIGINT, SIG_IGN) : SIG_ERR;
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (interruption != SIG_ERR)
+        signal(SIGINT, interruption);
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
@@ -71,9 +105,15 @@ CliRun FinishCli(int pid, const fs::path& folder)
     const fs::path outPath = folder / "run.out";
     const fs::path errPath = folder / "run.err";
     CliRun run;
+    if (pid > 0 && !WaitWhileRunning(pid, [] { return false; }) && !HasEnded(pid))
+        kill(pid, SIGKILL);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+            run.status = 128 + WTERMSIG(status);
+    }
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);
     fs::remove(outPath);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-// What a user sees of one run of quarrow-cli.
+// What a user sees of one run of quarrow-cli: status is the exit status, or as a shell reports
+// it 128 + the signal that ended the run, or -1 when the run was still going at its time limit.
 struct CliRun {
     int status = -1;
     std::string out;
@@ -20,10 +23,22 @@ std::vector<std::string> CliCommand();
 // Whether the program under test is the Windows build.
 bool CliRunsOnWindows();
 
-// Runs quarrow-cli with these arguments in folder.
-CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
-// The same in two steps, for a test that acts while it runs.
-int StartCli(const std::vector<std::string>& args, const std::filesystem::path& folder);
+// How a run starts: standard output to this file instead of being kept (such as /dev/full), and
+// with Ctrl+C's signal ignored, as a shell leaves it for a command started in the background.
+struct CliStart {
+    std::string standardOutput;
+    bool ignoreInterruption = false;
+};
+
+constexpr std::chrono::seconds CLI_TIME_LIMIT{60};
+
+// Runs the built quarrow-cli with these arguments in folder; a run past the time limit is
+// ended.
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& folder, const CliStart& start = {});
+// The same in steps, for a test that acts while it runs: WaitWhileRunning polls until reached()
+// or the run ends, and says whether reached() came first.
+int StartCli(const std::vector<std::string>& args, const std::filesystem::path& folder, const CliStart& start = {});
+bool WaitWhileRunning(int pid, const std::function<bool()>& reached);
 CliRun FinishCli(int pid, const std::filesystem::path& folder);
 
 // A PNG decoded to one byte per pixel, 0 black and 255 white; empty when it is no one-bit

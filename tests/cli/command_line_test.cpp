@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
                 "none/a.png: No such file or directory"},
     FailureCase{"OutputIsAFolder", {"page", "in.bin", "-o", "dir"}, 1, "dir: Is a directory"},
     FailureCase{"SheetIntoFullFolder", {"sheet", "in.bin", "-o", "full"}, 1,
-                "full: exists and is not empty; choose a new folder for the sheet"},
+                "full: exists and is not empty; choose a new folder"},
     FailureCase{"SheetOverAFile", {"sheet", "in.bin", "-o", "in.bin"}, 1, "in.bin: exists and is not a folder"},
     FailureCase{"SheetInMissingFolder", {"sheet", "in.bin", "-o", "none/out"}, 1,
                 "none/out: No such file or directory"}

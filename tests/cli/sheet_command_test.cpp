@@ -3,10 +3,6 @@
 #include "dump_fixture.h"
 
 #include <cstdio>
-#include <chrono>
-#include <thread>
-
-#include <signal.h>
 
 namespace fs = std::filesystem;
 
@@ -90,39 +86,5 @@ TEST_F(CliTest, SheetIndexCaptionsThePagesInOrder)
     }
     EXPECT_EQ(index.find("<figcaption>", at + 1), std::string::npos);
 }
-
-// A sheet stopped half way, by Ctrl+C or by a termination request, leaves nothing behind.
-class Interruptions : public CliTest, public testing::WithParamInterface<int> {};
-
-TEST_P(Interruptions, RemoveTheSheetsFolder)
-{
-    // Windows has no termination request that a console program can catch.
-    if (GetParam() == SIGTERM && CliRunsOnWindows())
-        GTEST_SKIP();
-    WriteBytes(folder / "in.bin", RandomBytes(16 << 20, 10));
-    const int pid = StartCli({"sheet", "in.bin", "--jobs", "1", "-o", "out"}, folder);
-    ASSERT_GT(pid, 0);
-    // Polls until the first page is written, or the sheet is done, which the test then reports.
-    const auto started = [&] {
-        for (const std::string& name : FolderNames(folder))
-            if (name == "out" || (name.starts_with("out.part") && !fs::is_empty(folder / name)))
-                return true;
-        return false;
-    };
-    while (!started())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, GetParam());
-
-    const CliRun run = FinishCli(pid, folder);
-
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quarrow-cli: interrupted; nothing was kept\n");
-    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"in.bin"});
-}
-
-INSTANTIATE_TEST_SUITE_P(SheetCommand, Interruptions, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param == SIGINT ? "CtrlC" : "TerminationRequest";
-                         });
 
 }

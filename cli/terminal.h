@@ -1,8 +1,8 @@
 #pragma once
 
+// Whether standard error is a terminal, where a progress line may be rewritten in place.
+bool StandardErrorIsTerminal();
+
 // Standard output and error carry the same bytes on every system: Windows would otherwise
 // write each line end as two bytes.
 void WriteStandardStreamsAsIs();
-
-// Whether standard error is shown in a terminal, where a progress line can be redrawn.
-bool StandardErrorIsTerminal();

@@ -1,4 +1,4 @@
-#include "standard_streams.h"
+#include "terminal.h"
 
 #include <windows.h>
 

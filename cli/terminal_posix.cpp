@@ -1,10 +1,10 @@
-#include "standard_streams.h"
+#include "terminal.h"
 
 #include <unistd.h>
-
-void WriteStandardStreamsAsIs() {}
 
 bool StandardErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;
 }
+
+void WriteStandardStreamsAsIs() {}
