@@ -40,10 +40,13 @@ void ForgetTemporary(int ticket)
     TheTemporaries().paths.erase(ticket);
 }
 
-void RemoveTemporaries()
+bool RemoveTemporaries()
 {
+    bool removed = true;
     for (const auto& [ticket, path] : TheTemporaries().paths) {
-        std::error_code ignored;
-        std::filesystem::remove_all(PathFromUtf8(path), ignored);
+        std::error_code code;
+        std::filesystem::remove_all(PathFromUtf8(path), code);
+        removed = removed && !code;
     }
+    return removed;
 }

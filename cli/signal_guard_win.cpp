@@ -8,13 +8,24 @@ namespace {
 
 bool started = false;
 
+// A file that a worker still has open goes only once it is closed, and its folder with it;
+// the worker finishes its page meanwhile, as no new file is made while the lock is held.
+constexpr int REMOVAL_TRIES = 200;
+constexpr DWORD REMOVAL_INTERVAL_MS = 10;
+
+void RemoveAllTemporaries()
+{
+    for (int tries = 1; !RemoveTemporaries() && tries < REMOVAL_TRIES; ++tries)
+        Sleep(REMOVAL_INTERVAL_MS);
+}
+
 // The console calls this on a thread of its own for Ctrl+C, Ctrl+Break, a closed console window
 // and the end of the session. It removes the temporaries with the lock held, which it never lets
 // go, and ends the process with the status that a shell on other systems sees for the signal.
 BOOL WINAPI RemoveAndEnd(DWORD event)
 {
     const auto hold = HoldOffSignals();
-    RemoveTemporaries();
+    RemoveAllTemporaries();
     ExitProcess(128 + (event == CTRL_C_EVENT ? SIGINT : SIGTERM));
 }
 
@@ -34,6 +45,6 @@ void StartSignalGuard()
 void EndAsBrokenPipe()
 {
     const auto hold = HoldOffSignals();
-    RemoveTemporaries();
+    RemoveAllTemporaries();
     ExitProcess(128 + 13);
 }
