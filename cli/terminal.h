@@ -4,5 +4,5 @@
 bool StandardErrorIsTerminal();
 
 // Standard output and error carry the same bytes on every system: Windows would otherwise
-// write each line end as two bytes.
+// write each line end as two bytes, and a console would show UTF-8 in another code page.
 void WriteStandardStreamsAsIs();

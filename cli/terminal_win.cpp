@@ -3,14 +3,31 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <io.h>
 
+namespace {
+
+UINT consoleCodePage = 0;
+
+void RestoreConsoleCodePage()
+{
+    SetConsoleOutputCP(consoleCodePage);
+}
+
+}
+
+// The program's text is UTF-8, as its code page is: a console shows it as such while the
+// program runs, and gets its own code page back at the end.
 void WriteStandardStreamsAsIs()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(RestoreConsoleCodePage);
 }
 
 // The C library's terminal check also holds for the NUL device; only a console has a mode.
