@@ -33,7 +33,8 @@ public:
 
 private:
     std::string path_;
-    int handle_ = -1;
+    // The system's handle of the open file: a descriptor, or a Windows HANDLE.
+    intptr_t handle_ = -1;
     uint64_t size_ = 0;
     FileIdentity identity_;
 };

@@ -36,20 +36,21 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity)
 InputFile::~InputFile()
 {
     if (handle_ >= 0)
-        close(handle_);
+        close(static_cast<int>(handle_));
 }
 
 bool InputFile::Open(const std::string& path, std::string& error)
 {
     path_ = path;
     // Without O_NONBLOCK opening a FIFO waits for a writer; the kind is checked right after.
-    handle_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (handle_ < 0) {
+    const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    handle_ = handle;
+    if (handle < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
     struct stat status;
-    if (fstat(handle_, &status) != 0) {
+    if (fstat(handle, &status) != 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
@@ -59,7 +60,7 @@ bool InputFile::Open(const std::string& path, std::string& error)
     }
     size_ = static_cast<uint64_t>(status.st_size);
     uint8_t probe = 0;
-    if (size_ == 0 && pread(handle_, &probe, 1, 0) > 0) {
+    if (size_ == 0 && pread(handle, &probe, 1, 0) > 0) {
         error = path + ": has bytes but no size, as the system's own files do; copy it to a file first";
         return false;
     }
@@ -71,7 +72,7 @@ bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> into, std::string& er
 {
     size_t done = 0;
     while (done < into.size()) {
-        const ssize_t got = pread(handle_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t got = pread(static_cast<int>(handle_), into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <io.h>
-
 namespace {
 
 // Opens for reading while letting others read, write, rename or delete the file, as the viewer
@@ -41,8 +38,8 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity)
 
 InputFile::~InputFile()
 {
-    if (handle_ >= 0)
-        _close(handle_);
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 bool InputFile::Open(const std::string& path, std::string& error)
@@ -53,13 +50,7 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = path + ": " + ErrorText(GetLastError());
         return false;
     }
-    // The C library's descriptor owns the handle from here on, and closes it.
-    handle_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-    if (handle_ < 0) {
-        CloseHandle(file);
-        error = path + ": " + ErrorText(ERROR_TOO_MANY_OPEN_FILES);
-        return false;
-    }
+    handle_ = reinterpret_cast<intptr_t>(file);
     const DWORD type = GetFileType(file);
     BY_HANDLE_FILE_INFORMATION information;
     if (type == FILE_TYPE_PIPE) {
@@ -85,7 +76,7 @@ bool InputFile::Open(const std::string& path, std::string& error)
 
 bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> into, std::string& error) const
 {
-    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(handle_));
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
     size_t done = 0;
     while (done < into.size()) {
         const uint64_t at = offset + done;

@@ -15,9 +15,10 @@ struct Temporaries {
     int nextTicket = 0;
 };
 
+// Never destroyed: the guard may still take a signal while the process exits.
 Temporaries& TheTemporaries()
 {
-    static Temporaries temporaries;
+    static Temporaries& temporaries = *new Temporaries;
     return temporaries;
 }
 

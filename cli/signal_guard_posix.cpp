@@ -17,9 +17,10 @@ struct Guard {
     bool started = false;
 };
 
+// Never destroyed: the guard's thread may still take a signal while the process exits.
 Guard& TheGuard()
 {
-    static Guard guard;
+    static Guard& guard = *new Guard;
     return guard;
 }
 

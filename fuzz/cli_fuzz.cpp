@@ -25,10 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const VALUES[] = {
-    "a.bin", "c.bin", "e.bin", "l.bin", "h.bin", "d", "d/", "f", "out", "out.png", "out/", ".", "", " ", "-",
-    "0", "1", "-1", "7", "8", "64", "616", "617", "1024", "1025", "16", "17", "2147483647", "2147483648",
-    "7BC0", "0x40", "FFFFFFFF", "80000000", "zz", " 1 ", "byte", "packed", "2", "a\nb", "--", "-o",
+// Names in the scratch folder (inputs, outputs, links, a FIFO, an empty folder) and edge values.
+const char* const NAMES[] = {"a.bin", "c.bin", "e.bin", "l.bin", "h.bin", "d", "d/", "f", "out", "out.png", "out/", "."};
+const char* const EDGES[] = {
+    "", " ", "-", "--", "-o", "0", "1", "-1", "7", "8", "64", "616", "617", "1024", "1025", "16", "17",
+    "2147483647", "2147483648", "7BC0", "0x40", "FFFFFFFF", "80000000", "zz", " 1 ", "byte", "packed", "2", "a\nb",
 };
 
 struct Entry {
@@ -57,6 +58,12 @@ void MakeFixture()
     mkfifo("f", 0644);
 }
 
+std::string ReadAll(const std::string& name)
+{
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 Snapshot Take()
 {
     Snapshot snapshot;
@@ -73,7 +80,7 @@ Snapshot Take()
         else if (item.is_directory())
             entry.folder = true;
         else if (item.is_regular_file())
-            entry.contents = std::string(std::istreambuf_iterator<char>(std::ifstream(name, std::ios::binary).rdbuf()), {});
+            entry.contents = ReadAll(name);
         snapshot[name] = entry;
     }
     return snapshot;
@@ -94,33 +101,64 @@ bool Same(const Entry& a, const Entry& b)
     return a.contents == b.contents && a.link == b.link && a.folder == b.folder && a.inode == b.inode;
 }
 
-// One word of a command line: an option of the command, with or without a value, a value, or
-// random bytes.
-std::string Word(FuzzedDataProvider& input, const CLI::App& command)
+template <size_t N>
+std::string Pick(FuzzedDataProvider& input, const char* const (&table)[N])
 {
-    const std::vector<const CLI::Option*> options = command.get_options();
-    switch (input.ConsumeIntegralInRange(0, 4)) {
+    return table[input.ConsumeIntegralInRange<size_t>(0, N - 1)];
+}
+
+std::string Value(FuzzedDataProvider& input)
+{
+    switch (input.ConsumeIntegralInRange(0, 7)) {
     case 0:
-    case 1: {
-        const CLI::Option* option = options[input.ConsumeIntegralInRange<size_t>(0, options.size() - 1)];
-        const std::vector<std::string> names = option->get_lnames();
-        std::string word;
-        if (!names.empty())
-            word = "--" + names[input.ConsumeIntegralInRange<size_t>(0, names.size() - 1)];
-        else if (!option->get_snames().empty())
-            word = "-" + option->get_snames().front();
-        if (!word.empty() && input.ConsumeBool())
-            word += "=" + std::string(VALUES[input.ConsumeIntegralInRange<size_t>(0, std::size(VALUES) - 1)]);
-        return word;
-    }
+        return input.ConsumeRandomLengthString(12);
+    case 1:
     case 2:
     case 3:
-        return VALUES[input.ConsumeIntegralInRange<size_t>(0, std::size(VALUES) - 1)];
+        return Pick(input, NAMES);
     default:
-        return input.ConsumeRandomLengthString(12);
+        return Pick(input, EDGES);
     }
 }
 
+// Appends a few words to a command line: an option of the command with its value (as a word of
+// its own or after "="), or without the value it needs; a name or a value where an argument goes.
+void AppendWords(FuzzedDataProvider& input, const CLI::App& command, std::vector<std::string>& words)
+{
+    const std::vector<const CLI::Option*> options = command.get_options();
+    const CLI::Option* option = options[input.ConsumeIntegralInRange<size_t>(0, options.size() - 1)];
+    if (option->get_positional() || input.ConsumeIntegralInRange(0, 7) == 0) {
+        words.push_back(Value(input));
+        return;
+    }
+    const std::vector<std::string> longNames = option->get_lnames();
+    const std::vector<std::string> shortNames = option->get_snames();
+    std::string name = !shortNames.empty() && (longNames.empty() || input.ConsumeBool())
+                           ? "-" + shortNames.front()
+                           : "--" + longNames[input.ConsumeIntegralInRange<size_t>(0, longNames.size() - 1)];
+    if (option->get_expected_min() == 0 || input.ConsumeIntegralInRange(0, 15) == 0) {
+        words.push_back(name);
+    } else if (name.starts_with("--") && input.ConsumeIntegralInRange(0, 3) == 0) {
+        words.push_back(name + "=" + Value(input));
+    } else {
+        words.push_back(name);
+        words.push_back(Value(input));
+    }
+}
+
+// The files the chosen command read, as its positional arguments name them, whatever name
+// they were reached by.
+std::vector<std::pair<dev_t, ino_t>> FilesRead(const CLI::App& app, const Snapshot& fixture)
+{
+    std::vector<std::pair<dev_t, ino_t>> read;
+    for (const CLI::App* chosen : app.get_subcommands())
+        for (const CLI::Option* option : chosen->get_options())
+            if (option->get_positional())
+                for (const std::string& name : option->results())
+                    if (const auto found = fixture.find(fs::path(name).lexically_normal().string());
+                        found != fixture.end())
+                        read.emplace_back(found->second.device, found->second.inode);
+    return read;
 }
 
 // The runs' folder, made before the first and removed after the last.
@@ -157,6 +195,8 @@ private:
 
 const Scratch scratch;
 
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const InScratch in(scratch);
@@ -173,9 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         command = commands[input.ConsumeIntegralInRange<size_t>(0, commands.size() - 1)];
         words.push_back(command->get_name());
     }
-    const int count = input.ConsumeIntegralInRange(0, 8);
+    const int count = input.ConsumeIntegralInRange(0, 6);
     for (int i = 0; i < count; ++i)
-        words.push_back(Word(input, *command));
+        AppendWords(input, *command, words);
     std::vector<const char*> argv;
     for (const std::string& word : words)
         argv.push_back(word.c_str());
@@ -184,14 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (status < 0 || status > 2)
         FailOn(words, "an exit status other than 0, 1 or 2");
-    // The files the command read, whatever name it reached them by.
-    std::vector<std::pair<dev_t, ino_t>> read;
-    for (const CLI::App* chosen : app->get_subcommands())
-        for (const CLI::Option* option : chosen->get_options())
-            if (option->get_positional())
-                for (const std::string& name : option->results())
-                    if (const auto found = fixture.find(fs::path(name).lexically_normal().string()); found != fixture.end())
-                        read.emplace_back(found->second.device, found->second.inode);
+    const std::vector<std::pair<dev_t, ino_t>> read = FilesRead(*app, fixture);
     const Snapshot after = Take();
     bool changed = after.size() != fixture.size();
     for (const auto& [name, entry] : fixture) {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -84,18 +85,26 @@ int StartCli(const std::vector<std::string>& args, const fs::path& folder, const
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string out = start.standardOutput.empty() ? outPath.string() : start.standardOutput;
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int closedPipe[2] = {-1, -1};
+    if (start.outputToClosedPipe && pipe(closedPipe) == 0) {
+        close(closedPipe[0]);
+        posix_spawn_file_actions_adddup2(&actions, closedPipe[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The run's relative paths are the test folder's, as a user's are their shell's.
-    const fs::path previous = fs::current_path();
+    const fs::path caller = fs::current_path();
     fs::current_path(folder);
     // A spawned program keeps the signals its parent ignores.
-    void (*interruption)(int) = start.ignoreInterruption ? signal(SIGINT, SIG_IGN) : SIG_ERR;
+    void (*previous)(int) = start.ignoredSignal != 0 ? signal(start.ignoredSignal, SIG_IGN) : SIG_ERR;
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    if (interruption != SIG_ERR)
-        signal(SIGINT, interruption);
-    fs::current_path(previous);
+    if (previous != SIG_ERR)
+        signal(start.ignoredSignal, previous);
+    if (closedPipe[1] >= 0)
+        close(closedPipe[1]);
+    fs::current_path(caller);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }

@@ -23,11 +23,13 @@ std::vector<std::string> CliCommand();
 // Whether the program under test is the Windows build.
 bool CliRunsOnWindows();
 
-// How a run starts: standard output to this file instead of being kept (such as /dev/full), and
-// with Ctrl+C's signal ignored, as a shell leaves it for a command started in the background.
+// How a run starts: standard output to this file instead of being kept (such as /dev/full), or
+// to a pipe whose reader is gone; and with a signal ignored, as a shell leaves Ctrl+C's for a
+// command started in the background.
 struct CliStart {
     std::string standardOutput;
-    bool ignoreInterruption = false;
+    bool outputToClosedPipe = false;
+    int ignoredSignal = 0;
 };
 
 constexpr std::chrono::seconds CLI_TIME_LIMIT{60};

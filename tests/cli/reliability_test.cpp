@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -83,27 +84,51 @@ Interference SignalInRegionSearch(int signal)
 
 Interference SignalInPage(int signal)
 {
-    return {[](const fs::path& folder, int) { return HasPartWith(folder, "out.png", [](const fs::path&) { return true; }); },
+    const auto any = [](const fs::path&) { return true; };
+    return {[any](const fs::path& folder, int) { return HasPartWith(folder, "out.png", any); },
             [signal](const fs::path&, int pid) { kill(pid, signal); }};
 }
 
-// The run has the dump open: it reads it now.
+// The run has the dump open or mapped: it reads it now.
 Interference TruncateWhileRead(const std::string& name)
 {
     return {[name](const fs::path& folder, int pid) {
+                const fs::path dump = fs::absolute(folder / name);
+                const std::string process = "/proc/" + std::to_string(pid);
                 std::error_code ignored;
-                for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored))
-                    if (fs::read_symlink(fd.path(), ignored) == fs::absolute(folder / name))
+                for (const fs::directory_entry& fd : fs::directory_iterator(process + "/fd", ignored))
+                    if (fs::read_symlink(fd.path(), ignored) == dump)
                         return true;
-                return false;
+                return ReadText(process + "/maps").find(dump.string()) != std::string::npos;
             },
             [name](const fs::path& folder, int) { fs::resize_file(folder / name, 4096); }};
+}
+
+CliStart OutputTo(const std::string& path)
+{
+    return {.standardOutput = path, .outputToClosedPipe = false, .ignoredSignal = 0};
+}
+
+CliStart ToClosedPipe(int ignoredSignal)
+{
+    return {.standardOutput = "", .outputToClosedPipe = true, .ignoredSignal = ignoredSignal};
+}
+
+CliStart Ignoring(int signal)
+{
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = signal};
 }
 
 std::vector<ReliabilityCase> Cases()
 {
     const auto none = [](const fs::path&) {};
     const auto fifo = [](const fs::path& folder) { ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0); };
+    // A device of the test's own, not the system's: a program that writes over it replaces only
+    // this one.
+    const auto device = [](const fs::path& folder) {
+        if (mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "no device node can be made here (mknod needs root)";
+    };
     const auto links = [](const fs::path& folder) {
         fs::create_symlink("in.bin", folder / "link.bin");
         fs::create_hard_link(folder / "in.bin", folder / "hard.bin");
@@ -125,8 +150,8 @@ std::vector<ReliabilityCase> Cases()
          "link.bin: is the file being read (in.bin)", {}},
         {"PageOverAHardLinkToItsInput", links, {"page", "link.bin", "-o", "hard.bin"}, {}, {}, {1},
          "hard.bin: is the file being read (link.bin)", {}},
-        {"PageOverADevice", none, {"page", "in.bin", "-o", "/dev/null"}, {}, {}, {1},
-         "/dev/null: is not a regular file, and only regular files are written", {}},
+        {"PageOverADevice", device, {"page", "in.bin", "-o", "null"}, {}, {}, {1},
+         "null: is not a regular file, and only regular files are written", {}},
         {"PageOverAFifo", fifo, {"page", "in.bin", "-o", "fifo"}, {}, {}, {1},
          "fifo: is not a regular file, and only regular files are written", {}},
         // Hangs: inputs that are not regular files are refused at once.
@@ -144,14 +169,17 @@ std::vector<ReliabilityCase> Cases()
         {"PageScaledInterrupted", none, {"page", "in.bin", "--scale", "16", "-o", "out.png"}, {},
          SignalInPage(SIGINT), {128 + SIGINT}, "", {}},
         {"SheetIgnoringInterruption", WriteNoise, {"sheet", "noise.bin", "--jobs", "1", "-o", "out"},
-         {.standardOutput = "", .ignoreInterruption = true}, SignalInPages(SIGINT), {0}, "", {"out"}},
+         Ignoring(SIGINT), SignalInPages(SIGINT), {0}, "", {"out"}},
         // Misleading results: every write is checked.
-        {"FindToAFullDisk", none, {"find", SAMPLE_DUMP}, {.standardOutput = "/dev/full", .ignoreInterruption = false}, {}, {1},
+        {"FindToAFullDisk", none, {"find", SAMPLE_DUMP}, OutputTo("/dev/full"), {}, {1},
          "standard output: No space left on device", {}},
-        {"WidthsToAFullDisk", none, {"widths", "in.bin"}, {.standardOutput = "/dev/full", .ignoreInterruption = false}, {}, {1},
+        {"WidthsToAFullDisk", none, {"widths", "in.bin"}, OutputTo("/dev/full"), {}, {1},
          "standard output: No space left on device", {}},
-        {"HelpToAFullDisk", none, {"--help"}, {.standardOutput = "/dev/full", .ignoreInterruption = false}, {}, {1},
+        {"HelpToAFullDisk", none, {"--help"}, OutputTo("/dev/full"), {}, {1},
          "standard output: No space left on device", {}},
+        {"FindToAClosedPipe", none, {"find", SAMPLE_DUMP}, ToClosedPipe(0), {}, {128 + SIGPIPE}, "", {}},
+        {"FindToAClosedPipeIgnoringItsSignal", none, {"find", SAMPLE_DUMP}, ToClosedPipe(SIGPIPE), {}, {1},
+         "standard output: Broken pipe", {}},
         {"SheetThroughALinkToAnEmptyFolder", emptyFolderLink, {"sheet", "in.bin", "-o", "link"}, {}, {}, {0}, "", {}},
         {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFFF", "--to", "10", "-o", "out"}, {}, {}, {0}, "",
          {"out"}},
@@ -210,6 +238,8 @@ TEST_P(Reliability, HarmsNoFileHangsNeverAndLeavesNothingBehind)
     const std::vector<uint8_t> input = RandomBytes(70001, 3);
     WriteBytes(folder / "in.bin", input);
     c.prepare(folder);
+    if (IsSkipped())
+        return;
     const std::vector<std::string> before = FolderNames(folder);
 
     const int pid = StartCli(c.args, folder, c.start);
@@ -240,7 +270,9 @@ TEST_P(Reliability, HarmsNoFileHangsNeverAndLeavesNothingBehind)
         EXPECT_TRUE(fs::is_symlink(folder / "link"));
         EXPECT_EQ(fs::exists(folder / "empty" / "index.html"), run.status == 0);
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    if (fs::exists(folder / "null")) {
+        EXPECT_TRUE(fs::is_character_file(folder / "null"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Reliability, testing::ValuesIn(Cases()),
