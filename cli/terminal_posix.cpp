@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 bool StandardErrorIsTerminal()
@@ -8,3 +10,8 @@ bool StandardErrorIsTerminal()
 }
 
 void WriteStandardStreamsAsIs() {}
+
+bool OutputReaderIsGone()
+{
+    return errno == EPIPE;
+}

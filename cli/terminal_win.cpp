@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,4 +36,13 @@ bool StandardErrorIsTerminal()
 {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// The C library reports a pipe whose reader has ended with one errno or another; the system's
+// own error says it.
+bool OutputReaderIsGone()
+{
+    const DWORD failure = GetLastError();
+    return errno == EPIPE || failure == ERROR_BROKEN_PIPE || failure == ERROR_NO_DATA ||
+           failure == ERROR_PIPE_NOT_CONNECTED;
 }

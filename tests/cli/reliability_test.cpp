@@ -219,12 +219,14 @@ protected:
 // What the Windows build under Wine cannot meet as a POSIX system's program does: the build
 // machine's devices, FIFOs and system files as outputs or written to (Wine's C library calls a
 // full disk an I/O error), links to folders, a Ctrl+C that the parent ignores (Wine takes it all
-// the same), and signals other than Ctrl+C, which Windows lacks.
+// the same), and signals other than Ctrl+C, which Windows lacks (a closed pipe ends the run as
+// its signal would, but cannot be ignored).
 bool OnlyOnPosixSystems(const std::string& name)
 {
     const std::string_view posixOnly[] = {"PageOverADevice", "PageOverAFifo", "WidthsOfASystemFile",
                                           "SheetIgnoringInterruption", "FindToAFullDisk", "WidthsToAFullDisk",
-                                          "HelpToAFullDisk", "SheetThroughALinkToAnEmptyFolder"};
+                                          "HelpToAFullDisk", "SheetThroughALinkToAnEmptyFolder",
+                                          "FindToAClosedPipeIgnoringItsSignal"};
     const bool signalled = name.starts_with("SheetPages") || name.starts_with("SheetRegionSearch");
     return std::find(std::begin(posixOnly), std::end(posixOnly), name) != std::end(posixOnly) ||
            (signalled && !name.ends_with("Interrupt"));
