@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lag_signals.h"
+
 #include <cstdint>
 #include <span>
 
@@ -17,24 +19,13 @@ enum class Seam {
     Broken,  // they do not: another picture, or none
 };
 
+// The pairs of pixels on the seam between two bands, the bottom row's over the top row's.
+PairCounts CountSeam(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout);
+
+// How seams with these pairs in all meet.
+Seam JudgeSeam(const PairCounts& counts);
+
 Seam ClassifySeam(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout);
 
 // The set pixels on the seam when it joins, 0 otherwise: how much a joined seam shows.
 uint32_t JoinedSeamInk(std::span<const uint8_t> upper, std::span<const uint8_t> lower, int32_t layout);
-
-struct BandRun {
-    size_t begin;
-    size_t end;
-    // The bands that carry ink, without the empty margins taken at either end.
-    size_t drawnBegin;
-    size_t drawnEnd;
-    // Whether pieces of the drawing apart by empty bands were taken in.
-    bool bridged;
-};
-
-// Grows the two bands that meet at `seam` band by band in both directions while the seams join
-// (or are blank for a few bands at most) and the bands look like graphics, inside [low, high);
-// with `bridgeGaps`, on past empty bands to further pieces of the drawing. Blank bands at either
-// end are left out.
-BandRun GrowBands(std::span<const uint8_t> dump, size_t seam, int32_t layout, int32_t width, size_t low, size_t high,
-                  bool bridgeGaps);

@@ -1,15 +1,13 @@
 #include "bit_plane.h"
 
 #include "byte_words.h"
+#include "simd_paths.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -29,7 +27,7 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
     size_t i = 0;
     const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
     if (stride == 1) {
-#if defined(__SSE2__)
+#if QUARROW_SSE2
         // The bit moved to the top of each byte, whose top bits one instruction gathers.
         const __m128i toTop = _mm_cvtsi32_si128(7 - bit);
         for (; i + 64 <= size_; i += 64) {

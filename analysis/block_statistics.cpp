@@ -1,32 +1,12 @@
 #include "block_statistics.h"
 
 #include "byte_words.h"
+#include "finder_tunables.h"
 
 #include <array>
 #include <bit>
 
 namespace {
-
-// Limits found on the training corpus (see docs/performance.md): in stored pictures and fonts
-// neighbouring pixels mostly agree, along a row and down a cell; in code, text and compressed
-// data about half of them differ.
-constexpr double MAX_ROW_CHANGES = 2.6;
-constexpr double MAX_COLUMN_CHANGES = 2.4;
-constexpr double MAX_ASCII_SHARE = 0.85;
-// A second look at the dump's blocks that fail those limits. A dither of mid-grey alternates
-// neighbouring pixels but mostly agrees with those two apart, though not exactly, as 16-bit
-// records do.
-constexpr double MIN_DITHER_ROW_CHANGES = 1.0;
-constexpr double MAX_DITHER_ROW_CHANGES = 2.5;
-constexpr double MAX_DITHER_COLUMN_CHANGES = 2.2;
-constexpr double MAX_DITHER_SHARE_OF_ROW_CHANGES = 0.75;
-// Nor are they mostly 0x00 bytes, as small 16-bit numbers are.
-constexpr double MIN_DITHER_MIXED_SHARE = 0.625;
-// Thin fonts stored glyph after glyph leave one byte blank at their pitch; pitches of 8 are
-// left out, as records of eight bytes with a zero byte are common in data.
-constexpr int MIN_GLYPH_PITCH = 5;
-constexpr int MAX_GLYPH_PITCH = 7;
-constexpr double MIN_INKED_GLYPH_COLUMNS = 0.75;
 
 constexpr bool IsText(uint8_t b)
 {
@@ -60,9 +40,9 @@ constexpr std::array<uint8_t, 256> TEXT_BYTES = [] {
 }();
 
 // Bit i set for every byte i of 64 at a multiple of the pitch.
-constexpr std::array<uint64_t, MAX_GLYPH_PITCH + 1> SEPARATORS = [] {
-    std::array<uint64_t, MAX_GLYPH_PITCH + 1> separators{};
-    for (int pitch = MIN_GLYPH_PITCH; pitch <= MAX_GLYPH_PITCH; ++pitch)
+constexpr std::array<uint64_t, MAX_THIN_FONT_PITCH + 1> SEPARATORS = [] {
+    std::array<uint64_t, MAX_THIN_FONT_PITCH + 1> separators{};
+    for (int pitch = MIN_THIN_FONT_PITCH; pitch <= MAX_THIN_FONT_PITCH; ++pitch)
         for (int i = 0; i < 64; i += pitch)
             separators[pitch] |= uint64_t{1} << i;
     return separators;
@@ -146,9 +126,9 @@ bool LooksDrawnOnSecondLook(const ByteCounts& c, size_t size)
         row2 <= MAX_DITHER_SHARE_OF_ROW_CHANGES * c.rowChanges)
         return true;
     // Every pitch and phase leaves at least this many separators in 64 bytes.
-    if (std::popcount(c.zeroBytes) < 64 / MAX_GLYPH_PITCH)
+    if (std::popcount(c.zeroBytes) < 64 / MAX_THIN_FONT_PITCH)
         return false;
-    for (int pitch = MIN_GLYPH_PITCH; pitch <= MAX_GLYPH_PITCH; ++pitch) {
+    for (int pitch = MIN_THIN_FONT_PITCH; pitch <= MAX_THIN_FONT_PITCH; ++pitch) {
         for (int phase = 0; phase < pitch; ++phase) {
             const uint64_t separators = SEPARATORS[pitch] << phase;
             const int columns = 64 - std::popcount(separators);
@@ -179,7 +159,7 @@ BlockStatistics MeasureBlockBits(std::span<const uint8_t> block)
     return block.empty() ? BlockStatistics{} : Shares(CountBytes<false, false>(block, unused), block.size());
 }
 
-bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
+int32_t DistinctBytesUpTo(std::span<const uint8_t> block, int32_t count)
 {
     std::array<uint8_t, 256> seen{};
     int32_t distinct = 0;
@@ -187,7 +167,12 @@ bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
         distinct += seen[block[i]] ^ 1;
         seen[block[i]] = 1;
     }
-    return distinct >= count;
+    return distinct;
+}
+
+bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count)
+{
+    return DistinctBytesUpTo(block, count) >= count;
 }
 
 namespace {
@@ -207,7 +192,7 @@ BlockClass Classify(std::span<const uint8_t> block)
     if (counts.rowChanges == 0)
         return BlockClass::Blank;
     const BlockStatistics drawn = Shares(counts, block.size());
-    const bool smooth = drawn.rowChanges <= MAX_ROW_CHANGES && drawn.columnChanges <= MAX_COLUMN_CHANGES;
+    const bool smooth = drawn.rowChanges <= MAX_BLOCK_ROW_CHANGES && drawn.columnChanges <= MAX_BLOCK_COLUMN_CHANGES;
     if (!smooth && !(SECOND_LOOK && LooksDrawnOnSecondLook(counts, block.size())))
         return BlockClass::Other;
     // The bytes counted so far that are no text bound the share of text from above: most drawn
@@ -216,12 +201,12 @@ BlockClass Classify(std::span<const uint8_t> block)
     size_t i = 0;
     for (; i + 8 <= block.size(); i += 8) {
         counts.text += static_cast<uint32_t>(std::popcount(TextBytes(EightBytes(block.data() + i))));
-        if (static_cast<uint32_t>(block.size() - (i + 8) + counts.text) / n <= MAX_ASCII_SHARE)
+        if (static_cast<uint32_t>(block.size() - (i + 8) + counts.text) / n <= MAX_BLOCK_ASCII_SHARE)
             return BlockClass::Graphic;
     }
     for (; i < block.size(); ++i)
         counts.text += TEXT_BYTES[block[i]];
-    return Shares(counts, block.size()).asciiShare <= MAX_ASCII_SHARE ? BlockClass::Graphic : BlockClass::Other;
+    return Shares(counts, block.size()).asciiShare <= MAX_BLOCK_ASCII_SHARE ? BlockClass::Graphic : BlockClass::Other;
 }
 
 }

@@ -23,6 +23,9 @@ BlockStatistics MeasureBlockBits(std::span<const uint8_t> block);
 // Whether at least `count` byte values occur, read only until they have.
 bool HoldsDistinctBytes(std::span<const uint8_t> block, int32_t count);
 
+// How many byte values occur, counted up to `count`.
+int32_t DistinctBytesUpTo(std::span<const uint8_t> block, int32_t count);
+
 // How a block is seen before any width is tried.
 enum class BlockClass { Blank, Graphic, Other };
 

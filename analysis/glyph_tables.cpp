@@ -1,91 +1,19 @@
 #include "glyph_tables.h"
 
+#include "finder_tunables.h"
 #include "lag_signals.h"
+#include "simd_paths.h"
 #include "view_state.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr size_t PACKED_CELL_BYTES = 3;
 constexpr uint32_t BYTE_ROWS = 8;
 constexpr uint32_t PACKED_ROWS = 12;
-// Glyph widths of LCD fonts, in pixel columns; packed glyphs fill whole cells of two columns.
-constexpr int32_t MIN_BYTE_PITCH = 5;
-// Bold digits of a clock, stored band after band, are up to 16 columns wide. Records of plain
-// data of 9 to 16 bytes with a blank byte at their length read as tables of such bands too, but
-// their records do not continue from one into the next as a glyph's bands do.
-constexpr int32_t MAX_STACKED_BYTE_PITCH = 16;
-constexpr int32_t MIN_PACKED_PITCH = 6;
-constexpr int32_t MAX_PACKED_PITCH = 12;
-// Shorter tables are too few glyphs to tell from chance.
-constexpr size_t MIN_GLYPHS = 16;
-// A table ends where three of four glyphs have ink in the separator column (box drawings,
-// another font, other data); wide letters break it one glyph at a time.
-constexpr uint32_t BROKEN_GLYPHS = 3;
-// The share of glyphs with a blank separator that a table keeps.
-constexpr double MIN_SEPARATED_SHARE = 0.8;
-// Found on the training corpus. Glyph columns are strokes: ink continues down a column and
-// across to the next, few columns inside a glyph are blank, and few equal the same column of the
-// glyph before, while the records of plain data with a zero field at their pitch have unrelated
-// bits, zero fields and repeated ones. The evidence adds the two agreements and takes off the
-// two shares.
-constexpr double MIN_EVIDENCE = 0.2;
-constexpr double MAX_BLANK_COLUMNS = 0.45;
-// A table of as many glyphs as a font's letters and digits is more evidence than a short run,
-// which plain data gives now and then; packed readings of plain data reach it as often.
-constexpr size_t LONG_TABLE_GLYPHS = 64;
-constexpr double MIN_LONG_TABLE_EVIDENCE = 0.11;
-// Strokes run across columns: ink in one column of a glyph never makes ink beside it rarer.
-constexpr double MIN_HORIZONTAL = 0;
-// Letters differ in shape: some reach below the baseline or stay under the capitals. Records
-// whose ink starts and ends on the same rows every time, or fill whole columns, are no font.
-constexpr double MAX_SHARED_EDGE = 0.95;
-// Digits and capitals alone sit on one baseline nearly always, but punctuation among them stays
-// under the capitals: a byte table sharing one edge only is a font when its strokes recur as a
-// font's do, in the glyph before now and then. Records sharing an edge repeat their fields never
-// or far more often; code padded to 16 bytes recurs two records back in most of its columns.
-// Found on the training corpus, where such short fonts repeat 0.06 to 0.17 of their columns and
-// recur in up to 0.34, and a syllabary, whose glyphs come in families that differ by a mark,
-// repeats up to 0.24.
-constexpr double MIN_SHARED_EDGE_REPEATS = 0.05;
-constexpr double MAX_SHARED_EDGE_REPEATS = 0.25;
-constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
-// Bold stems of capitals and of letters below the baseline fill a band of 8 rows now and then,
-// a packed cell of 12 rows hardly ever.
-constexpr double MAX_FULL_COLUMNS = 0.15;
-constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
-// Digits and capitals alone, cut to their own height, fill the band with every stem; they share
-// one edge and nearly the other, where records start or end anywhere.
-constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
-constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
-// Records whose ink starts or ends on one row and that fill whole columns are fields of set
-// bytes; fonts sharing one edge only, and not the other nearly, fill at most 0.07 of their
-// columns on the training corpus, such records 0.11 and more.
-constexpr double MAX_SHARED_EDGE_FULL_COLUMNS = 0.1;
-// Letters share strokes: a stem or a bowl recurs in the same column of the glyph before now
-// and then, where the unrelated bytes of plain data never repeat.
-constexpr double MIN_REPEATED_COLUMNS = 0.02;
-// Glyphs taller than a band, stored band after band, have the same band of the glyph before
-// two or three bands back, and each band's bottom row continues into the top row of the next;
-// packed glyphs are never stored so.
-constexpr size_t MAX_STORED_BANDS = 3;
-// Found on the training corpus, where records of plain data with a blank byte at the pitch
-// continue far less from one record into the next.
-constexpr double MIN_STACKED_ROWS = 0.15;
-constexpr double MAX_PRINTABLE_SHARE = 0.9;
-// Box drawings, 48 glyphs in a font of 256, fill their separator column.
-constexpr size_t MAX_CROSSED_GLYPHS = 48;
-// Halves of a packed table are weighed down to this many glyphs.
-constexpr size_t MIN_HALF_GLYPHS = 32;
-// A font of 256 glyphs, stored band after band in up to three bands.
-constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
 
 // Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
@@ -269,7 +197,7 @@ void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
     int8_t goods[16];
     std::fill(std::begin(goods), std::end(goods), int8_t{-1});
     size_t at = from;
-#if defined(__SSE2__)
+#if QUARROW_SSE2
     // The glyphs of all first columns side by side, a byte lane each: their separators and
     // first columns are p columns in a row.
     const __m128i zero = _mm_setzero_si128(), reached = _mm_set1_epi8(OUTWEIGHING_GOODS);
@@ -391,7 +319,7 @@ bool SharesEdges(const Evidence& e, bool packed)
 
 // Whether the inked bytes of a byte table are nearly all printable characters: strings of a
 // fixed length, each ended by a NUL, have a blank byte at their pitch, but a font's columns are
-// characters no more often than other bytes are (at most 0.53 of them on the training corpus).
+// characters no more often than other bytes are.
 bool IsText(std::span<const uint8_t> bytes)
 {
     size_t inked = 0, printable = 0;

@@ -2,6 +2,7 @@
 
 #include "bit_plane.h"
 #include "byte_words.h"
+#include "simd_paths.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +10,6 @@
 #include <cmath>
 #include <memory>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -95,7 +93,7 @@ void FillPositiveCorrelations(std::vector<double>& signal, size_t first, const s
 // by lane as Correlation computes each, and the result is kept at 0 or more without a branch.
 double SeamContinuity(const PairCounts& pixels, const PairCounts& outlines)
 {
-#if defined(__SSE2__)
+#if QUARROW_SSE2
     auto lanes = [&](uint64_t PairCounts::*count) {
         return _mm_set_pd(Real(outlines.*count), Real(pixels.*count));
     };

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "found_region.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
 
-enum class RegionKind { Image, Font, Other };
-
-struct FoundRegion {
-    int32_t offset;
-    int32_t length;
-    int32_t width;   // the viewer width it reads upright at
-    int32_t layout;  // LAYOUT_BYTE or LAYOUT_PACKED
-    RegionKind kind;
-    double score;    // in [0, 1]
-};
+class FindExplanation;
 
 struct FindOptions {
     int32_t minLength = 64;
     int32_t threads = 1;
+    // Where to record what each stage decided about the bytes at one offset; none by default.
+    FindExplanation* explanation = nullptr;
 };
 
 // The parts of a dump that read as pictures or fonts, sorted by offset, none overlapping.

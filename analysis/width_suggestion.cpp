@@ -27,9 +27,8 @@ constexpr int32_t MIN_PICTURE_WIDTH = 5;
 constexpr int32_t MIN_LEAD_WIDTH = 2 * ROUND_WIDTH;
 
 // How far from the lead, in pixels of the packed layout (three cells), and by how much more the
-// rows two apart must read a width to lead instead: 0.03 moved a dithered screen a cell off its
-// width on the training corpus, 0.1 left one a cell off; in the byte layout the rule moved more
-// leads off their width than onto it (top-1 0.92 to 0.86).
+// rows two apart must read a width to lead instead (packed layout only: in the byte layout the
+// rule moves more leads off their width than onto it).
 constexpr int32_t TWO_ROWS_LEAD_REACH = 6;
 constexpr double TWO_ROWS_LEAD_MARGIN = 0.05;
 
@@ -41,8 +40,7 @@ constexpr size_t MAX_SHORT_SPAN_BANDS = 4;
 constexpr int32_t WHOLE_BANDS_REACH = 8;
 // A lead whose bands do not fill the span gives way to a width within that reach whose bands do
 // and that scores this share of it: the slants and long edges of a picture taken whole move its
-// best width by a few cells, while its bands fill the span at its own width only (0.3 and 0.4
-// led right most often on the training corpus, 0.5 a little less often; a reach of 3 or 5 less).
+// best width by a few cells, while its bands fill the span at its own width only.
 constexpr double WHOLE_BANDS_LEAD_SHARE = 0.4;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)

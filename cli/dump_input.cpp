@@ -1,7 +1,7 @@
 #include "dump_input.h"
 
 #include "file_reading.h"
-#include "view_state.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +12,6 @@
 namespace {
 
 constexpr uint64_t MAX_DUMP_SIZE = std::numeric_limits<int32_t>::max();
-// Room for cells up to 8 pixels wide and 24 tall, which a page shows in part at its edges.
-constexpr uint64_t CELL_MARGIN_WIDTH = 8;
-constexpr uint64_t CELL_MARGIN_HEIGHT = 24;
 
 bool ReadSpan(const std::string& path, uint64_t begin, uint64_t length, DumpBuffer& dump, uint32_t& dumpSize,
               std::string& error)
@@ -58,9 +55,15 @@ bool LoadDumpWindow(const std::string& path, uint32_t begin, uint64_t length, Du
     return ReadSpan(path, begin, length, window.bytes, window.dumpSize, error);
 }
 
-uint64_t PageSpan(int32_t width)
+uint64_t PageSpan(const ViewState& view)
 {
-    const uint64_t cells = static_cast<uint32_t>(std::max(width, 1));
-    const uint64_t columns = (PAGE_WIDTH + cells + COLUMN_GAP - 1) / (cells + COLUMN_GAP);
-    return columns * (cells + CELL_MARGIN_WIDTH) * (PAGE_HEIGHT + CELL_MARGIN_HEIGHT) / 8;
+    const CellLayout* layout = FindCellLayout(view.layout);
+    if (!layout)
+        return 0;
+    // The painter's walk: whole rows down each column, columns across while they start on the page.
+    const int64_t rowPitch = std::max<int64_t>(1, int64_t{view.rowPitch} - DEFAULT_ROW_PITCH + layout->cellHeight);
+    const int64_t columnPitch = RowPixels(*layout, view.width) + COLUMN_GAP;
+    const int64_t rows = (PAGE_HEIGHT + rowPitch - 1) / rowPitch;
+    const int64_t columns = (PAGE_WIDTH + columnPitch - 1) / columnPitch;
+    return static_cast<uint64_t>(columns * rows * RowBytes(*layout, view.width));
 }

@@ -2,6 +2,7 @@
 
 #include "signal_guard.h"
 #include "terminal.h"
+#include "usage_messages.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -37,19 +38,7 @@ int ParseAndRun(CLI::App& app, int argc, const char* const* argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        // Without a command CLI11 keeps the unknown word among the remaining arguments; a command's
-        // missing argument is reported before a word that was not an option, which explains it.
-        std::string message = e.what();
-        const std::vector<CLI::App*> chosen = app.get_subcommands();
-        const std::vector<std::string> remaining = chosen.empty() ? app.remaining() : chosen.front()->remaining();
-        const std::string where = chosen.empty() ? "quarrow-cli" : "quarrow-cli " + chosen.front()->get_name();
-        if (chosen.empty() && !remaining.empty())
-            message = remaining.front() + (remaining.front().starts_with('-') ? " is not an option of quarrow-cli"
-                                                                               : " is not a quarrow-cli command");
-        else if (dynamic_cast<const CLI::RequiredError*>(&e) && !remaining.empty() &&
-                 remaining.front().starts_with('-'))
-            message = remaining.front() + " is not an option of " + where;
-        ReportFailure(message + " (see quarrow-cli --help)");
+        ReportFailure(DescribeUsageError(app, e));
         return EXIT_USAGE;
     } catch (const std::exception& e) {
         return ReportFailure(e.what());
@@ -88,6 +77,14 @@ void PrintOutput(const char* format, ...)
     va_end(arguments);
 }
 
+void FlushOutput()
+{
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        NoteOutputFailure();
+}
+
 void SetCommandWork(CLI::App& command, std::function<int()> work)
 {
     command.callback([work = std::move(work)] {
@@ -101,10 +98,7 @@ int RunApp(CLI::App& app, int argc, const char* const* argv)
     StartSignalGuard();
     outputFailure = 0;
     int status = ParseAndRun(app, argc, argv);
-    errno = 0;
-    std::cout.flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
-        NoteOutputFailure();
+    FlushOutput();
     std::clearerr(stdout);
     if (outputFailure != 0) {
         ReportFailure(std::string("standard output: ") + std::strerror(outputFailure));

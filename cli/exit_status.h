@@ -17,6 +17,9 @@ int ReportFailure(std::string_view message);
 
 // printf to standard output; RunApp reports a write that failed.
 [[gnu::format(printf, 1, 2)]] void PrintOutput(const char* format, ...);
+// Writes out what standard output holds, so that a note on stderr comes after it; a failure is
+// reported as PrintOutput's are.
+void FlushOutput();
 
 // Runs work when the subcommand is chosen on the command line; its status becomes the exit status.
 void SetCommandWork(CLI::App& command, std::function<int()> work);

@@ -1,5 +1,7 @@
 #include "job_count.h"
 
+#include "view_options.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -11,7 +13,7 @@ constexpr int32_t MAX_JOBS = 1024;
 
 CLI::Option* AddJobsOption(CLI::App& command, int32_t& jobs, const std::string& help)
 {
-    return command.add_option("--jobs", jobs, help)->type_name("N")->check(CLI::Range(1, MAX_JOBS).description(""));
+    return command.add_option("--jobs", jobs, help)->type_name("N")->check(WholeNumber(1, MAX_JOBS));
 }
 
 int32_t DefaultJobs()

@@ -1,10 +1,10 @@
-#include "command_line.h"
+#include "cli_app.h"
 #include "exit_status.h"
 #include "terminal.h"
 
 int main(int argc, char** argv)
 {
     WriteStandardStreamsAsIs();
-    const std::unique_ptr<CLI::App> app = MakeCommandLine();
+    const std::unique_ptr<CLI::App> app = MakeCliApp();
     return RunApp(*app, argc, argv);
 }

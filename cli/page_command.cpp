@@ -7,6 +7,7 @@
 #include "temporary_output.h"
 #include "view_options.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,10 @@ int WritePage(const PageOptions& options)
     DumpWindow window;
     std::string error;
     const uint32_t offset = static_cast<uint32_t>(options.view.offset);
-    if (!LoadDumpWindow(options.file, offset, PageSpan(options.view.width), window, error))
+    if (!LoadDumpWindow(options.file, offset, PageSpan(options.view), window, error))
         return ReportFailure(error);
+    if (const auto outside = CheckOffsetInDump("--offset", options.view.offset, window.dumpSize, options.file))
+        std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
     ViewState view = options.view;
     view.offset = 0;
     OneBitPicture picture;

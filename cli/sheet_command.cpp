@@ -9,6 +9,7 @@
 #include "sheet_pages.h"
 #include "sheet_plan.h"
 #include "temporary_output.h"
+#include "usage_messages.h"
 #include "utf8_path.h"
 #include "view_options.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -30,7 +32,7 @@ struct SheetOptions {
     std::string file;
     ViewState view;
     int32_t from = 0;
-    int32_t to = -1;
+    std::optional<int32_t> to;
     int32_t scale = 1;
     int32_t jobs = DefaultJobs();
     std::string output;
@@ -59,6 +61,8 @@ bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, 
 
 int WriteSheet(const SheetOptions& options)
 {
+    if (const auto empty = CheckPageSpan(options.from, options.to))
+        return ReportUsageError("sheet", *empty);
     DumpBuffer dump;
     std::string error;
     if (!LoadDumpFile(options.file, dump, error))
@@ -68,8 +72,10 @@ int WriteSheet(const SheetOptions& options)
         return ReportFailure(error);
 
     const uint32_t dumpSize = static_cast<uint32_t>(dump.size);
-    const SheetPlan plan =
-        PlanSheet(options.view, static_cast<uint32_t>(options.from), static_cast<uint32_t>(options.to), dumpSize);
+    const uint32_t end = options.to ? static_cast<uint32_t>(*options.to) : dumpSize;
+    const SheetPlan plan = PlanSheet(options.view, static_cast<uint32_t>(options.from), end, dumpSize);
+    if (const auto outside = CheckOffsetInDump("--from", options.from, dumpSize, options.file))
+        std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
     if (plan.stepsByColumn)
         std::cerr << "quarrow-cli: note: at width " << options.view.width
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step
@@ -104,7 +110,7 @@ void AddSheetCommand(CLI::App& app)
     AddLayoutOption(*sheet, options->view.layout);
     AddOffsetOption(*sheet, "--from", options->from, "the first page's offset, hexadecimal as Go to takes it (default 0)");
     AddOffsetOption(*sheet, "--to", options->to,
-                    "no page starts at or after this offset, hexadecimal (default: the end of the dump)");
+                    "no page starts at or after this offset, hexadecimal; above --from (default: the end of the dump)");
     AddScaleOption(*sheet, options->scale);
     AddJobsOption(*sheet, options->jobs, "pages painted and encoded at once (default: one per core)");
     sheet->add_option("-o,--output", options->output, "the folder to write")->required()->type_name("DIR");

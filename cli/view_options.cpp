@@ -1,16 +1,27 @@
 #include "view_options.h"
 
 #include "number_input.h"
+#include "page_painter.h"
 #include "view_state.h"
 
 #include <charconv>
+#include <climits>
 #include <functional>
 
 namespace {
 
 constexpr int32_t MAX_SCALE = 16;
+constexpr const char* NO_HEX_DIGIT = "has no hexadecimal digit, so the viewer's Go to would ignore it";
 
-CLI::Option* AddConvertedOption(CLI::App& command, const std::string& name, int32_t& value,
+std::string OffsetText(int32_t offset)
+{
+    char text[16];
+    FormatOffsetText(offset, text, sizeof text);
+    return text;
+}
+
+template <typename Value>
+CLI::Option* AddConvertedOption(CLI::App& command, const std::string& name, Value& value,
                                 std::function<std::optional<int32_t>(const std::string&)> convert,
                                 const std::string& rule, const std::string& help)
 {
@@ -55,9 +66,13 @@ std::optional<int32_t> ConvertLayout(const std::string& text)
 
 CLI::Option* AddOffsetOption(CLI::App& command, const std::string& name, int32_t& offset, const std::string& help)
 {
-    return AddConvertedOption(command, name, offset, ConvertOffset,
-                              "has no hexadecimal digit, so the viewer's Go to would ignore it", help)
-        ->type_name("HEX");
+    return AddConvertedOption(command, name, offset, ConvertOffset, NO_HEX_DIGIT, help)->type_name("HEX");
+}
+
+CLI::Option* AddOffsetOption(CLI::App& command, const std::string& name, std::optional<int32_t>& offset,
+                             const std::string& help)
+{
+    return AddConvertedOption(command, name, offset, ConvertOffset, NO_HEX_DIGIT, help)->type_name("HEX");
 }
 
 CLI::Option* AddWidthOption(CLI::App& command, int32_t& width)
@@ -81,7 +96,40 @@ CLI::Option* AddScaleOption(CLI::App& command, int32_t& scale)
 {
     return command.add_option("--scale", scale, "repeat each pixel K x K times, 1 to 16 (default 1)")
         ->type_name("K")
-        ->check(CLI::Range(1, MAX_SCALE).description(""));
+        ->check(WholeNumber(1, MAX_SCALE));
+}
+
+CLI::Validator WholeNumber(int32_t low, int32_t high)
+{
+    const std::string rule = high == INT32_MAX ? "a whole number of " + std::to_string(low) + " or more"
+                                               : "a whole number from " + std::to_string(low) + " to " +
+                                                     std::to_string(high);
+    return CLI::Validator(
+        [low, high, rule](const std::string& text) -> std::string {
+            int32_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
+                value > high)
+                return "\"" + text + "\" is not " + rule;
+            return {};
+        },
+        "");
+}
+
+std::optional<std::string> CheckOffsetInDump(const std::string& option, int32_t offset, uint32_t dumpSize,
+                                             const std::string& file)
+{
+    if (static_cast<uint32_t>(offset) < dumpSize)
+        return std::nullopt;
+    return option + " " + OffsetText(offset) + " is at or past the end of " + file + " (" +
+           std::to_string(dumpSize) + " bytes), where the viewer draws nothing";
+}
+
+std::optional<std::string> CheckPageSpan(int32_t from, std::optional<int32_t> to)
+{
+    if (!to || static_cast<uint32_t>(from) < static_cast<uint32_t>(*to))
+        return std::nullopt;
+    return "--from " + OffsetText(from) + " is not below --to " + OffsetText(*to) + ", so no page starts between them";
 }
 
 std::string LayoutName(int32_t layout)

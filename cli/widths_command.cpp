@@ -4,6 +4,7 @@
 #include "exit_status.h"
 #include "page_painter.h"
 #include "score_output.h"
+#include "usage_messages.h"
 #include "view_options.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -31,21 +32,16 @@ struct WidthsOptions {
 
 int PrintWidths(const WidthsOptions& options)
 {
-    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED) {
-        ReportFailure("--layout " + std::to_string(options.layout) + " draws nothing, so no width reads upright");
-        return EXIT_USAGE;
-    }
+    if (options.layout != LAYOUT_BYTE && options.layout != LAYOUT_PACKED)
+        return ReportUsageError("widths", "--layout " + std::to_string(options.layout) +
+                                              " draws nothing, so no width reads upright");
     DumpWindow window;
     std::string error;
     const uint32_t offset = static_cast<uint32_t>(options.offset);
     if (!LoadDumpWindow(options.file, offset, static_cast<uint32_t>(options.length), window, error))
         return ReportFailure(error);
-    if (offset >= window.dumpSize) {
-        char text[16];
-        FormatOffsetText(options.offset, text, sizeof text);
-        return ReportFailure(std::string("--offset ") + text + " is at or past the end of " + options.file + " (" +
-                             std::to_string(window.dumpSize) + " bytes), where the viewer draws nothing");
-    }
+    if (const auto outside = CheckOffsetInDump("--offset", options.offset, window.dumpSize, options.file))
+        return ReportFailure(*outside);
     const std::span<const uint8_t> bytes(window.bytes.data.get(), static_cast<size_t>(window.bytes.size));
     for (const WidthCandidate& candidate : SuggestWidths(bytes, options.layout, static_cast<size_t>(options.top))) {
         if (options.json) {
@@ -67,18 +63,18 @@ void AddWidthsCommand(CLI::App& app)
     widths->footer("Prints WIDTH SCORE lines, best first; a score is in [0, 1]. A width means what it means in the "
                    "viewer: cells per row, in the packed layout pixels per row (two per cell).\n\n"
                    "Examples:\n"
-                   "  quarrow-cli widths samples/demo.fls --offset 7300\n"
+                   "  quarrow-cli widths samples/demo.fls --offset 20 --length 640\n"
                    "  quarrow-cli widths dump.bin --offset 0x1F000 --length 1536 --layout packed --top 3 --json");
     widths->add_option("FILE", options->file, "the dump to read")->required();
     AddOffsetOption(*widths, "--offset", options->offset,
                     "first byte of the span, hexadecimal as the viewer's Go to takes it (default 0)");
     widths->add_option("--length", options->length, "bytes of the span, cut at the end of the dump (default 4096)")
         ->type_name("N")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
+        ->check(WholeNumber(1, INT32_MAX));
     AddLayoutOption(*widths, options->layout);
     widths->add_option("--top", options->top, "how many widths to print (default 5)")
         ->type_name("K")
-        ->check(CLI::Range(1, INT32_MAX).description(""));
-    widths->add_flag("--json", options->json, "one JSON object a line: {\"width\": 128, \"score\": 0.91}");
+        ->check(WholeNumber(1, INT32_MAX));
+    widths->add_flag("--json", options->json, "one JSON object a line: {\"width\":128,\"score\":0.91}");
     SetCommandWork(*widths, [options] { return PrintWidths(*options); });
 }

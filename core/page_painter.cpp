@@ -1,14 +1,13 @@
 #include "page_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 
 namespace {
 
 constexpr int STATUS_TEXT_SIZE = 1000;
-constexpr int32_t PACKED_CELL_WIDTH = 2;
-constexpr int32_t PACKED_ROW_EXTRA = 4;
 
 // Byte indices run in 64 bits: a huge width must not wrap them back into the dump.
 struct ByteSource {
@@ -23,14 +22,15 @@ struct ByteSource {
 // whole column, or stops somewhere at or past the end. The client area starts at 0, 0 and no
 // cell lies left of or above it, so only its right and bottom edges matter.
 template <typename PaintRow>
-void PaintColumn(int32_t width, int64_t cellWidth, uint64_t cellBytes, int64_t rowPitch, const ByteSource& bytes,
-                 int64_t x0, uint64_t& p, const PixelRect& clip, PaintRow paintRow)
+void PaintColumn(const CellLayout& layout, int32_t width, int64_t rowPitch, const ByteSource& bytes, int64_t x0,
+                 uint64_t& p, const PixelRect& clip, PaintRow paintRow)
 {
-    const uint64_t cellsPerRow = (static_cast<uint64_t>(static_cast<uint32_t>(width)) + cellWidth - 1) / cellWidth;
+    const uint64_t cellBytes = static_cast<uint64_t>(layout.cellBytes);
+    const uint64_t cellsPerRow = static_cast<uint64_t>(CellsPerRow(layout, width));
     const uint64_t rowBytes = cellsPerRow * cellBytes;
     const int64_t visibleSpan = std::max<int64_t>(0, int64_t{clip.right} - x0);
-    const uint64_t visibleCells = std::min<uint64_t>(cellsPerRow, static_cast<uint64_t>(visibleSpan + cellWidth - 1) /
-                                                                      static_cast<uint64_t>(cellWidth));
+    const uint64_t visibleCells = std::min<uint64_t>(
+        cellsPerRow, static_cast<uint64_t>(visibleSpan + layout.cellWidth - 1) / static_cast<uint64_t>(layout.cellWidth));
     for (int64_t y0 = 0; y0 < PAGE_HEIGHT; y0 += rowPitch) {
         const uint64_t rowStart = p;
         p += rowBytes;
@@ -62,26 +62,39 @@ void PaintWord(uint64_t word, const WordMap& map, int32_t x, int32_t y0, PaintTa
     }
 }
 
-// Eight byte cells side by side, each least significant bit on top.
-constexpr WordMap BYTE_WORD = [] {
-    WordMap map{};
-    for (int i = 0; i < 64; ++i) {
-        map.dx[i] = static_cast<int8_t>(i / 8);
-        map.dy[i] = static_cast<int8_t>(i % 8);
-    }
-    return map;
-}();
+// The word bit that a byte's bit of a cell lands on is the cell's pixel with that source.
+constexpr void MapCellBit(const CellLayout& layout, CellBit source, int cell, int wordBit, WordMap& map)
+{
+    for (int dy = 0; dy < layout.cellHeight; ++dy)
+        for (int dx = 0; dx < layout.cellWidth; ++dx) {
+            const CellBit at = layout.PixelAt(dx, dy);
+            if (at.byte == source.byte && at.bit == source.bit) {
+                map.dx[wordBit] = static_cast<int8_t>(layout.cellWidth * cell + dx);
+                map.dy[wordBit] = static_cast<int8_t>(dy);
+            }
+        }
+}
 
 constexpr uint64_t BYTE_CELLS_PER_WORD = 8;
 
-void PaintByteRow(const uint8_t* row, uint64_t cells, int32_t x, int32_t y0, PaintTarget& target)
+// Eight one-byte cells as a word: byte i of the row in bits 8i to 8i + 7.
+constexpr WordMap OneByteWord(const CellLayout& layout)
+{
+    WordMap map{};
+    for (int i = 0; i < 64; ++i)
+        MapCellBit(layout, CellBit{0, static_cast<uint8_t>(i % 8)}, i / 8, i, map);
+    return map;
+}
+
+void PaintOneByteRow(const uint8_t* row, uint64_t cells, const CellLayout& layout, const WordMap& map, int32_t x,
+                     int32_t y0, PaintTarget& target)
 {
     for (uint64_t c = 0; c < cells; c += BYTE_CELLS_PER_WORD) {
         const uint64_t count = std::min(BYTE_CELLS_PER_WORD, cells - c);
         uint64_t word = 0;
         for (uint64_t i = 0; i < count; ++i)
             word |= uint64_t{row[c + i]} << (8 * i);
-        PaintWord(word, BYTE_WORD, x + static_cast<int32_t>(c), y0, target);
+        PaintWord(word, map, x + static_cast<int32_t>(c) * layout.cellWidth, y0, target);
     }
 }
 
@@ -93,8 +106,8 @@ constexpr uint32_t SpreadBits(uint32_t v)
     return (v | (v << 1)) & 0x5555u;
 }
 
-// A packed cell as 24 bits: first its lower eight rows, then its upper four, each row's left
-// pixel before its right.
+// A packed cell as 24 bits: the second and third bytes interleaved, then the first byte's low
+// and high nibbles interleaved.
 constexpr int PACKED_CELL_BITS = 24;
 constexpr uint64_t PACKED_CELLS_PER_WORD = 2;
 
@@ -105,30 +118,50 @@ uint64_t PackedCellBits(uint8_t b0, uint8_t b1, uint8_t b2)
     return lower | uint64_t{upper} << 16;
 }
 
-constexpr WordMap PACKED_WORD = [] {
-    WordMap map{};
-    for (int i = 0; i < static_cast<int>(PACKED_CELLS_PER_WORD) * PACKED_CELL_BITS; ++i) {
-        const int cell = i / PACKED_CELL_BITS;
-        const int bit = i % PACKED_CELL_BITS;
-        map.dx[i] = static_cast<int8_t>(PACKED_CELL_WIDTH * cell + (bit & 1));
-        map.dy[i] = static_cast<int8_t>(bit < 16 ? PACKED_ROW_EXTRA + bit / 2 : (bit - 16) / 2);
-    }
-    return map;
-}();
+constexpr CellBit PackedWordSource(int bit)
+{
+    return bit < 16 ? CellBit{static_cast<uint8_t>(1 + (bit & 1)), static_cast<uint8_t>(bit / 2)}
+                    : CellBit{0, static_cast<uint8_t>((bit - 16) / 2 + 4 * ((bit - 16) & 1))};
+}
 
-void PaintPackedRow(const ByteSource& bytes, uint64_t index, uint64_t cells, int32_t x, int32_t y0,
-                    PaintTarget& target)
+constexpr WordMap PackedWord(const CellLayout& layout)
+{
+    WordMap map{};
+    for (int i = 0; i < static_cast<int>(PACKED_CELLS_PER_WORD) * PACKED_CELL_BITS; ++i)
+        MapCellBit(layout, PackedWordSource(i % PACKED_CELL_BITS), i / PACKED_CELL_BITS, i, map);
+    return map;
+}
+
+void PaintPackedRow(const ByteSource& bytes, uint64_t index, uint64_t cells, const CellLayout& layout,
+                    const WordMap& map, int32_t x, int32_t y0, PaintTarget& target)
 {
     for (uint64_t c = 0; c < cells; c += PACKED_CELLS_PER_WORD) {
         const uint64_t count = std::min(PACKED_CELLS_PER_WORD, cells - c);
         uint64_t word = 0;
         for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t at = index + 3 * (c + i);
+            const uint64_t at = index + static_cast<uint64_t>(layout.cellBytes) * (c + i);
             word |= PackedCellBits(bytes.At(at), bytes.At(at + 1), bytes.At(at + 2)) << (PACKED_CELL_BITS * i);
         }
-        PaintWord(word, PACKED_WORD, x + static_cast<int32_t>(PACKED_CELL_WIDTH * c), y0, target);
+        PaintWord(word, map, x + static_cast<int32_t>(c) * layout.cellWidth, y0, target);
     }
 }
+
+struct LayoutPainter {
+    const CellLayout* layout;
+    WordMap map;
+};
+
+constexpr std::array<LayoutPainter, LAYOUT_COUNT> MakePainters()
+{
+    std::array<LayoutPainter, LAYOUT_COUNT> painters{};
+    for (int32_t i = 0; i < LAYOUT_COUNT; ++i) {
+        const CellLayout& cell = CELL_LAYOUTS[i];
+        painters[i] = {&cell, cell.cellBytes == 1 ? OneByteWord(cell) : PackedWord(cell)};
+    }
+    return painters;
+}
+
+constexpr std::array<LayoutPainter, LAYOUT_COUNT> PAINTERS = MakePainters();
 
 void PaintPrompt(const PixelRect& clientRect, const char* promptText, PaintTarget& target)
 {
@@ -152,6 +185,26 @@ void FormatStatusText(const ViewState& view, const DumpBuffer& dump, char* text,
                   static_cast<int>(view.width));
 }
 
+void PaintCells(const ViewState& view, std::span<const uint8_t> dump, const PixelRect& clip, PaintTarget& target)
+{
+    if (!FindCellLayout(view.layout))
+        return;
+    const LayoutPainter& painter = PAINTERS[static_cast<size_t>(view.layout)];
+    const CellLayout& layout = *painter.layout;
+    const ByteSource bytes = {dump.data(), dump.size()};
+    const int64_t rowPitch = int64_t{view.rowPitch} - DEFAULT_ROW_PITCH + layout.cellHeight;
+    uint64_t p = static_cast<uint32_t>(view.offset);
+    for (int64_t x0 = 0; x0 < PAGE_WIDTH && p < bytes.size; x0 += RowPixels(layout, view.width) + COLUMN_GAP) {
+        PaintColumn(layout, view.width, rowPitch, bytes, x0, p, clip,
+                    [&](uint64_t index, uint64_t cells, int32_t x, int32_t y0) {
+                        if (layout.cellBytes == 1)
+                            PaintOneByteRow(bytes.data + index, cells, layout, painter.map, x, y0, target);
+                        else
+                            PaintPackedRow(bytes, index, cells, layout, painter.map, x, y0, target);
+                    });
+    }
+}
+
 void PaintPage(const ViewState& view, const DumpBuffer& dump, const PixelRect& clientRect,
                const char* promptText, PaintTarget& target)
 {
@@ -159,21 +212,9 @@ void PaintPage(const ViewState& view, const DumpBuffer& dump, const PixelRect& c
         PaintPrompt(clientRect, promptText, target);
         return;
     }
-    const ByteSource bytes = {dump.data.get(), static_cast<uint64_t>(std::max<int32_t>(dump.size, 0))};
-    uint64_t p = static_cast<uint32_t>(view.offset);
-    for (int64_t x0 = 0; x0 < PAGE_WIDTH && p < bytes.size; x0 += int64_t{view.width} + COLUMN_GAP) {
-        if (view.layout == LAYOUT_BYTE) {
-            PaintColumn(view.width, 1, 1, view.rowPitch, bytes, x0, p, clientRect,
-                        [&](uint64_t index, uint64_t cells, int32_t x, int32_t y0) {
-                            PaintByteRow(bytes.data + index, cells, x, y0, target);
-                        });
-        } else if (view.layout == LAYOUT_PACKED) {
-            PaintColumn(view.width, PACKED_CELL_WIDTH, 3, int64_t{view.rowPitch} + PACKED_ROW_EXTRA, bytes, x0, p,
-                        clientRect, [&](uint64_t index, uint64_t cells, int32_t x, int32_t y0) {
-                            PaintPackedRow(bytes, index, cells, x, y0, target);
-                        });
-        }
-    }
+    if (view.layout == LAYOUT_BYTE || view.layout == LAYOUT_PACKED)
+        PaintCells(view, std::span<const uint8_t>(dump.data.get(), static_cast<size_t>(std::max<int32_t>(dump.size, 0))),
+                   clientRect, target);
     char text[STATUS_TEXT_SIZE];
     FormatStatusText(view, dump, text, STATUS_TEXT_SIZE);
     target.DrawCenteredText(text, STATUS_RECT);

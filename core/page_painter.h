@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dump_loader.h"
+#include "layout.h"
 #include "view_state.h"
 
 #include <cstdint>
+#include <span>
 
 struct PixelRect {
     int32_t left;
@@ -34,7 +36,11 @@ void FormatOffsetText(int32_t offset, char* text, int textSize);
 // Status line text, "File: <path>  Offset: <hex>h Width:<width>".
 void FormatStatusText(const ViewState& view, const DumpBuffer& dump, char* text, int textSize);
 
-// Draws the page and the status line, or the prompt while no dump is loaded.
+// Draws the cells of the page in any layout the core describes; a layout number that describes
+// none draws nothing. Cells lying wholly outside clip are skipped.
+void PaintCells(const ViewState& view, std::span<const uint8_t> dump, const PixelRect& clip, PaintTarget& target);
+
+// Draws the page in the viewer's own layouts and the status line, or the prompt while no dump is loaded.
 // Cells lying wholly outside clientRect are skipped without being drawn.
 void PaintPage(const ViewState& view, const DumpBuffer& dump, const PixelRect& clientRect,
                const char* promptText, PaintTarget& target);

@@ -1,6 +1,8 @@
 // Runs the analysis on arbitrary bytes of arbitrary length: suggested widths and found regions
-// must keep to their promises (scores in [0, 1], regions inside the dump, sorted, apart).
+// must keep to their promises (scores in [0, 1], regions inside the dump, sorted, apart), and
+// an explanation of one offset, asked for on every other input, names the region found there.
 
+#include "finder_explanation.h"
 #include "fuzz_input.h"
 #include "region_finder.h"
 #include "view_state.h"
@@ -8,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t count = input.Take(1) % 8;
     const int32_t minLength = static_cast<int32_t>(input.Take(2) % 512);
     const int32_t threads = static_cast<int32_t>(input.Take(1) % 4);
+    const uint64_t explained = input.Take(3);
     const std::span<const uint8_t> bytes(input.Rest(), input.RestSize());
 
     const std::vector<WidthCandidate> widths = SuggestWidths(bytes, layout, count);
@@ -27,7 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (i > 0 && widths[i].score > widths[i - 1].score))
             Fail();
 
-    const std::vector<FoundRegion> regions = FindRegions(bytes, FindOptions{minLength, threads});
+    FindExplanation explanation(bytes.empty() ? 0 : static_cast<size_t>(explained >> 1) % bytes.size());
+    const std::vector<FoundRegion> regions =
+        FindRegions(bytes, FindOptions{minLength, threads, explained & 1 ? &explanation : nullptr});
+    if (explained & 1 && !bytes.empty()) {
+        const FoundRegion* at = nullptr;
+        for (const FoundRegion& region : regions)
+            if (explanation.Covers(static_cast<size_t>(region.offset), static_cast<size_t>(region.offset + region.length)))
+                at = &region;
+        const std::optional<FoundRegion>& found = explanation.found;
+        if (!at != !found || (at && (at->offset != found->offset || at->length != found->length || at->width != found->width)))
+            Fail();
+    }
     int64_t end = 0;
     for (const FoundRegion& region : regions) {
         const bool inside = region.offset >= end && int64_t{region.offset} + region.length <= int64_t(bytes.size());

@@ -2,7 +2,7 @@
 // parser describes them), with values from a table of edges and random bytes, run in-process on
 // small files in a scratch folder. Every run must end with 0, 1 or 2; a run that fails leaves
 // the folder as it was; no run changes the file it reads.
-#include "command_line.h"
+#include "cli_app.h"
 #include "exit_status.h"
 #include "fuzz_input.h"
 
@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return Take();
     }();
     FuzzedDataProvider input(data, size);
-    std::unique_ptr<CLI::App> app = MakeCommandLine();
+    std::unique_ptr<CLI::App> app = MakeCliApp();
     const std::vector<CLI::App*> commands = app->get_subcommands({});
     std::vector<std::string> words = {"quarrow-cli"};
     const CLI::App* command = app.get();

@@ -5,8 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -94,6 +100,60 @@ TEST_F(AnalysisCommands, FindListsThePictureAtAnOffsetGoToTakes)
     EXPECT_EQ(longer.out, "");
 }
 
+TEST_F(AnalysisCommands, ExplainSaysWhichStageTookTheBytesAndTheRegionTheyBecame)
+{
+    const CliRun found = RunCli({"find", "dump.bin"}, folder);
+    const std::string region = Lines(found.out).at(1);
+    const CliRun text = RunCli({"find", "dump.bin", "--explain", "1000"}, folder);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "");
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 3u) << text.out;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("blocks +[0-9A-F]+h-[0-9A-F]+h  graphic range, .*: passed "
+                                                      "--min-length \\([0-9]+, limit 64\\)")))
+        << lines[0];
+    // The seed windows say the rule they passed and its figures.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::regex_match(line, std::regex("windows .*byte layout, width 84: passed SEED_SHARE \\* "
+                                                 "MIN_BYTE_PICTURE_SCORE \\(0\\.[0-9]+, limit 0\\.119\\)"));
+    })) << text.out;
+    std::smatch row;
+    ASSERT_TRUE(std::regex_match(region, row, std::regex("([0-9A-F]+h) +([0-9]+) +84 .*")));
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("found at 001000h: " + row[1].str() + " " + row[2].str() +
+                                                          " 84 byte image 0\\.[0-9]+, taken by growing")))
+        << lines.back();
+
+    const CliRun json = RunCli({"find", "dump.bin", "--explain", "1000", "--json"}, folder);
+    EXPECT_EQ(json.status, 0);
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), lines.size());
+    const nlohmann::json last = nlohmann::json::parse(objects.back());
+    EXPECT_EQ(last["explained"], 0x1000);
+    EXPECT_EQ(last["stage"], "growing");
+    EXPECT_EQ(last["found"]["width"], 84);
+    EXPECT_EQ(last["found"]["offset"], std::stoi(row[1], nullptr, 16));
+    const nlohmann::json first = nlohmann::json::parse(objects.front());
+    EXPECT_EQ(first["stage"], "blocks");
+    EXPECT_EQ(first["rule"], "--min-length");
+    EXPECT_EQ(first["passed"], true);
+}
+
+TEST_F(AnalysisCommands, ExplainSaysWhichRuleRejectedTheBytesWithItsFigures)
+{
+    // Noise is no graphic block.
+    const CliRun noise = RunCli({"find", "dump.bin", "--explain", "100"}, folder);
+    EXPECT_EQ(noise.status, 0);
+    EXPECT_TRUE(std::regex_match(noise.out, std::regex("blocks +000100h-000140h  other block, in no graphic range: "
+                                                       "rejected by MAX_BLOCK_ROW_CHANGES \\([0-9.]+, limit 2\\.6\\)\n"
+                                                       "not found at 000100h: no region holds it\n")))
+        << noise.out;
+    // The picture grown from its seed is shorter than asked for.
+    const CliRun shorter = RunCli({"find", "dump.bin", "--explain", "1000", "--min-length", "560"}, folder);
+    EXPECT_EQ(shorter.status, 0);
+    EXPECT_NE(shorter.out.find(": rejected by --min-length (504, limit 560)\n"), std::string::npos) << shorter.out;
+    EXPECT_TRUE(shorter.out.ends_with("not found at 001000h: no region holds it\n")) << shorter.out;
+}
+
 TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
 {
     const CliRun run = RunCli({"sheet", "dump.bin", "-o", "sheet"}, folder);
@@ -104,6 +164,63 @@ TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
     EXPECT_NE(index.find("<li><a href=\"#page-00000000\">" + offset + "</a> image, "), std::string::npos) << index;
     EXPECT_NE(index.find(" bytes, width 84 byte</li>"), std::string::npos);
     EXPECT_NE(index.find("<figure id=\"page-00000000\">"), std::string::npos);
+}
+
+// A shelf of dumps: the picture's dump in two places, one of them hidden, noise, and what a
+// walk must not read: a link that loops, a link to the picture and a pipe that would block.
+TEST_F(AnalysisCommands, FindWalksFoldersInOrderAndNamesTheFileOnEachLine)
+{
+    fs::create_directories(folder / "shelf" / "b" / ".cache");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo.bin");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / ".cache" / "logo.bin");
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / ".logo.bin");
+    WriteBytes(folder / "shelf" / "a.bin", RandomBytes(3000, 5));
+    fs::create_directory_symlink("..", folder / "shelf" / "b" / "up");
+    fs::create_symlink("logo.bin", folder / "shelf" / "b" / "link.bin");
+    ASSERT_EQ(mkfifo((folder / "shelf" / "pipe").c_str(), 0600), 0);
+
+    const CliRun alone = RunCli({"find", "dump.bin"}, folder);
+    const std::string region = Lines(alone.out).at(1);
+    for (const char* jobs : {"1", "3"}) {
+        const CliRun text = RunCli({"find", "shelf", "dump.bin", "--jobs", jobs}, folder);
+        EXPECT_EQ(text.status, 0);
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.out, "file              offset        length  width  layout  kind   score\n"
+                            "shelf/b/logo.bin  " + region + "\n"
+                            "dump.bin          " + region + "\n");
+    }
+    // A name that is not UTF-8 is written into the JSON with U+FFFD in place of its stray byte.
+    fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo\xff.bin");
+    const CliRun json = RunCli({"find", "shelf", "--json", "--jobs", "2"}, folder);
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), 2u) << json.out;
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(objects[0]);
+    EXPECT_EQ(line.begin().key(), "file");
+    EXPECT_EQ(line["file"], "shelf/b/logo.bin");
+    EXPECT_EQ(line["width"], 84);
+    EXPECT_EQ(nlohmann::json::parse(objects[1])["file"], "shelf/b/logo\xef\xbf\xbd.bin");
+}
+
+TEST_F(AnalysisCommands, FindSaysWhenItFindsNothingAndGoesOnPastAFileItCannotRead)
+{
+    WriteBytes(folder / "noise.bin", RandomBytes(3000, 5));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"find", "noise.bin"},
+                                                 {"find", "noise.bin", "--json"},
+                                                 {"find", "dump.bin", "--min-length", "4096"}}) {
+        const CliRun run = RunCli(args, folder);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quarrow-cli: note: found no picture or font of " +
+                               std::string(args.size() == 4 ? "4096" : "64") + " bytes or more in " + args[1] + "\n");
+    }
+    const CliRun two = RunCli({"find", "noise.bin", "noise.bin"}, folder);
+    EXPECT_EQ(two.err, "quarrow-cli: note: found no picture or font of 64 bytes or more in 2 files\n");
+
+    const CliRun missing = RunCli({"find", "none.bin", "dump.bin", "--json"}, folder);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "quarrow-cli: none.bin: No such file or directory\n");
+    EXPECT_EQ(nlohmann::json::parse(missing.out)["file"], "dump.bin");
 }
 
 struct AnalysisFailure {
@@ -128,12 +245,12 @@ TEST_P(AnalysisFailures, SayWhatIsWrongOnOneLine)
 INSTANTIATE_TEST_SUITE_P(
     AnalysisCommands, AnalysisFailures,
     testing::Values(
-        AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli --help)"},
+        AnalysisFailure{"WidthsWithoutFile", {"widths"}, 2, "FILE is required (see quarrow-cli widths --help)"},
         AnalysisFailure{"WidthsMissingFile", {"widths", "none.bin"}, 1, "none.bin: No such file or directory"},
-        AnalysisFailure{"FindOfDirectory", {"find", "."}, 1, ".: is a directory, not a dump"},
+        AnalysisFailure{"FindWithoutFile", {"find", "--json"}, 2, "FILE is required (see quarrow-cli find --help)"},
         AnalysisFailure{"OffsetWithoutDigit", {"widths", "in.bin", "--offset", "zz"}, 2,
                         "--offset: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
-                        " (see quarrow-cli --help)"},
+                        " (see quarrow-cli widths --help)"},
         AnalysisFailure{"OffsetAtEnd", {"widths", "in.bin", "--offset", "3E8"}, 1,
                         "--offset 0003E8h is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
@@ -141,13 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "--offset FFFFFFFFh is at or past the end of in.bin (1000 bytes), where the viewer draws "
                         "nothing"},
         AnalysisFailure{"LayoutThatDrawsNothing", {"widths", "in.bin", "--layout", "2"}, 2,
-                        "--layout 2 draws nothing, so no width reads upright"},
+                        "--layout 2 draws nothing, so no width reads upright (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoTop", {"widths", "in.bin", "--top", "0"}, 2,
-                        "--top: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--top: \"0\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"LengthNotANumber", {"widths", "in.bin", "--length", "4k"}, 2,
-                        "--length: Value 4k not in range 1 to 2147483647 (see quarrow-cli --help)"},
+                        "--length: \"4k\" is not a whole number of 1 or more (see quarrow-cli widths --help)"},
         AnalysisFailure{"NoMinLength", {"find", "in.bin", "--min-length", "0"}, 2,
-                        "--min-length: Value 0 not in range 1 to 2147483647 (see quarrow-cli --help)"}),
+                        "--min-length: \"0\" is not a whole number of 1 or more (see quarrow-cli find --help)"},
+        AnalysisFailure{"ExplainPastEnd", {"find", "in.bin", "--explain", "3E8"}, 1,
+                        "--explain 0003E8h is at or past the end of in.bin (1000 bytes)"},
+        AnalysisFailure{"ExplainWithoutDigit", {"find", "in.bin", "--explain", "zz"}, 2,
+                        "--explain: \"zz\" has no hexadecimal digit, so the viewer's Go to would ignore it"
+                        " (see quarrow-cli find --help)"}),
     [](const testing::TestParamInfo<AnalysisFailure>& info) { return info.param.name; });
 
 }

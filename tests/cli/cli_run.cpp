@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -98,8 +99,15 @@ int StartCli(const std::vector<std::string>& args, const fs::path& folder, const
     fs::current_path(folder);
     // A spawned program keeps the signals its parent ignores.
     void (*previous)(int) = start.ignoredSignal != 0 ? signal(start.ignoredSignal, SIG_IGN) : SIG_ERR;
+    rlimit fileSize = {};
+    getrlimit(RLIMIT_FSIZE, &fileSize);
+    if (start.fileSizeLimit != 0) {
+        const rlimit limited = {start.fileSizeLimit, fileSize.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    setrlimit(RLIMIT_FSIZE, &fileSize);
     if (previous != SIG_ERR)
         signal(start.ignoredSignal, previous);
     if (closedPipe[1] >= 0)

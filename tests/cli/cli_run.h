@@ -24,12 +24,14 @@ std::vector<std::string> CliCommand();
 bool CliRunsOnWindows();
 
 // How a run starts: standard output to this file instead of being kept (such as /dev/full), or
-// to a pipe whose reader is gone; and with a signal ignored, as a shell leaves Ctrl+C's for a
-// command started in the background.
+// to a pipe whose reader is gone; with a signal ignored, as a shell leaves Ctrl+C's for a
+// command started in the background; with no file written past a size (0: no limit), as if the
+// disk were full.
 struct CliStart {
     std::string standardOutput;
     bool outputToClosedPipe = false;
     int ignoredSignal = 0;
+    uint64_t fileSizeLimit = 0;
 };
 
 constexpr std::chrono::seconds CLI_TIME_LIMIT{60};

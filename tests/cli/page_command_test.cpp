@@ -1,6 +1,7 @@
 #include "cli_run.h"
 
 #include "dump_fixture.h"
+#include "layout.h"
 #include "page_painter.h"
 #include "recording_target.h"
 
@@ -16,6 +17,7 @@ struct PageCase {
     std::vector<std::string> view;
     ViewState state;
     uint32_t scale;
+    std::string err = "";
 };
 
 ViewState MakeView(int32_t offset, int32_t width, int32_t layout)
@@ -54,7 +56,8 @@ TEST_P(Pages, ShowThePaintersPixelsOnWhiteAtTheirScale)
     const CliRun run = RunCli(args, folder);
 
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"in.bin", "out.png"}));
     const DecodedPng png = DecodePng(folder / "out.png");
     ASSERT_EQ(png.width, CLIENT_WIDTH * c.scale);
@@ -77,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(PageCommand, Pages, testing::Values(
     PageCase{"PackedOddWidthNearTheEnd", {"--layout", "1", "--width", "63", "--offset", "10000"},
              MakeView(0x10000, 63, LAYOUT_PACKED), 16},
     PageCase{"LayoutTwo", {"--layout", "2"}, MakeView(0, 64, 2), 1},
-    PageCase{"NegativeOffset", {"--offset", "-1"}, MakeView(-1, 64, LAYOUT_BYTE), 1}
+    // Rows a pixel tall: a page spans more bytes than in the viewer's layouts, all of which are read.
+    PageCase{"RowLayoutSecondColumn", {"--layout", "3", "--width", "64"}, MakeView(0, 64, LAYOUT_ROW), 1},
+    PageCase{"AtTheEnd", {"--offset", "11171"}, MakeView(0x11171, 64, LAYOUT_BYTE), 1,
+             "quarrow-cli: note: --offset 011171h is at or past the end of in.bin (70001 bytes), where the viewer "
+             "draws nothing; the page is blank\n"},
+    PageCase{"NegativeOffset", {"--offset", "-1"}, MakeView(-1, 64, LAYOUT_BYTE), 1,
+             "quarrow-cli: note: --offset FFFFFFFFh is at or past the end of in.bin (70001 bytes), where the viewer "
+             "draws nothing; the page is blank\n"}
 ), [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 // The picture holds what the window shows beyond the 620 x 440 page: the tenth column and the

@@ -24,6 +24,13 @@ TEST_F(CliTest, NamesBeyondAsciiAreReadWrittenAndShownAsGiven)
     const std::string index = ReadText(folder / fs::path(std::u8string(u8"Blätter")) / "index.html");
     EXPECT_NE(index.find("<h1>" + dump + "</h1>"), std::string::npos);
 
+    const fs::path subfolder = folder / fs::path(std::u8string(u8"Ordner ä"));
+    fs::create_directory(subfolder);
+    fs::copy_file(SAMPLE_DUMP, subfolder / fs::path(std::u8string(u8"Grüße €.fls")));
+    const CliRun found = RunCli({"find", "Ordner ä", "--json"}, folder);
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("Grüße €.fls\","), std::string::npos) << found.out;
+
     const CliRun missing = RunCli({"find", "Übrig.bin"}, folder);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "quarrow-cli: Übrig.bin: No such file or directory\n");

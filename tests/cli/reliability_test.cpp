@@ -106,17 +106,24 @@ Interference TruncateWhileRead(const std::string& name)
 
 CliStart OutputTo(const std::string& path)
 {
-    return {.standardOutput = path, .outputToClosedPipe = false, .ignoredSignal = 0};
+    return {.standardOutput = path, .outputToClosedPipe = false, .ignoredSignal = 0, .fileSizeLimit = 0};
 }
 
 CliStart ToClosedPipe(int ignoredSignal)
 {
-    return {.standardOutput = "", .outputToClosedPipe = true, .ignoredSignal = ignoredSignal};
+    return {.standardOutput = "", .outputToClosedPipe = true, .ignoredSignal = ignoredSignal, .fileSizeLimit = 0};
 }
 
 CliStart Ignoring(int signal)
 {
-    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = signal};
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = signal, .fileSizeLimit = 0};
+}
+
+// No file grows past 16 KiB, and the signal of a write past it is ignored, so that the write
+// fails as on a full disk.
+CliStart OnAFullDisk()
+{
+    return {.standardOutput = "", .outputToClosedPipe = false, .ignoredSignal = SIGXFSZ, .fileSizeLimit = 16 << 10};
 }
 
 std::vector<ReliabilityCase> Cases()
@@ -180,15 +187,19 @@ std::vector<ReliabilityCase> Cases()
         {"FindToAClosedPipe", none, {"find", SAMPLE_DUMP}, ToClosedPipe(0), {}, {128 + SIGPIPE}, "", {}},
         {"FindToAClosedPipeIgnoringItsSignal", none, {"find", SAMPLE_DUMP}, ToClosedPipe(SIGPIPE), {}, {1},
          "standard output: Broken pipe", {}},
+        {"PageOnAFullDisk", none, {"page", "in.bin", "--scale", "4", "-o", "out.png"}, OnAFullDisk(), {}, {1},
+         "quarrow-cli: out.png: File too large", {}},
+        {"SheetOnAFullDisk", none, {"sheet", "in.bin", "--jobs", "1", "-o", "out"}, OnAFullDisk(), {}, {1},
+         "quarrow-cli: out/page-00000000.png: File too large", {}},
         {"SheetThroughALinkToAnEmptyFolder", emptyFolderLink, {"sheet", "in.bin", "-o", "link"}, {}, {}, {0}, "", {}},
-        {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFFF", "--to", "10", "-o", "out"}, {}, {}, {0}, "",
-         {"out"}},
+        {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFF0", "--to", "FFFFFFFF", "-o", "out"}, {}, {},
+         {0}, "", {"out"}},
         // Cosmetic: one line, whatever the name holds; an unknown option is named.
         {"NewlineInAName", none, {"page", "two\nlines.bin", "-o", "out.png"}, {}, {}, {1},
          "two\\nlines.bin: No such file or directory", {}},
         {"UnknownOptionBeforeTheFile", none, {"page", "--bogus"}, {}, {}, {2},
-         "--bogus is not an option of quarrow-cli page", {}},
-        {"TooManyJobs", none, {"find", "in.bin", "--jobs", "5000"}, {}, {}, {2}, "--jobs: Value 5000 not in range", {}},
+         "--bogus is not an option of page", {}},
+        {"TooManyJobs", none, {"find", "in.bin", "--jobs", "5000"}, {}, {}, {2}, "--jobs: \"5000\" is not a whole number from 1 to 1024", {}},
     };
     const std::pair<const char*, int> signals[] = {
         {"Interrupt", SIGINT}, {"Terminate", SIGTERM}, {"HangUp", SIGHUP}, {"Quit", SIGQUIT}, {"Pipe", SIGPIPE}};
@@ -255,12 +266,18 @@ TEST_P(Reliability, HarmsNoFileHangsNeverAndLeavesNothingBehind)
 
     EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status), c.statuses.end())
         << "status " << run.status << ": " << run.err;
-    // A run that fails says why on one line; one that succeeds or ends by a signal says nothing.
+    // A run that fails says why on one line, beside any notes; one that succeeds or ends by a
+    // signal says nothing but notes.
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+        if (!run.err.substr(at).starts_with("quarrow-cli: note: "))
+            lines.push_back(run.err.substr(at, end - at));
+    EXPECT_TRUE(run.err.empty() || run.err.ends_with('\n')) << run.err;
     if (run.status == 1 || run.status == 2) {
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines.front().find(c.message), std::string::npos) << run.err;
     } else {
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(lines, std::vector<std::string>{}) << run.err;
     }
     std::vector<std::string> expected = before;
     if (run.status == 0)

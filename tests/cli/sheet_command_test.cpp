@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(SheetCommand, Sheets, testing::Values(
     SheetCase{"FromAndTo", {"--width", "63"}, {"--from", "100", "--to", "7CC1"}, {0x100, 0x100 + 9 * 63 * 55}, ""},
     SheetCase{"PackedWidthOne", {"--layout", "packed", "--width", "1"}, {"--to", "4000"}, {0, 124 * 55, 2 * 124 * 55},
               ""},
-    SheetCase{"FromPastTheEnd", {}, {"--from", "20000"}, {0x20000}, ""},
+    SheetCase{"FromPastTheEnd", {}, {"--from", "20000"}, {0x20000},
+              "quarrow-cli: note: --from 020000h is at or past the end of in.bin (100000 bytes), where the viewer "
+              "draws nothing; the page is blank\n"},
     SheetCase{"WidthWithoutWholeColumn", {"--width", "700"}, {}, {0, 38500, 77000}, NO_WHOLE_COLUMN}
 ), [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
 

@@ -247,3 +247,31 @@ TEST(FormatStatusText, LongestPathFits)
 }
 
 }
+
+// The companion's bit orders, which the viewer's own page never draws.
+class CompanionLayouts : public testing::TestWithParam<PixelCase> {};
+
+TEST_P(CompanionLayouts, PutEveryBitWhereItsLayoutSays)
+{
+    const PixelCase& c = GetParam();
+    std::vector<uint8_t> bytes(c.size, 0);
+    for (auto [index, value] : c.bytes)
+        bytes[index] = value;
+    RecordingTarget cells;
+    PaintCells(c.view, bytes, CLIENT, cells);
+    EXPECT_EQ(cells.pixels, c.pixels);
+    EXPECT_TRUE(Paint(c.view, MakeDump(bytes)).pixels.empty()) << "the viewer draws nothing in this layout";
+}
+
+constexpr size_t ROW_COLUMN = 2 * 440;
+
+INSTANTIATE_TEST_SUITE_P(PaintCells, CompanionLayouts, testing::Values(
+    PixelCase{"ByteMsbHighBitOnTop", MakeView(0, 64, LAYOUT_BYTE_MSB), {{0, 0x81}, {65, 0x40}}, 66,
+              {{0, 7}, {0, 0}, {1, 9}}},
+    PixelCase{"RowHighBitLeft", MakeView(0, 2, LAYOUT_ROW), {{0, 0x80}, {1, 0x01}, {2, 0x40}}, 3,
+              {{0, 0}, {15, 0}, {1, 1}}},
+    PixelCase{"RowLsbLowBitLeft", MakeView(0, 2, LAYOUT_ROW_LSB), {{0, 0x80}, {1, 0x01}, {2, 0x40}}, 3,
+              {{7, 0}, {8, 0}, {6, 1}}},
+    PixelCase{"RowColumnsAre440RowsTallAndFourApart", MakeView(0, 2, LAYOUT_ROW),
+              {{ROW_COLUMN - 1, 0x01}, {ROW_COLUMN, 0x80}}, ROW_COLUMN + 1, {{15, 439}, {20, 0}}}
+), [](const testing::TestParamInfo<PixelCase>& info) { return info.param.name; });

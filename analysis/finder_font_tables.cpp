@@ -1,0 +1,119 @@
+#include "finder_font_tables.h"
+
+#include "band_seams.h"
+#include "finder_looks.h"
+#include "finder_parallel.h"
+#include "finder_tunables.h"
+#include "lag_signals.h"
+#include "view_state.h"
+#include "width_scores.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+
+std::vector<ByteSpan> WideGlyphWindows(const std::vector<Window>& windows, const std::vector<Reading>& readings)
+{
+    std::vector<ByteSpan> wideGlyphs;
+    for (size_t w = 0; w < windows.size(); ++w)
+        if (readings[w].found && readings[w].layout == LAYOUT_BYTE && readings[w].width > MAX_BYTE_GLYPH_PITCH &&
+            readings[w].width < MAX_STACKED_GLYPH_WIDTH)
+            wideGlyphs.push_back(windows[w].bytes);
+    std::sort(wideGlyphs.begin(), wideGlyphs.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.end < b.end; });
+    return wideGlyphs;
+}
+
+void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans,
+                   const std::vector<ByteSpan>& wide, size_t minLength, int32_t threads, TakenRegions& found,
+                   FindExplanation* explanation)
+{
+    std::map<size_t, size_t>& taken = found.taken;
+    std::map<size_t, size_t>& owners = found.owners;
+    std::vector<FoundRegion>& regions = found.regions;
+    std::vector<std::vector<GlyphTable>> tables(spans.size());
+    RunParallel(spans.size(), threads, [&](size_t s) {
+        const size_t begin = spans[s].begin, end = spans[s].end, reach = FONT_REACH_BLOCKS * BLOCK_BYTES;
+        // No window is longer than the largest: those that end past it start past the span.
+        const size_t longest = std::end(WINDOW_BYTES)[-1];
+        std::vector<ByteSpan> around;
+        for (auto w = std::lower_bound(wide.begin(), wide.end(), begin, [](const ByteSpan& r, size_t at) { return r.end < at; });
+             w != wide.end() && w->end < end + longest; ++w)
+            if (w->begin < end)
+                around.push_back({std::max(begin, w->begin - std::min(w->begin, reach)) - begin,
+                                  std::min(end, w->end + reach) - begin});
+        std::sort(around.begin(), around.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.begin < b.begin; });
+        std::vector<ByteSpan> wideSpans;
+        for (const ByteSpan& a : around)
+            if (!wideSpans.empty() && a.begin <= wideSpans.back().end)
+                wideSpans.back().end = std::max(wideSpans.back().end, a.end);
+            else
+                wideSpans.push_back(a);
+        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans);
+    });
+    std::vector<bool> replaced(regions.size(), false);
+    for (size_t s = 0; s < spans.size(); ++s)
+        for (const GlyphTable& table : tables[s]) {
+            const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
+            const bool explained = explanation && explanation->Covers(begin, end);
+            const std::string what = std::string(table.layout == LAYOUT_BYTE ? "byte" : "packed") + " layout, pitch " +
+                                     std::to_string(table.pitch);
+            if (end - begin < minLength) {
+                if (explained)
+                    explanation->Add({FinderStage::GlyphTables, begin, end, what,
+                                      Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength)),
+                                      std::nullopt});
+                continue;
+            }
+            std::vector<std::map<size_t, size_t>::iterator> inside;
+            auto t = taken.upper_bound(begin);
+            if (t != taken.begin() && std::prev(t)->second > begin)
+                --t;
+            for (; t != taken.end() && t->first < end; ++t)
+                inside.push_back(t);
+            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
+            // wider than a byte table's stacked band after band read as such a packed table.
+            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
+            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth, bandWidth)[bandWidth] >=
+                                 MIN_STACKED_CONTINUITY;
+            const auto taker = std::find_if_not(inside.begin(), inside.end(), [&](const auto& picture) {
+                const size_t length = picture->second - picture->first;
+                const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
+                const FoundRegion& read = regions[owners.at(picture->first)];
+                // A screen of mostly blank bands holds glyphs of any width: a table of glyphs wider
+                // than a byte table's takes the place of none read at a multiple of its width.
+                const bool asTable = stacked && table.pitch <= MAX_BYTE_GLYPH_PITCH && read.layout == LAYOUT_BYTE &&
+                                     read.width > bandWidth && read.width % bandWidth == 0;
+                return (asTable || length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin) && 2 * overlap >= length;
+            });
+            if (taker != inside.end()) {
+                if (explained)
+                    explanation->Add({FinderStage::GlyphTables, begin, end, what + ", bytes a picture took",
+                                      Failed("MIN_TABLE_MULTIPLE_OF_PICTURE",
+                                             static_cast<double>(end - begin) /
+                                                 static_cast<double>((*taker)->second - (*taker)->first),
+                                             MIN_TABLE_MULTIPLE_OF_PICTURE),
+                                      std::nullopt});
+                continue;
+            }
+            for (const auto& t : inside) {
+                replaced[owners.at(t->first)] = true;
+                owners.erase(t->first);
+                taken.erase(t);
+            }
+            // Square items stacked band after band are the tiles of a picture.
+            const RegionKind kind =
+                stacked ? KindOfPicture(dump.subspan(begin, std::min(end - begin, MAX_REREAD_BYTES)), LAYOUT_BYTE, bandWidth)
+                        : RegionKind::Font;
+            regions.push_back(FoundRegion{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin),
+                                          stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
+                                          stacked ? LAYOUT_BYTE : table.layout, kind, table.score});
+            if (explained)
+                explanation->Add({FinderStage::GlyphTables, begin, end, what + (stacked ? ", stacked" : ""), {}, regions.back()});
+        }
+    size_t kept = 0;
+    for (size_t r = 0; r < regions.size(); ++r)
+        if (r >= replaced.size() || !replaced[r])
+            regions[kept++] = regions[r];
+    regions.resize(kept);
+}

@@ -1,0 +1,298 @@
+#pragma once
+
+// The limits the finder weighs, stage by stage, each with what it guards against. They were found
+// on the training sets of bench/corpus; docs/analysis.md says how to tune them and what they did.
+
+#include <cstddef>
+#include <cstdint>
+
+// Blocks and windows
+
+// The dump is first seen in blocks of this many bytes.
+constexpr size_t BLOCK_BYTES = 64;
+// Code, text and compressed data change about half their neighbouring pixels along a row and
+// down a byte, drawings far fewer; printable text is no picture.
+constexpr double MAX_BLOCK_ROW_CHANGES = 2.6;
+constexpr double MAX_BLOCK_COLUMN_CHANGES = 2.4;
+constexpr double MAX_BLOCK_ASCII_SHARE = 0.85;
+// A mid-grey dither alternates neighbouring pixels but agrees with those two apart, unlike the
+// exact repeats of 16-bit records and the 0x00 bytes of small numbers.
+constexpr double MIN_DITHER_ROW_CHANGES = 1.0;
+constexpr double MAX_DITHER_ROW_CHANGES = 2.5;
+constexpr double MAX_DITHER_COLUMN_CHANGES = 2.2;
+constexpr double MAX_DITHER_SHARE_OF_ROW_CHANGES = 0.75;
+constexpr double MIN_DITHER_MIXED_SHARE = 0.625;
+// Thin fonts leave one blank byte at their pitch; a pitch of 8 is left out, as records of eight
+// bytes with a zero byte are common in data.
+constexpr int MIN_THIN_FONT_PITCH = 5;
+constexpr int MAX_THIN_FONT_PITCH = 7;
+constexpr double MIN_INKED_GLYPH_COLUMNS = 0.75;
+// Blank blocks between graphic ones are a drawing's empty rows up to this many, beyond which
+// the pieces are apart.
+constexpr size_t MAX_BLANK_BLOCKS_INSIDE = 12;
+// How far from a graphic block a font stored glyph after glyph is looked for: its blank columns
+// make some of its blocks look like other data.
+constexpr size_t FONT_REACH_BLOCKS = 4;
+// Window sizes: small ones hold small pictures whole, large ones two bands of wide pictures.
+constexpr size_t WINDOW_BYTES[] = {192, 512, 2048};
+// Windows below this size overlap by half, so that a small picture lies whole in one of them.
+constexpr size_t LARGEST_OVERLAPPING_WINDOW = 1024;
+// Logos of two to four bands lie whole in windows this size; laid over a cluster of pictures
+// they seed stray parts of larger ones, so only ranges up to MAX_LOGO_RANGE_BYTES get them.
+constexpr size_t LOGO_WINDOW_BYTES = 128;
+constexpr size_t MAX_LOGO_RANGE_BYTES = 4096;
+// How far past either end of a grown picture logo windows are laid, for a logo left beside it.
+constexpr size_t LOGO_REACH_PAST_END = 384;
+// Logo windows at a picture's ends step by this fraction of a window: a logo fills one whole
+// only where the window starts close to its first byte.
+constexpr size_t END_LOGO_WINDOW_STEPS = 8;
+// Sizes of the windows at a picture's ends: a small screen 84 to 128 cells wide holds two bands
+// in no logo window.
+constexpr size_t END_LOGO_WINDOW_BYTES[] = {LOGO_WINDOW_BYTES, 192, 256, 384};
+
+// Reading a window
+
+// Narrower rows read as continuous in nearly any data.
+constexpr int32_t MIN_PICTURE_WIDTH = 8;
+// Windows seed pictures from this share of the picture limit: a window holds a picture among
+// other bytes and scores lower than the picture alone.
+constexpr double SEED_SHARE = 0.7;
+// A logo window holds a few bands among more other bytes, and is judged only at widths where
+// it holds two seams, which plain data rarely passes: it seeds from a lower share.
+constexpr double LOGO_SEED_SHARE = 0.5;
+// Two bands meet at one seam only, which some width of plain data matches as often as a logo:
+// a picture seeded by a logo window has this many bands at least.
+constexpr size_t MIN_LOGO_BANDS = 3;
+// A window of few bands is judged only against widths at which its bytes hold this many seams.
+constexpr size_t MIN_AWAY_SEAMS = 2;
+// Widths this close to the best one share its outlines' slants, and are no evidence against it.
+constexpr int32_t NEIGHBOUR_WIDTHS = 3;
+// The long edges and plain areas of a picture wider than a stacked glyph carry on this many
+// cells off its width, or a WIDE_PICTURE_REACH_DIVISOR-th of its width when wider.
+constexpr int32_t WIDE_PICTURE_NEIGHBOUR_WIDTHS = 6;
+constexpr int32_t WIDE_PICTURE_REACH_DIVISOR = 24;
+// Below this width a window keeps the narrow reach: the wide one lets plain data seed.
+constexpr int32_t MIN_WIDTH_SEEDED_WITH_WIDE_REACH = 96;
+// The narrowest displays that show a line of text beside an icon; narrower pictures are logos.
+constexpr int32_t MIN_SCREEN_WIDTH = 84;
+// A window over a packed screen holds few bands of 12 rows whose slants carry on this far.
+constexpr int32_t PACKED_SCREEN_NEIGHBOUR_WIDTHS = 10;
+// A mostly blank screen's line of text reads as continuous at narrow widths: a window that reads
+// no picture is read again among screen widths from this size and score on.
+constexpr size_t MIN_WIDE_ROWS_WINDOW = 256;
+constexpr double MIN_WIDE_ROWS_SEED_SCORE = 0.03;
+// A packed reading must beat the byte reading by this much, as a byte picture read in cells of
+// three bytes still continues; by CLEAR_CELL_ROWS_MARGIN only when its cell rows run on clearly.
+constexpr double PACKED_MARGIN = 0.2;
+constexpr double CLEAR_CELL_ROWS = 0.2;
+constexpr double CLEAR_CELL_ROWS_MARGIN = 0.1;
+// A packed reading with cells starting elsewhere, or of no packed picture, has about four of the
+// eight bits of a cell's columns differ.
+constexpr double MAX_PACKED_WINDOW_COLUMN_CHANGES = 2.5;
+
+// Growing
+
+// A seam with fewer set pixels (or clear ones) says nothing; one joins when its bottom and top
+// rows correlate this much, where unrelated bands give about 0.
+constexpr uint32_t MIN_SEAM_INK = 3;
+constexpr double MIN_SEAM_CORRELATION = 0.08;
+// Seeds grown at once per thread: more keep threads busy, fewer waste less work on seeds that a
+// clearer one of the same batch makes needless.
+constexpr size_t SEEDS_PER_THREAD = 4;
+constexpr size_t MIN_SEED_BATCH = 16;
+// Blank seams in a row are a drawing's empty rows up to this many, or this many bytes of narrow
+// bands.
+constexpr size_t MAX_BLANK_SEAMS = 3;
+constexpr size_t MAX_BLANK_BYTES = 128;
+// A band is judged on this many bytes at least, and seams pooled to this many bytes: fewer say
+// little.
+constexpr size_t MIN_MEASURED_BYTES = 64;
+constexpr size_t MIN_POOLED_BYTES = 128;
+// A sparse screen's pieces lie up to this many empty bands apart, with at least a
+// MIN_GAP_DIVISOR-th of a band of background between them.
+constexpr size_t MAX_BRIDGED_BANDS = 6;
+constexpr size_t MIN_GAP_DIVISOR = 4;
+// The step in bytes at which the bands of a piece beyond a gap are placed.
+constexpr size_t PIECE_ALIGN_STEP = 16;
+// A piece beyond a gap must read best among widths from MIN_PIECE_WIDTH within this many cells
+// of the drawing's width, or it is another picture.
+constexpr int32_t MIN_PIECE_WIDTH = 8;
+constexpr int32_t PIECE_WIDTH_REACH = 3;
+// A row is solid when at most this fraction of its pixels differ (a silhouette's base).
+constexpr size_t SOLID_ROW_DIVISOR = 8;
+// A screen's empty bands ended by drawn bytes are its own up to this many times its drawing.
+constexpr size_t SCREEN_MARGIN_DRAWINGS = 2;
+// A grown picture is scored again as a whole over at most this many bytes.
+constexpr size_t MAX_REREAD_BYTES = 16384;
+// A grown picture gives up at most this fraction of its bytes, and this many bands, to a
+// picture of another width that grows at its end.
+constexpr size_t END_SHARE_DIVISOR = 4;
+constexpr size_t END_BANDS = 2;
+// A short run that reads as no picture is read again without up to this many bands at either
+// end: a small picture grows into its neighbours' bands.
+constexpr size_t MAX_TRIMMED_BANDS = 4;
+// A short run that reaches this share of the limit is read whole: another seed a few bytes off
+// reads it whole, where a piece would take only some of its bands.
+constexpr double NEARLY_READ_WHOLE = 0.9;
+// Pieces of records of plain data read at nearly any width: a piece of a small picture is kept
+// only at a multiple of this many cells, as logos mostly are.
+constexpr int32_t ROUND_PIECE_WIDTH = 8;
+
+// Judging a grown picture
+
+// The limit a picture's evidence must reach, by layout: below it plain data reads as well.
+constexpr double MIN_BYTE_PICTURE_SCORE = 0.17;
+constexpr double MIN_PACKED_PICTURE_SCORE = 0.22;
+// Plain data that passes the look tests grows narrower than MIN_WIDE_PICTURE_WIDTH: wider byte
+// pictures keep a lower limit.
+constexpr double MIN_WIDE_BYTE_PICTURE_SCORE = 0.13;
+constexpr int32_t MIN_WIDE_PICTURE_WIDTH = 72;
+// A packed picture of MAX_SMALL_PICTURE_BYTES and more reads less clearly as a whole than its
+// window did; small byte logos read as packed ones as clearly, larger byte pictures do not.
+constexpr double MIN_LARGE_PACKED_PICTURE_SCORE = 0.19;
+// A screen gathered from pieces has their evidence besides its own, which its line of text keeps
+// low: it is kept from this score.
+constexpr double MIN_BRIDGED_SCREEN_SCORE = 0.08;
+// A picture of two bands has one seam, which plain data's records read at some width as often.
+constexpr double MIN_TWO_BAND_PICTURE_SCORE = 0.24;
+// Judged widths, from the narrowest weighed: rows narrower than a stacked glyph continue in any
+// drawing's plain areas, rows as wide as a short word inside a screen's line of text.
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_NARROW_ROWS = 32;
+constexpr int32_t MIN_WIDTH_JUDGED_WITHOUT_WORDS = 40;
+// A sparse screen's line of text reads nearly as well a letter's width off: a bridged screen is
+// judged against widths this far off.
+constexpr int32_t SPARSE_TEXT_NEIGHBOUR_WIDTHS = 10;
+// A picture of large plain areas reads nearly as well at other widths: one this wide is judged
+// again off its plain areas, where its seams must still correlate this much.
+constexpr int32_t MIN_WIDTH_JUDGED_OFF_PLAIN_AREAS = 64;
+constexpr double MIN_CORRELATION_OFF_PLAIN_AREAS = 0.3;
+// Display rows are mostly a multiple of this many cells: a picture read a cell off one is read
+// at it when it scores this share of the best.
+constexpr int32_t ROUND_WIDTH = 4;
+constexpr double ROUND_WIDTH_SHARE = 0.8;
+// A drawing whose edges slant both ways reads as well a cell either side of its width: read at
+// one, it is read between when the other scores this share.
+constexpr double BOTH_SLANTS_SHARE = 0.8;
+// Narrower pictures are glyphs taller than a band stacked down one column.
+constexpr int32_t MAX_STACKED_GLYPH_WIDTH = 24;
+// Stacked glyphs are judged as glyphs from this many bands on; shorter narrow runs are sparse
+// records.
+constexpr size_t MIN_STACKED_GLYPH_BANDS = 32;
+// A packed picture needs three bands (two meet at one seam only), and packed ones narrower than
+// MIN_GROWN_PACKED_WIDTH are rows of a packed font or plain data.
+constexpr size_t MIN_PACKED_BANDS = 3;
+constexpr int32_t MIN_GROWN_PACKED_WIDTH = 32;
+// Pictures of fewer bytes are small: their few seams say little, and they meet stricter tests.
+constexpr size_t MAX_SMALL_PICTURE_BYTES = 512;
+// Neighbouring bits down a byte that differ, per byte: drawings stay under these, code and data
+// do not; a small picture's whole bytes may change more, as small dithers do.
+constexpr double MAX_PICTURE_COLUMN_CHANGES = 1.8;
+constexpr double MAX_SMALL_PICTURE_COLUMN_CHANGES = 2.2;
+constexpr double MAX_PACKED_COLUMN_CHANGES = 1.5;
+// A small picture's bytes other than 0x00 and 0xFF hold edges, which change down the column once
+// or twice, where random fields of data change about 3.5 times in 7.
+constexpr double MAX_MIXED_COLUMN_CHANGES = 3.0;
+// Set pixels with no set neighbour: strokes hang together, the bits of code mostly do not;
+// thin fonts leave more alone.
+constexpr double MAX_ISOLATED_INK = 0.08;
+constexpr double MAX_PACKED_ISOLATED_INK = 0.08;
+constexpr double MAX_THIN_GLYPH_ISOLATED_INK = 0.2;
+// Where a row changes it changes in runs, not in every byte that holds a number: at most this
+// many row changes per mixed byte, or MAX_ROW_CHANGES_IN_WHOLE_BYTES for a silhouette of whole
+// 0x00 and 0xFF bytes.
+constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
+constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
+// A drawing's edges cross more bytes than this; sparse records of small numbers fewer.
+constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
+// Fewer byte values than these draw no picture of the size; a small silhouette may hold only
+// 0x00, 0xFF and its edges.
+constexpr int32_t MIN_DISTINCT_BYTES = 5;
+constexpr int32_t MIN_SMALL_DISTINCT_BYTES = 3;
+constexpr int32_t MIN_PACKED_DISTINCT_BYTES = 13;
+constexpr int32_t MIN_LARGE_PACKED_DISTINCT_BYTES = 9;
+// Tables of 16-bit numbers among 0xFFFF fill read as sparse packed strokes, but their pairs of
+// other bytes keep to one parity of address: this many pairs, and this share of them.
+constexpr uint32_t MIN_ALIGNED_WORD_PAIRS = 5;
+constexpr double MIN_ALIGNED_WORD_SHARE = 0.9;
+// Records repeat their fields at their length, a picture's bands hold other rows: the share of
+// mixed bytes equal to the byte a band up, in a small picture, a large one and stacked glyphs.
+constexpr double MAX_REPEATED_BAND_BYTES = 0.2;
+constexpr double MAX_REPEATED_BAND_SHARE = 0.65;
+constexpr double MAX_STACKED_REPEATED_BAND_SHARE = 0.2;
+// Items stacked down a narrow picture repeat at every multiple of their height: the fewest bands
+// within this shortfall of the best, up to MAX_ITEM_BANDS, are their height (square: tiles).
+constexpr double MAX_ITEM_SHORTFALL = 0.1;
+constexpr int32_t MAX_ITEM_BANDS = 5;
+
+// Glyph tables
+
+// Glyph widths of LCD fonts in pixel columns; packed glyphs fill whole cells of two columns.
+// Bold clock digits stored band after band reach 16 columns.
+constexpr int32_t MIN_BYTE_PITCH = 5;
+constexpr int32_t MAX_STACKED_BYTE_PITCH = 16;
+constexpr int32_t MIN_PACKED_PITCH = 6;
+constexpr int32_t MAX_PACKED_PITCH = 12;
+// Shorter tables are too few glyphs to tell from chance.
+constexpr size_t MIN_GLYPHS = 16;
+// A table ends where this many of four glyphs have ink in the separator column; wide letters
+// break it one glyph at a time.
+constexpr uint32_t BROKEN_GLYPHS = 3;
+// The share of glyphs with a blank separator that a table keeps.
+constexpr double MIN_SEPARATED_SHARE = 0.8;
+// Glyph columns are strokes, records of plain data with a zero field at their pitch are not: the
+// two agreements less the two shares must reach this, and few columns inside a glyph are blank.
+constexpr double MIN_EVIDENCE = 0.2;
+constexpr double MAX_BLANK_COLUMNS = 0.45;
+// A table of as many glyphs as a font's letters and digits needs less evidence than a short run,
+// which plain data gives now and then.
+constexpr size_t LONG_TABLE_GLYPHS = 64;
+constexpr double MIN_LONG_TABLE_EVIDENCE = 0.11;
+// Strokes run across columns: ink in one column never makes ink beside it rarer.
+constexpr double MIN_HORIZONTAL = 0;
+// Letters reach below the baseline or stay under the capitals; records whose ink starts and ends
+// on the same rows every time are no font.
+constexpr double MAX_SHARED_EDGE = 0.95;
+// A table sharing one edge is a font when its strokes recur as a font's do: records repeat their
+// fields never or far more often, padded code recurs two records back.
+constexpr double MIN_SHARED_EDGE_REPEATS = 0.05;
+constexpr double MAX_SHARED_EDGE_REPEATS = 0.25;
+constexpr double MAX_SHARED_EDGE_RECURRENCES = 0.4;
+// Bold stems fill a band of 8 rows now and then, a packed cell of 12 hardly ever; fields of set
+// bytes fill more.
+constexpr double MAX_FULL_COLUMNS = 0.15;
+constexpr double MAX_PACKED_FULL_COLUMNS = 0.1;
+// Digits and capitals cut to their own height fill the band with every stem, and share one edge
+// and nearly the other, where records start or end anywhere.
+constexpr double MAX_CAPITALS_FULL_COLUMNS = 0.3;
+constexpr double MIN_CAPITALS_OTHER_EDGE = 0.85;
+// Records whose ink starts or ends on one row and fill whole columns are fields of set bytes.
+constexpr double MAX_SHARED_EDGE_FULL_COLUMNS = 0.1;
+// Letters share strokes that recur in the glyph before now and then; plain data never repeats.
+constexpr double MIN_REPEATED_COLUMNS = 0.02;
+// Glyphs taller than a band stored band after band, in up to this many bands, continue each band
+// into the next at least this much; records with a blank byte at the pitch far less.
+constexpr size_t MAX_STORED_BANDS = 3;
+constexpr double MIN_STACKED_ROWS = 0.15;
+// A table mostly of printable characters is text.
+constexpr double MAX_PRINTABLE_SHARE = 0.9;
+// Box drawings, 48 glyphs in a font of 256, fill their separator column.
+constexpr size_t MAX_CROSSED_GLYPHS = 48;
+// Halves of a packed table are weighed down to this many glyphs.
+constexpr size_t MIN_HALF_GLYPHS = 32;
+// A font of 256 glyphs, stored band after band in up to three bands.
+constexpr size_t MAX_FONT_GLYPHS = 256 * MAX_STORED_BANDS;
+// Tall glyphs stored band after band read as half glyphs continuing one another: from this
+// continuity on a table is read at its pitch, stacked down one column.
+constexpr double MIN_STACKED_CONTINUITY = 0.17;
+// A picture inside a glyph table this many times its length was a few of its glyphs.
+constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
+// A font table is reported at this many glyphs a row.
+constexpr int32_t GLYPHS_PER_ROW = 16;
+
+// Joining
+
+// Pieces of one picture where a seam broke lie this many bands or bytes apart at most; parts of a
+// font further, past wide letters and box drawings that read otherwise.
+constexpr size_t JOINED_GAP_BANDS = 4;
+constexpr size_t JOINED_GAP_BYTES = 128;
+constexpr size_t JOINED_FONT_GAP_BYTES = 1024;

@@ -1,0 +1,10 @@
+#pragma once
+
+// Whether the SSE2 paths are compiled. A build may define QUARROW_PLAIN_PATHS to compile the
+// plain ones instead, so that the tests run on both.
+#if defined(__SSE2__) && !defined(QUARROW_PLAIN_PATHS)
+#define QUARROW_SSE2 1
+#include <emmintrin.h>
+#else
+#define QUARROW_SSE2 0
+#endif
