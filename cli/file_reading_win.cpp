@@ -36,6 +36,12 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity)
     return known;
 }
 
+bool IsLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 InputFile::~InputFile()
 {
     if (handle_ != -1)

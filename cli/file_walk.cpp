@@ -1,5 +1,6 @@
 #include "file_walk.h"
 
+#include "file_reading.h"
 #include "utf8_path.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ void AddFolder(const fs::path& folder, std::vector<std::string>& files, std::vec
     }
     std::sort(entries.begin(), entries.end());
     for (const fs::directory_entry& entry : entries) {
+        // The system's own check: the standard library's sees no link on Windows.
+        if (IsLink(Utf8FromPath(entry.path())))
+            continue;
         const fs::file_status status = entry.symlink_status(code);
         if (fs::is_directory(status))
             AddFolder(entry.path(), files, errors);

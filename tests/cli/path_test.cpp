@@ -2,7 +2,10 @@
 
 #include "dump_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -34,6 +37,26 @@ TEST_F(CliTest, NamesBeyondAsciiAreReadWrittenAndShownAsGiven)
     const CliRun missing = RunCli({"find", "Übrig.bin"}, folder);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "quarrow-cli: Übrig.bin: No such file or directory\n");
+}
+
+// A walk through folders follows no link to a folder, which would lead it round in a loop.
+TEST_F(CliTest, FindOverFoldersFollowsNoLinkToAFolder)
+{
+    fs::create_directories(folder / "shelf" / "b");
+    fs::copy_file(SAMPLE_DUMP, folder / "shelf" / "b" / "logo.bin");
+    fs::create_directory_symlink("..", folder / "shelf" / "b" / "up");
+
+    const CliRun run = RunCli({"find", "shelf", "--json"}, folder);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        std::string file = nlohmann::json::parse(line)["file"];
+        std::replace(file.begin(), file.end(), '\\', '/');
+        EXPECT_EQ(file, "shelf/b/logo.bin");
+    }
+    EXPECT_GT(count, 0);
 }
 
 // Windows paths with a drive letter and backslashes, which Wine maps to the test's folder.
