@@ -78,8 +78,13 @@ bool TemporaryOutput::Create(const std::string& target, Kind kind, const std::ve
     // so that the link stays and leads to the output.
     std::error_code code;
     renamedTo_ = target_;
-    if (kind == Kind::Folder && fs::is_symlink(fs::symlink_status(PathFromUtf8(target_), code)))
+    if (kind == Kind::Folder && fs::is_symlink(fs::symlink_status(PathFromUtf8(target_), code))) {
         renamedTo_ = Utf8FromPath(fs::canonical(PathFromUtf8(target_), code));
+        if (code) {
+            error = target_ + ": is a link to nothing (" + code.message() + ")";
+            return false;
+        }
+    }
     std::random_device random;
     for (int tries = 0; tries < NAME_TRIES; ++tries) {
         const std::string name = renamedTo_ + ".part" + std::to_string(random());

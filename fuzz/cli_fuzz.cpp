@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names in the scratch folder (inputs, outputs, links, a FIFO, an empty folder) and edge values.
-const char* const NAMES[] = {"a.bin", "c.bin", "e.bin", "l.bin", "h.bin", "d", "d/", "f", "out", "out.png", "out/", "."};
+// Names in the scratch folder (inputs, outputs, links, one to nothing, a FIFO, an empty folder)
+// and edge values.
+const char* const NAMES[] = {"a.bin", "c.bin", "e.bin", "l.bin", "h.bin", "n", "d", "d/", "f", "out", "out.png", "out/", "."};
 const char* const EDGES[] = {
     "", " ", "-", "--", "-o", "0", "1", "-1", "7", "8", "64", "616", "617", "1024", "1025", "16", "17",
     "2147483647", "2147483648", "7BC0", "0x40", "FFFFFFFF", "80000000", "zz", " 1 ", "byte", "packed", "2", "a\nb",
@@ -53,6 +54,7 @@ void MakeFixture()
     std::ofstream("c.bin", std::ios::binary) << bytes.substr(0, 700);
     std::ofstream("e.bin").close();
     fs::create_symlink("a.bin", "l.bin");
+    fs::create_symlink("nowhere", "n");
     fs::create_hard_link("c.bin", "h.bin");
     fs::create_directory("d");
     mkfifo("f", 0644);

@@ -191,6 +191,8 @@ std::vector<ReliabilityCase> Cases()
          "quarrow-cli: out.png: File too large", {}},
         {"SheetOnAFullDisk", none, {"sheet", "in.bin", "--jobs", "1", "-o", "out"}, OnAFullDisk(), {}, {1},
          "quarrow-cli: out/page-00000000.png: File too large", {}},
+        {"SheetThroughALinkToNothing", [](const fs::path& folder) { fs::create_symlink("nowhere", folder / "link"); },
+         {"sheet", "in.bin", "-o", "link"}, {}, {}, {1}, "link: is a link to nothing", {}},
         {"SheetThroughALinkToAnEmptyFolder", emptyFolderLink, {"sheet", "in.bin", "-o", "link"}, {}, {}, {0}, "", {}},
         {"SheetPastItsEnd", none, {"sheet", "in.bin", "--from", "FFFFFFF0", "--to", "FFFFFFFF", "-o", "out"}, {}, {},
          {0}, "", {"out"}},
@@ -230,14 +232,14 @@ protected:
 // What the Windows build under Wine cannot meet as a POSIX system's program does: the build
 // machine's devices, FIFOs and system files as outputs or written to, a full disk (Wine's C
 // library calls /dev/full an I/O error and a file size limit an invalid argument), links to
-// folders, a Ctrl+C that the parent ignores (Wine takes it all the same), and signals other than
+// folders or to nothing, a Ctrl+C that the parent ignores (Wine takes it all the same), and signals other than
 // Ctrl+C, which Windows lacks (a closed pipe ends the run as its signal would, but cannot be
 // ignored).
 bool OnlyOnPosixSystems(const std::string& name)
 {
     const std::string_view posixOnly[] = {"PageOverADevice", "PageOverAFifo", "WidthsOfASystemFile",
                                           "SheetIgnoringInterruption", "FindToAFullDisk", "WidthsToAFullDisk",
-                                          "HelpToAFullDisk", "SheetThroughALinkToAnEmptyFolder",
+                                          "HelpToAFullDisk", "SheetThroughALinkToAnEmptyFolder", "SheetThroughALinkToNothing",
                                           "FindToAClosedPipeIgnoringItsSignal", "PageOnAFullDisk", "SheetOnAFullDisk"};
     const bool signalled = name.starts_with("SheetPages") || name.starts_with("SheetRegionSearch");
     return std::find(std::begin(posixOnly), std::end(posixOnly), name) != std::end(posixOnly) ||
