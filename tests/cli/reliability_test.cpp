@@ -232,15 +232,15 @@ protected:
 // What the Windows build under Wine cannot meet as a POSIX system's program does: the build
 // machine's devices, FIFOs and system files as outputs or written to, a full disk (Wine's C
 // library calls /dev/full an I/O error and a file size limit an invalid argument), links to
-// folders or to nothing, a Ctrl+C that the parent ignores (Wine takes it all the same), and signals other than
-// Ctrl+C, which Windows lacks (a closed pipe ends the run as its signal would, but cannot be
-// ignored).
+// folders or to nothing, a Ctrl+C that the parent ignores (Wine takes it all the same), and
+// signals other than Ctrl+C, which Windows lacks (a closed pipe ends the run as its signal would,
+// but cannot be ignored).
 bool OnlyOnPosixSystems(const std::string& name)
 {
-    const std::string_view posixOnly[] = {"PageOverADevice", "PageOverAFifo", "WidthsOfASystemFile",
-                                          "SheetIgnoringInterruption", "FindToAFullDisk", "WidthsToAFullDisk",
-                                          "HelpToAFullDisk", "SheetThroughALinkToAnEmptyFolder", "SheetThroughALinkToNothing",
-                                          "FindToAClosedPipeIgnoringItsSignal", "PageOnAFullDisk", "SheetOnAFullDisk"};
+    const std::string_view posixOnly[] = {
+        "PageOverADevice", "PageOverAFifo", "WidthsOfASystemFile", "SheetIgnoringInterruption", "FindToAFullDisk",
+        "WidthsToAFullDisk", "HelpToAFullDisk", "PageOnAFullDisk", "SheetOnAFullDisk",
+        "SheetThroughALinkToAnEmptyFolder", "SheetThroughALinkToNothing", "FindToAClosedPipeIgnoringItsSignal"};
     const bool signalled = name.starts_with("SheetPages") || name.starts_with("SheetRegionSearch");
     return std::find(std::begin(posixOnly), std::end(posixOnly), name) != std::end(posixOnly) ||
            (signalled && !name.ends_with("Interrupt"));
