@@ -1,11 +1,12 @@
 #include "png_reader.h"
 
+#include "windows_text.h"
+
 #include <windows.h>
 #include <shlwapi.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <cstdio>
 #include <utility>
 
 using Microsoft::WRL::ComPtr;
@@ -85,9 +86,7 @@ bool DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& p
     if (tooLarge) {
         error = "has more pixels than " + std::to_string(maxPixels);
     } else if (FAILED(result)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "the PNG decoder failed (error 0x%08lX)", static_cast<unsigned long>(result));
-        error = text;
+        error = FailureText("the PNG decoder", result);
     }
     return SUCCEEDED(result) && !tooLarge;
 }

@@ -1,5 +1,7 @@
 #include "png_writer.h"
 
+#include "windows_text.h"
+
 #include <windows.h>
 #include <wincodec.h>
 #include <wrl/client.h>
@@ -28,13 +30,6 @@ public:
     HRESULT started = E_FAIL;
     ComPtr<IWICImagingFactory> factory;
 };
-
-std::string Failure(HRESULT result)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "the PNG encoder failed (error 0x%08lX)", static_cast<unsigned long>(result));
-    return text;
-}
 
 // Encodes the picture into a stream in memory with the Windows Imaging Component's PNG
 // encoder, as one-bit black and white.
@@ -94,7 +89,7 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
     if (SUCCEEDED(result))
         result = stream->Stat(&status, STATFLAG_NONAME);
     if (FAILED(result)) {
-        error = Failure(result);
+        error = FailureText("the PNG encoder", result);
         return false;
     }
     const size_t size = static_cast<size_t>(status.cbSize.QuadPart);
