@@ -18,9 +18,11 @@ const char* FinderStageName(FinderStage stage)
     case FinderStage::GlyphTables:
         return "glyph tables";
     case FinderStage::Joining:
+        return "joining";
+    case FinderStage::StackedTables:
         break;
     }
-    return "joining";
+    return "tall tables";
 }
 
 void FindExplanation::Add(ExplainedStep step)

@@ -10,9 +10,9 @@
 #include <vector>
 
 // The finder's stages, in the order they run.
-enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining };
+enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables };
 
-// "blocks", "windows", "growing", "end logos", "glyph tables" or "joining".
+// "blocks", "windows", "growing", "end logos", "glyph tables", "joining" or "tall tables".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

@@ -2,6 +2,8 @@
 
 #include "band_seams.h"
 #include "finder_tunables.h"
+#include "glyph_tables.h"
+#include "view_state.h"
 
 #include <algorithm>
 #include <optional>
@@ -23,9 +25,16 @@ std::vector<FoundRegion> JoinNeighbours(const std::vector<FoundRegion>& regions)
             const bool cellApart = wider - narrower == CellPixels(region.layout);
             const bool sameWidth = last.width == region.width || cellApart ||
                                    (region.kind == RegionKind::Font && narrower > 0 && wider % narrower == 0);
-            if (last.layout == region.layout && sameWidth && last.kind == region.kind &&
-                gap <= static_cast<int64_t>(reach)) {
+            // Pieces of stacked glyphs read as glyphs or as a narrow picture, by what they hold.
+            const bool stackedInStep = region.layout == LAYOUT_BYTE && last.width == region.width &&
+                                       region.width > MAX_BYTE_GLYPH_PITCH && region.width < MAX_STACKED_GLYPH_WIDTH &&
+                                       (region.offset - last.offset) % region.width == 0 &&
+                                       gap <= static_cast<int64_t>(JOINED_STACKED_GAP_BYTES);
+            if (last.layout == region.layout &&
+                ((sameWidth && last.kind == region.kind && gap <= static_cast<int64_t>(reach)) || stackedInStep)) {
                 const double total = static_cast<double>(last.length) + region.length;
+                if (region.length > last.length)
+                    last.kind = region.kind;
                 last.score = (last.score * last.length + region.score * region.length) / total;
                 last.width = !cellApart ? narrower : region.length > last.length ? region.width : last.width;
                 last.length = region.offset + region.length - last.offset;

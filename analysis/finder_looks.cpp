@@ -77,6 +77,28 @@ Check HoldsDistinct(std::span<const uint8_t> bytes, const char* rule, int32_t co
     return AtLeast(rule, DistinctBytesUpTo(bytes, count), count);
 }
 
+// The share of the bytes other than 0x00 and 0xFF in the quarter of the places of a 4- or 8-byte
+// word that holds most of them: the fields of records of numbers keep to a few places, a
+// drawing's edges fall anywhere. Below the limit when too few bytes say nothing.
+double PlacedMixedShare(std::span<const uint8_t> bytes)
+{
+    uint32_t places[8] = {};
+    uint32_t mixed = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != 0x00 && bytes[i] != 0xFF) {
+            ++places[i % 8];
+            ++mixed;
+        }
+    if (mixed < MIN_PLACED_MIXED_BYTES)
+        return 0;
+    uint32_t inWords[4] = {};
+    for (size_t k = 0; k < 8; ++k)
+        inWords[k % 4] += places[k];
+    std::sort(std::begin(places), std::end(places));
+    const uint32_t most = std::max(places[6] + places[7], *std::max_element(std::begin(inWords), std::end(inWords)));
+    return static_cast<double>(most) / mixed;
+}
+
 }
 
 ByteLook MeasureLook(std::span<const uint8_t> bytes)
@@ -97,6 +119,8 @@ ByteLook MeasureLook(std::span<const uint8_t> bytes)
                            : "MAX_ROW_CHANGES_IN_WHOLE_BYTES",
                        s.rowChanges - SolidEdgeChanges(bytes),
                        std::max(MAX_ROW_CHANGES_PER_MIXED * s.mixedShare, MAX_ROW_CHANGES_IN_WHOLE_BYTES));
+    if (check.Passed() && small)
+        check = AtMost("MAX_PLACED_MIXED_SHARE", PlacedMixedShare(bytes), MAX_PLACED_MIXED_SHARE);
     // Bytes that fail those tests look drawn at no width, however their ink hangs together.
     const bool plain = check.Passed();
     return {plain ? IsolatedInkShare(bytes) : 0.0, check};

@@ -204,6 +204,11 @@ constexpr double MAX_ROW_CHANGES_PER_MIXED = 6;
 constexpr double MAX_ROW_CHANGES_IN_WHOLE_BYTES = 0.4;
 // A drawing's edges cross more bytes than this; sparse records of small numbers fewer.
 constexpr ptrdiff_t MIN_MIXED_BYTES = 6;
+// A small picture's edges fall anywhere in a word; the fields of small records of numbers keep
+// to a quarter of the places of a 4- or 8-byte word with this share of their other bytes, from
+// this many on.
+constexpr double MAX_PLACED_MIXED_SHARE = 0.65;
+constexpr uint32_t MIN_PLACED_MIXED_BYTES = 16;
 // Fewer byte values than these draw no picture of the size; a small silhouette may hold only
 // 0x00, 0xFF and its edges.
 constexpr int32_t MIN_DISTINCT_BYTES = 5;
@@ -289,6 +294,29 @@ constexpr size_t MIN_TABLE_MULTIPLE_OF_PICTURE = 4;
 // A font table is reported at this many glyphs a row.
 constexpr int32_t GLYPHS_PER_ROW = 16;
 
+// Large tables of glyphs two bands tall
+
+// CJK glyphs of 12 to 16 pixels; a glyph's bottom pixels continue into its lower band's top ones
+// in this many more columns than into the next glyph, beyond a margin that chance fills where
+// bands are alike: in data and pictures the two seams are alike.
+constexpr int32_t MIN_STACKED_TABLE_PITCH = 12;
+constexpr double STACKED_SEAM_MARGIN = 1.0 / 16;
+constexpr double MIN_STACKED_SEAM_SURPLUS = 1.0 / 16;
+// Shorter runs are left to the glyph-table stage: a square wave of sound may continue so in a run
+// of a hundred or two.
+constexpr size_t MIN_STACKED_TABLE_GLYPHS = 256;
+// Such glyphs fill their cells with strokes that cross most bytes; records of numbers whose
+// fields repeat at two bands leave most bytes 0x00 or 0xFF.
+constexpr double MIN_STACKED_TABLE_MIXED_SHARE = 0.5;
+// Records of that length repeat their fields from one to the next; glyphs seldom do.
+constexpr double MAX_STACKED_TABLE_REPEATS = 0.5;
+// Dense glyphs read as other data in most blocks: the spans where fonts may lie are searched
+// together across gaps up to this many bytes.
+constexpr size_t STACKED_TABLE_BRIDGED_BYTES = 4096;
+// The seams are counted this many bytes at a time, and looked at from every second byte first.
+constexpr size_t STACKED_TABLE_CHUNK_BYTES = 1 << 16;
+constexpr size_t STACKED_TABLE_LANE_STEP = 2;
+
 // Joining
 
 // Pieces of one picture where a seam broke lie this many bands or bytes apart at most; parts of a
@@ -296,3 +324,6 @@ constexpr int32_t GLYPHS_PER_ROW = 16;
 constexpr size_t JOINED_GAP_BANDS = 4;
 constexpr size_t JOINED_GAP_BYTES = 128;
 constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
+// Glyphs stacked down a narrow column (a large glyph table, a tall tile set) continue one another
+// only now and then and grow in pieces, in step with each other: pieces this far apart at most.
+constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;

@@ -6,6 +6,7 @@
 #include "finder_growing.h"
 #include "finder_joining.h"
 #include "finder_seeding.h"
+#include "finder_stacked_tables.h"
 #include "finder_taken.h"
 #include "finder_window_reading.h"
 
@@ -45,12 +46,17 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     AddLogosAtEnds(dump, classes, found, growing);
     // Fonts stored glyph after glyph do not continue from band to band: they are read as tables,
     // in the bytes no picture took.
-    AddFontTables(dump, FontSpans(classes, dump.size()), wideGlyphs, minLength, options.threads, found, explanation);
+    const std::vector<ByteSpan> fontSpans = FontSpans(classes, dump.size());
+    AddFontTables(dump, fontSpans, wideGlyphs, minLength, options.threads, found, explanation);
     std::vector<FoundRegion>& regions = found.regions;
-    std::sort(regions.begin(), regions.end(),
-              [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
+    auto byOffset = [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; };
+    std::sort(regions.begin(), regions.end(), byOffset);
     std::vector<FoundRegion> joined = JoinNeighbours(regions);
     if (explanation)
         ExplainJoining(regions, joined, *explanation);
+    // A large table of stacked glyphs is whole where it is found: its pieces and neighbours,
+    // joined, would carry it on into other graphics.
+    AddStackedGlyphTables(dump, fontSpans, options.threads, joined, explanation);
+    std::sort(joined.begin(), joined.end(), byOffset);
     return joined;
 }

@@ -1,7 +1,9 @@
 #include "cli_app.h"
 
+#include "extract_command.h"
 #include "find_command.h"
 #include "page_command.h"
+#include "put_command.h"
 #include "sheet_command.h"
 #include "widths_command.h"
 
@@ -28,6 +30,8 @@ std::unique_ptr<CLI::App> MakeCliApp()
     AddSheetCommand(*app);
     AddWidthsCommand(*app);
     AddFindCommand(*app);
+    AddExtractCommand(*app);
+    AddPutCommand(*app);
     app->get_formatter()->label("SUBCOMMAND", "COMMAND");
     for (CLI::App* command : app->get_subcommands([](CLI::App*) { return true; }))
         command->group("Commands");

@@ -12,7 +12,7 @@ struct SpngContextDeleter {
 
 }
 
-bool DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& picture, std::string& error)
+PngDecoding DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& picture, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(0));
     spng_ihdr ihdr = {};
@@ -20,10 +20,8 @@ bool DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& p
     int status = ctx ? spng_set_png_buffer(ctx.get(), file.data(), file.size()) : SPNG_EMEM;
     if (status == 0)
         status = spng_get_ihdr(ctx.get(), &ihdr);
-    if (status == 0 && uint64_t{ihdr.width} * ihdr.height > maxPixels) {
-        error = "has more pixels than " + std::to_string(maxPixels);
-        return false;
-    }
+    if (status == 0 && uint64_t{ihdr.width} * ihdr.height > maxPixels)
+        return PngDecoding::TooLarge;
     if (status == 0)
         status = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
     std::vector<uint8_t> pixels(status == 0 ? size : 0);
@@ -31,8 +29,8 @@ bool DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& p
         status = spng_decode_image(ctx.get(), pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
     if (status != 0) {
         error = spng_strerror(status);
-        return false;
+        return PngDecoding::Unreadable;
     }
     picture = {ihdr.width, ihdr.height, std::move(pixels)};
-    return true;
+    return PngDecoding::Decoded;
 }

@@ -12,7 +12,9 @@ struct RgbaPicture {
     std::vector<uint8_t> pixels;
 };
 
-// Decodes a PNG file's bytes, of any colour type and depth the format allows, with the PNG
-// library or on Windows the system's Imaging Component. A picture of more than maxPixels
-// pixels is refused before it is decoded. On failure error is the cause alone.
-bool DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& picture, std::string& error);
+enum class PngDecoding { Decoded, TooLarge, Unreadable };
+
+// Decodes a PNG file's bytes, of any colour type and depth the format allows, with libspng or on
+// Windows the system's Imaging Component. A picture of more than maxPixels pixels is refused
+// before it is decoded. What keeps a file from being read goes into error.
+PngDecoding DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& picture, std::string& error);

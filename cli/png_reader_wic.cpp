@@ -76,17 +76,18 @@ HRESULT Decode(const std::string& file, uint64_t maxPixels, RgbaPicture& picture
 
 }
 
-bool DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& picture, std::string& error)
+PngDecoding DecodePngToRgba(const std::string& file, uint64_t maxPixels, RgbaPicture& picture, std::string& error)
 {
     const ComScope com;
     bool tooLarge = false;
     HRESULT result = com.Started();
     if (SUCCEEDED(result))
         result = Decode(file, maxPixels, picture, tooLarge);
-    if (tooLarge) {
-        error = "has more pixels than " + std::to_string(maxPixels);
-    } else if (FAILED(result)) {
+    if (tooLarge)
+        return PngDecoding::TooLarge;
+    if (FAILED(result)) {
         error = FailureText("the PNG decoder", result);
+        return PngDecoding::Unreadable;
     }
-    return SUCCEEDED(result) && !tooLarge;
+    return PngDecoding::Decoded;
 }

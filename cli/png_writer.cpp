@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct SpngContextDeleter {
 
 }
 
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
+                   std::FILE* out, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
@@ -40,8 +42,8 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         return false;
     }
     spng_ihdr ihdr = {};
-    ihdr.width = static_cast<uint32_t>(PICTURE_WIDTH * scale);
-    ihdr.height = static_cast<uint32_t>(PICTURE_HEIGHT * scale);
+    ihdr.width = static_cast<uint32_t>(width * scale);
+    ihdr.height = static_cast<uint32_t>(height * scale);
     ihdr.bit_depth = 1;
     ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
     FileSink sink{out};
@@ -60,10 +62,10 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
         status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < PICTURE_HEIGHT && status == 0; ++y) {
-        const uint8_t* row = picture.Row(y);
+    for (int32_t y = 0; y < height && status == 0; ++y) {
+        const uint8_t* row = rowAt(y);
         if (scale > 1) {
-            WidenRow(row, scale, wide);
+            WidenRow(row, width, scale, wide);
             row = wide.data();
         }
         for (int32_t i = 0; i < scale && status == 0; ++i)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using Microsoft::WRL::ComPtr;
@@ -31,9 +32,10 @@ public:
     ComPtr<IWICImagingFactory> factory;
 };
 
-// Encodes the picture into a stream in memory with the Windows Imaging Component's PNG
-// encoder, as one-bit black and white.
-HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, const OneBitPicture& picture, int32_t scale)
+// Encodes the rows into a stream in memory with the Windows Imaging Component's PNG encoder, as
+// one-bit black and white.
+HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, int32_t width, int32_t height,
+                   const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale)
 {
     ComPtr<IWICBitmapEncoder> encoder;
     HRESULT result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
@@ -45,20 +47,20 @@ HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, const OneBitPic
         result = encoder->CreateNewFrame(&frame, &frameOptions);
     if (SUCCEEDED(result))
         result = frame->Initialize(frameOptions.Get());
-    const UINT width = static_cast<UINT>(PICTURE_WIDTH * scale);
+    const UINT wideWidth = static_cast<UINT>(width * scale);
     if (SUCCEEDED(result))
-        result = frame->SetSize(width, static_cast<UINT>(PICTURE_HEIGHT * scale));
+        result = frame->SetSize(wideWidth, static_cast<UINT>(height * scale));
     WICPixelFormatGUID format = GUID_WICPixelFormatBlackWhite;
     if (SUCCEEDED(result))
         result = frame->SetPixelFormat(&format);
     if (SUCCEEDED(result) && !IsEqualGUID(format, GUID_WICPixelFormatBlackWhite))
         result = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-    const UINT wideBytes = (width + 7) / 8;
+    const UINT wideBytes = (wideWidth + 7) / 8;
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < PICTURE_HEIGHT && SUCCEEDED(result); ++y) {
-        const uint8_t* row = picture.Row(y);
+    for (int32_t y = 0; y < height && SUCCEEDED(result); ++y) {
+        const uint8_t* row = rowAt(y);
         if (scale > 1) {
-            WidenRow(row, scale, wide);
+            WidenRow(row, width, scale, wide);
             row = wide.data();
         }
         for (int32_t i = 0; i < scale && SUCCEEDED(result); ++i)
@@ -73,7 +75,8 @@ HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, const OneBitPic
 
 }
 
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
+bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
+                   std::FILE* out, std::string& error)
 {
     thread_local const ThreadEncoding encoding;
     HRESULT result = encoding.started;
@@ -81,7 +84,7 @@ bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std:
     if (SUCCEEDED(result))
         result = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
     if (SUCCEEDED(result))
-        result = EncodeInto(encoding.factory.Get(), stream.Get(), picture, scale);
+        result = EncodeInto(encoding.factory.Get(), stream.Get(), width, height, rowAt, scale);
     HGLOBAL memory = nullptr;
     STATSTG status = {};
     if (SUCCEEDED(result))

@@ -3,7 +3,8 @@
 beside the dump. FAKE_CLI_MODE=right answers every question right; FAKE_CLI_MODE=wrong errs in
 known ways: fonts get a wrong first width, packed regions only wrong widths; find drops tall fonts,
 reports small fonts twice, packed pictures in the byte layout, tile sets as fonts, and one region
-of background at the end of the dump."""
+of background at the end of the dump. FAKE_CLI_LAYOUTS (default: all five) names the layouts it
+knows; any other is a wrong command line, exit 2, as the real cli answers."""
 
 import argparse
 import json
@@ -70,15 +71,16 @@ def main():
     args = parser.parse_args()
     wrong = os.environ.get("FAKE_CLI_MODE") == "wrong"
     truth = truth_of(args.file)
+    known = os.environ.get("FAKE_CLI_LAYOUTS", "byte packed byte-msb row row-lsb").split()
+    if args.layout not in known:
+        print(f"fake_cli: --layout {args.layout} is not known", file=sys.stderr)
+        return 2
     if args.command == "widths":
         offset = int(args.offset, 16)
         region = next((r for r in truth["regions"] if r["offset"] == offset and r["layout"] == args.layout), None)
-        if region is None:
-            print(f"fake_cli: no region at {offset:X}", file=sys.stderr)
-            return 2
-        lines = [{"width": w, "score": 0.9} for w in widths(region, wrong)[:args.top]]
+        lines = [{"width": w, "score": 0.9} for w in widths(region, wrong)[:args.top]] if region else []
     else:
-        lines = find(truth, wrong)
+        lines = [line for line in find(truth, wrong) if line["layout"] in known]
     for line in lines:
         print(json.dumps(line))
     return 0

@@ -1,6 +1,6 @@
-"""The graphics placed in a dump: fonts cut from console fonts, pictures from an icon theme and
-the desktop artwork, stored as LCD drivers store them, each with the widths at which the viewer
-shows it upright."""
+"""The graphics placed in a dump: fonts cut from console and X11 bitmap fonts, pictures from icon
+themes and desktop artwork, stored as LCD drivers store them, each with the widths at which the
+viewer shows it upright."""
 
 import glob
 import hashlib
@@ -17,6 +17,10 @@ MAX_WIDTH = 616
 CONSOLE_FONTS = "/usr/share/consolefonts"
 ICON_THEME = "/usr/share/icons/Adwaita"
 ARTWORK_FOLDERS = ("/usr/share/plymouth/themes", "/usr/share/desktop-base")  # boot splashes, logos
+X_FONTS = "/usr/share/fonts/X11"
+# The unseen set's pictures: another icon theme, and wallpapers of another desktop.
+UNSEEN_ICON_THEME = "/usr/share/icons/Tango"
+UNSEEN_WALLPAPERS = "/usr/share/backgrounds/gnome"
 WALLPAPER_SIZE = (600, 400)
 SMALL_BYTES = 512  # a small logo is shorter than this
 BLANK_INK = 0.06
@@ -36,10 +40,29 @@ FACES = {
                 "GohaClassic16"),
 }
 
+# X11 bitmap fonts by file: fixed faces (used as the console faces are), glyph tables of thousands
+# of 12 to 16 pixel glyphs, and proportional faces. The unseen set's come from packages of their own.
+X_FACES = {
+    "train": {"fixed": ("misc/5x7", "misc/6x10", "misc/7x13", "misc/9x15", "misc/10x20", "misc/clR6x8",
+                        "misc/clR7x10", "misc/clR8x13", "misc/clB8x8", "misc/4x6"),
+              "tables": ("misc/jiskan16", "misc/k14", "misc/gb16st"),
+              "proportional": ("100dpi/helvR08", "100dpi/helvB08", "100dpi/helvR10", "100dpi/ncenR08",
+                               "100dpi/ncenR10", "100dpi/luRS08", "100dpi/lubR08", "100dpi/lubR10")},
+    "heldout": {"fixed": ("misc/5x8", "misc/6x9", "misc/6x12", "misc/6x13", "misc/7x14", "misc/8x13",
+                          "misc/9x18", "misc/clR6x10", "misc/clR6x12", "misc/clR7x8", "misc/clR8x8", "misc/clR5x8"),
+                "tables": ("misc/12x13ja", "misc/gb16fs", "misc/hanglm16", "misc/hanglg16"),
+                "proportional": ("100dpi/timR08", "100dpi/timR10", "100dpi/timB08", "100dpi/charR08",
+                                 "100dpi/charR10", "100dpi/lutRS08", "100dpi/luBS08", "100dpi/charB08")},
+    "unseen": {"fixed": ("misc/shnm6x12r", "misc/shnm7x14r", "misc/shnm8x16r", "misc/shnm9x18r",
+                         "misc/mplus_f10r", "misc/mplus_f12r", "misc/mplus_f10b", "misc/shnm8x16rb"),
+               "tables": ("misc/shnmk12", "misc/shnmk14", "misc/shnmk16", "misc/shnmk12min", "misc/shnmk16min"),
+               "proportional": ("misc/mplus_h10r", "misc/mplus_h12r", "misc/mplus_h10b", "misc/mplus_h12b")},
+}
+
 DIGITS = (0x2B, 0x3B)  # "+,-./0123456789:", the large digits of a clock or a meter
 # The desktop artwork's themes, split by hand: a hash leaves too few themes to be fair.
 THEMES = {"train": ("emerald", "homeworld", "moonlight", "spacefun"),
-          "heldout": ("joy", "lines", "softwaves", "futureprototype", "logo")}
+          "heldout": ("joy", "lines", "softwaves", "futureprototype", "logo"), "unseen": ()}
 
 GLYPH_RANGES = ((0x20, 0x80), (0x20, 0x80), (0x20, 0x80), (0x30, 0x5B), (0x20, 0x100), (0x00, 0x100))
 
@@ -87,17 +110,26 @@ class Library:
         self.face_files = {}
         for path in sorted(glob.glob(os.path.join(CONSOLE_FONTS, "*.psf.gz"))):
             face = os.path.basename(path)[:-len(".psf.gz")].split("-", 1)[-1]
-            if face in FACES[set_name]:
+            if face in FACES.get(set_name, ()):
                 self.face_files.setdefault(face, []).append(path)
+        x_faces = X_FACES[set_name]
+        for stem in x_faces["fixed"]:
+            self.face_files[stem] = [os.path.join(X_FONTS, stem + ".pcf.gz")]
+        self.table_names, self.proportional_names = x_faces["tables"], x_faces["proportional"]
         self.faces = {}
         self.icons = {}
-        for path in sorted(glob.glob(os.path.join(ICON_THEME, "*", "*", "*.png"))):
+        theme = UNSEEN_ICON_THEME if set_name == "unseen" else ICON_THEME
+        for path in sorted(glob.glob(os.path.join(theme, "*", "*", "*.png"))):
             size = os.path.basename(os.path.dirname(os.path.dirname(path)))
             name = os.path.basename(path)[:-len(".png")]
-            if picture_set(name) == set_name and "x" in size:
+            if (set_name == "unseen" or picture_set(name) == set_name) and "x" in size:
                 self.icons.setdefault(name, {})[int(size.split("x")[0])] = path
         self.icon_names = sorted(self.icons)
         self.artwork, self.wallpapers = [], []
+        if set_name == "unseen":
+            self.wallpapers = sorted(glob.glob(os.path.join(UNSEEN_WALLPAPERS, "*.webp")))
+            largest = [sizes[max(sizes)] for sizes in self.icons.values()]
+            self.artwork = [(path, False) for path in largest[::7]]
         for folder in ARTWORK_FOLDERS:
             found = glob.glob(os.path.join(folder, "**", "*.png"), recursive=True)
             for path in sorted({os.path.realpath(p) for p in found}):
@@ -110,24 +142,26 @@ class Library:
                     elif min(width, height) >= 16:
                         opaque = image.convert("RGBA").getchannel("A").getextrema()[0] == 255
                         self.artwork.append((path, opaque))
-        if not (self.face_files and self.icon_names and self.artwork and self.wallpapers):
+        missing = [p for p in self.face_files.values() for p in p if not os.path.exists(p)]
+        if missing or not (self.face_files and self.icon_names and self.artwork and self.wallpapers):
             raise SystemExit(f"no source fonts or pictures for the {set_name} set: run tools/setup test")
 
     def face(self, rng, wanted=None):
         names = sorted(n for n in self.face_files if wanted is None or wanted(self.load(n)))
-        name = rng.choice(names)
+        name = rng.choice(names or sorted(self.face_files))
         return self.load(name)
 
     def load(self, name):
         if name not in self.faces:
-            files = self.face_files[name]
+            files = self.face_files[name] if name in self.face_files else [os.path.join(X_FONTS, name + ".pcf.gz")]
             path = next((p for p in files if "/Lat15-" in p or "/Uni2-" in p), files[0])
-            self.faces[name] = fonts.read_psf(path, name)
+            read = fonts.read_pcf if path.endswith(".pcf.gz") else fonts.read_psf
+            self.faces[name] = read(path, name)
         return self.faces[name]
 
     def icon(self, rng, width, symbolic=None):
         names = [n for n in self.icon_names if symbolic is None or n.endswith(".symbolic") == symbolic]
-        name = rng.choice(names)
+        name = rng.choice(names or self.icon_names)
         sizes = self.icons[name]
         fitting = [s for s in sizes if s >= width]
         size = min(fitting) if fitting else max(sizes)
@@ -268,17 +302,31 @@ def screen_picture(rng, library, width, sparse=False):
     return canvas, f"screen {width}x{height}: {name} ({method}) and {face.name} text"
 
 
-def image_region(bitmap, layout, source):
-    """A picture stored in a layout, with the tags its size and its ink call for."""
+NEW_LAYOUTS = ("byte-msb", "row", "row-lsb")
+ROW_WORDS = (1, 1, 2, 4)  # row layouts pad rows to whole bytes, or now and then to words
+
+
+def image_region(bitmap, layout, source, word=1):
+    """A picture stored in a layout, with the tags its size, its ink, its layout and its
+    conversion call for."""
     width = len(bitmap[0])
     if layout == "packed":
         width += width % 2
         data, widths = lcd.encode_packed_layout(bitmap), [width - 1, width]
+    elif layout in lcd.ROW_LAYOUTS:
+        data = lcd.encode_row_layout(bitmap, layout, word)
+        widths = [len(data) // len(bitmap)]
+    elif layout == "byte-msb":
+        data, widths = lcd.encode_byte_msb_layout(bitmap), [width]
     else:
         data, widths = lcd.encode_byte_layout(bitmap), [width]
     region = Region(data, "image", layout, widths, source)
     if layout == "packed":
         region.tags.append("packed")
+    if layout in NEW_LAYOUTS:
+        region.tags.append(layout)
+    if any(f", {method}" in source for method in pictures.DITHERS):
+        region.tags.append("dither")
     if len(data) < SMALL_BYTES:
         region.tags.append("small")
     if pictures.ink_share(bitmap) < BLANK_INK:
@@ -303,7 +351,20 @@ def picture(rng, library, layout="byte", width=None):
     if rng.random() < INVERTED_SHARE:
         bitmap = [[1 - v for v in row] for row in bitmap]
         source += ", inverted"
-    return image_region(bitmap, layout, source)
+    return image_region(bitmap, layout, source, rng.choice(ROW_WORDS))
+
+
+def photo(rng, library):
+    """A photo or a piece of artwork dithered to one bit, by error diffusion or an ordered matrix."""
+    width = rng.choice((84, 96, 128, 128, 160, 240))
+    height = rng.choice((48, 64, 64, 96, 128))
+    method = rng.choice(pictures.DITHERS)
+
+    def draw():
+        path = rng.choice(library.wallpapers + [p for p, _ in library.artwork[:len(library.wallpapers)]])
+        return pictures.one_bit(path, width, method, height), f"{short(path)} as a {width}x{height} photo, {method}"
+    bitmap, source = visible(draw)
+    return image_region(bitmap, "byte", source)
 
 
 def any_picture(rng, library, width):
@@ -345,16 +406,25 @@ def blank_picture(rng, library):
 
 
 def tileset(rng, library):
-    size = rng.choice((8, 16, 16))
+    """Tiles stored tile after tile, or sprites drawn side by side on one sheet."""
+    size = rng.choice((8, 16, 16, 24, 32) if rng.random() < 0.4 else (8, 16, 16))
     count = rng.choice((12, 16, 24, 32))
-    method = rng.choice(("threshold", "silhouette"))
-    tiles, names = bytearray(), []
+    method = rng.choice(("threshold", "silhouette", "outline"))
+    tiles, names = [], []
     for _ in range(count):
-        name, path = library.icon(rng, 16, symbolic=True)
-        tiles += lcd.encode_byte_layout(pictures.one_bit(path, size, method))
+        name, path = library.icon(rng, size, symbolic=True)
+        tiles.append((pictures.one_bit(path, size, method) + [[0] * size] * size)[:size])
         names.append(name)
+    if rng.random() < 0.3:
+        across = rng.choice((4, 8))
+        sheet = [sum((tiles[i + k][y] for k in range(across)), []) for i in range(0, count - across + 1, across)
+                 for y in range(size)]
+        region = image_region(sheet, "byte", f"a sheet of {count} sprites of {size}x{size} ({method}), {across} across")
+        region.tags.append("tileset")
+        return region
+    data = b"".join(lcd.encode_byte_layout(tile) for tile in tiles)
     widths = multiples(size) if size <= 8 else [size]
-    return Region(bytes(tiles), "image", "byte", widths,
+    return Region(data, "image", "byte", widths,
                   f"{count} tiles of {size}x{size} ({method}), from {names[0]} on", ["tileset"])
 
 

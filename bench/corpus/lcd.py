@@ -1,9 +1,12 @@
-"""One-bit bitmaps and the two ways the viewer lays bytes out.
+"""One-bit bitmaps and the layouts that lay them out in bytes.
 
 A bitmap is a list of rows, each row a list of 0/1 pixels (1 = black). The byte layout stores a
 bitmap as bands of 8 rows, one byte per pixel column with the least significant bit on top; the
 packed layout as bands of 12 rows, three bytes per cell two pixels wide (b0: the top four rows of
-both columns, b1 and b2: the lower eight rows of the left and the right column).
+both columns, b1 and b2: the lower eight rows of the left and the right column). The byte-msb
+layout is the byte layout with the most significant bit on top; the row layouts store a bitmap
+row after row, 8 pixels across a byte, the most (row) or least (row-lsb) significant bit on the
+left.
 """
 
 BYTE_BAND = 8
@@ -74,8 +77,48 @@ def encode_glyphs_packed(glyphs):
     return bytes(out)
 
 
+MIRRORED = bytes(int(f"{v:08b}"[::-1], 2) for v in range(256))
+ROW_LAYOUTS = ("row", "row-lsb")
+
+
+def encode_byte_msb_layout(bitmap):
+    """The byte layout with the most significant bit on top: reads upright at width W."""
+    return encode_byte_layout(bitmap).translate(MIRRORED)
+
+
+def encode_row_layout(bitmap, layout="row", word=1):
+    """Row after row, each ceil(W/8) bytes grown to whole words of `word` bytes: reads upright at
+    that many bytes a row."""
+    width = len(bitmap[0])
+    row_bytes = -(-width // 8)
+    row_bytes = -(-row_bytes // word) * word
+    out = bytearray()
+    for row in bitmap:
+        value = 0
+        for x, v in enumerate(row):
+            value |= v << (8 * row_bytes - 1 - x)
+        line = value.to_bytes(row_bytes, "big")
+        out += line.translate(MIRRORED) if layout == "row-lsb" else line
+    return bytes(out)
+
+
+def encode_glyphs(glyphs, layout):
+    """Glyph after glyph, each in the layout of its own."""
+    encode = {"byte": encode_byte_layout, "byte-msb": encode_byte_msb_layout, "packed": encode_packed_layout,
+              "row": encode_row_layout, "row-lsb": lambda g: encode_row_layout(g, "row-lsb")}[layout]
+    return b"".join(encode(glyph) for glyph in glyphs)
+
+
 def render(data, width, layout):
-    """The bitmap the viewer shows for these bytes as one tall column of the given width."""
+    """The bitmap the viewer shows for these bytes as one tall column of the given width (in the
+    row layouts, `width` bytes a row)."""
+    if layout in ROW_LAYOUTS:
+        if layout == "row-lsb":
+            data = data.translate(MIRRORED)
+        return [[data[i] >> (7 - x % 8) & 1 if i < len(data) else 0
+                 for x in range(8 * width) for i in [top + x // 8]] for top in range(0, len(data), width)]
+    if layout == "byte-msb":
+        data, layout = data.translate(MIRRORED), "byte"
     if layout == "byte":
         band_count = -(-len(data) // width)
         rows = [[0] * width for _ in range(band_count * BYTE_BAND)]

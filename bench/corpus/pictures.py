@@ -1,9 +1,14 @@
 """Pictures shipped as PNG files turned into one-bit bitmaps, as firmware makers convert them."""
 
+import functools
+
 from PIL import Image, ImageFilter, ImageOps
 
 # How often each conversion is used: most LCD art is drawn or thresholded, a photo now and then dithered.
 METHOD_WEIGHTS = {"threshold": 4, "dither": 1, "silhouette": 2, "outline": 2}
+DITHERS = ("dither", "ordered")  # error diffusion (Floyd-Steinberg) and ordered (Bayer) dithering
+BAYER_4 = (0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5)
+LOADED_SIDE = 1600  # larger pictures are shrunk once when loaded, as no picture here is wider than 616
 
 
 def choose_method(rng, opaque=False):
@@ -12,10 +17,13 @@ def choose_method(rng, opaque=False):
     return rng.choices(methods, [METHOD_WEIGHTS[m] for m in methods])[0]
 
 
+@functools.lru_cache(maxsize=16)
 def load_gray(path):
     """Luminance on a white background, and the picture's coverage (its alpha)."""
     image = Image.open(path)
     image.load()
+    if max(image.size) > LOADED_SIDE:
+        image.thumbnail((LOADED_SIDE, LOADED_SIDE), Image.LANCZOS)
     rgba = image.convert("RGBA")
     white = Image.new("RGBA", rgba.size, (255, 255, 255, 255))
     gray = Image.alpha_composite(white, rgba).convert("L")
@@ -64,6 +72,10 @@ def one_bit(path, width, method, height=None):
         pixels = bytes(c and shades[i] <= level for i, c in enumerate(solid.tobytes()))
     elif method == "dither":
         pixels = ImageOps.invert(ImageOps.autocontrast(gray, cutoff=1)).convert("1").convert("L").tobytes()
+    elif method == "ordered":
+        dark = ImageOps.invert(ImageOps.autocontrast(gray, cutoff=1)).tobytes()
+        pixels = bytes(dark[i] * 16 > 255 * BAYER_4[(i // width % 4) * 4 + i % width % 4] + 127
+                       for i in range(width * height))
     elif method == "silhouette":
         pixels = solid.tobytes()
     else:

@@ -39,7 +39,23 @@ def run_cli(command):
         raise CliError(f"{' '.join(command[1:3])}: not one JSON object a line: {error}") from None
 
 
-def suggested_widths(cli, dump, region):
+def known_layouts(cli, dump, layouts):
+    """The layouts the cli accepts: one that it rejects as a wrong command line (exit 2) scores
+    nothing, so that a cli without a layout can still be measured on the others."""
+    known = set()
+    for layout in sorted(layouts):
+        done = subprocess.run([cli, "widths", dump, "--offset", "0", "--length", "64", "--layout", layout, "--json"],
+                              capture_output=True, text=True)
+        if done.returncode == 0:
+            known.add(layout)
+        elif done.returncode != 2:
+            raise CliError(f"widths --layout {layout}: exit {done.returncode}")
+    return known
+
+
+def suggested_widths(cli, dump, region, known):
+    if region["layout"] not in known:
+        return []
     lines = run_cli([cli, "widths", dump, "--offset", f"{region['offset']:X}",
                      "--length", str(min(region["length"], WIDTHS_LENGTH)),
                      "--layout", region["layout"], "--top", str(TOP), "--json"])
@@ -154,14 +170,17 @@ def groups_of(region):
     return ["all"] + (region["tags"] or ["untagged"])
 
 
-def score_dump(cli, truth_path, tallies, misses):
+def score_dump(cli, truth_path, tallies, misses, known):
     with open(truth_path) as f:
         truth = json.load(f)
     folder = os.path.dirname(truth_path)
     dump = os.path.join(folder, truth["dump"])
     regions = truth["regions"]
+    layouts = {r["layout"] for r in regions} - known["asked"]
+    known["asked"] |= layouts
+    known["known"] |= known_layouts(cli, dump, layouts)
     with concurrent.futures.ThreadPoolExecutor(WIDTHS_WORKERS) as pool:
-        suggestions = list(pool.map(lambda r: suggested_widths(cli, dump, r), regions))
+        suggestions = list(pool.map(lambda r: suggested_widths(cli, dump, r, known["known"]), regions))
     reports, seconds = found_regions(cli, dump)
     verdicts = judge_reports(regions, reports)
     for region, widths in zip(regions, suggestions):
@@ -203,9 +222,10 @@ def score(corpus, cli):
     if not paths:
         raise CliError(f"{corpus}: no *.truth.json files")
     tallies, misses = {"all": Tally()}, []
+    known = {"asked": set(), "known": set()}
     total_bytes = total_seconds = largest = 0
     for path in paths:
-        size, seconds = score_dump(cli, path, tallies, misses)
+        size, seconds = score_dump(cli, path, tallies, misses, known)
         largest = max(largest, size)
         total_bytes += size
         total_seconds += seconds
@@ -215,6 +235,7 @@ def score(corpus, cli):
             "largest_dump_mib": round(largest / MIB, 2), "cli_peak_rss_mib": round(peak_rss / MIB, 1),
             "find_seconds_per_mib": round(total_seconds / (total_bytes / MIB), 5),
             "find_mib_per_second": round(total_bytes / MIB / total_seconds, 2) if total_seconds else None,
+            "layouts_unknown_to_cli": sorted(known["asked"] - known["known"]),
             "groups": {name: tallies[name].summary() for name in order}, "misses": misses}
 
 
@@ -226,11 +247,13 @@ def print_table(result):
     print(f"{result['corpus']}: {result['dumps']} dumps, {result['mib']} MiB, "
           f"find {result['find_seconds_per_mib'] * 1000:.1f} ms/MiB ({result['find_mib_per_second']} MiB/s), "
           f"peak memory of the cli {result['cli_peak_rss_mib']} MiB (largest dump {result['largest_dump_mib']} MiB)")
+    if result["layouts_unknown_to_cli"]:
+        print(f"layouts the cli does not know, scored as misses: {', '.join(result['layouts_unknown_to_cli'])}")
     print()
     columns = ("widths_top1", "widths_top3", "find_recall", "find_precision", "kind_accuracy")
-    print(f"{'group':<14}{'regions':>8}{'top-1':>8}{'top-3':>8}{'recall':>8}{'precis.':>8}{'kind':>8}{'reported':>9}")
+    print(f"{'group':<18}{'regions':>8}{'top-1':>8}{'top-3':>8}{'recall':>8}{'precis.':>8}{'kind':>8}{'reported':>9}")
     for name, g in result["groups"].items():
-        print(f"{name:<14}{g['regions']:>8}" + "".join(f"{cell(g[c]):>8}" for c in columns) + f"{g['reported']:>9}")
+        print(f"{name:<18}{g['regions']:>8}" + "".join(f"{cell(g[c]):>8}" for c in columns) + f"{g['reported']:>9}")
     print()
     print(f"{len(result['misses'])} misses")
     for miss in result["misses"]:

@@ -12,6 +12,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import background  # noqa: E402
 import graphics  # noqa: E402
 import lcd  # noqa: E402
 import pictures  # noqa: E402
@@ -24,6 +25,7 @@ REGIONS = [
     {"offset": 4576, "length": 3072, "kind": "font", "layout": "byte", "widths": [16], "tags": ["tall-font"]},
     {"offset": 9000, "length": 1536, "kind": "image", "layout": "packed", "widths": [127, 128], "tags": ["packed"]},
     {"offset": 20000, "length": 1024, "kind": "image", "layout": "byte", "widths": [16], "tags": ["tileset"]},
+    {"offset": 30000, "length": 3584, "kind": "font", "layout": "row", "widths": [1], "tags": ["row"]},
 ]
 
 
@@ -35,8 +37,8 @@ def write_corpus(folder):
         json.dump({"dump": "d.bin", "size": SIZE, "set": "train", "regions": regions}, f)
 
 
-def run_score(folder, mode, cli=os.path.join(HERE, "fake_cli.py")):
-    env = dict(os.environ, FAKE_CLI_MODE=mode)
+def run_score(folder, mode, cli=os.path.join(HERE, "fake_cli.py"), layouts="byte packed byte-msb row row-lsb"):
+    env = dict(os.environ, FAKE_CLI_MODE=mode, FAKE_CLI_LAYOUTS=layouts)
     return subprocess.run([os.path.join(HERE, "score.py"), "--corpus", folder, "--cli", cli, "--json"],
                           capture_output=True, text=True, env=env)
 
@@ -60,9 +62,9 @@ class ScorerTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         result = json.loads(done.stdout)
         cases = [  # group, figure, value
-            ("all", "widths_top1", 0.4), ("all", "widths_top3", 0.8),
-            ("all", "find_recall", 0.6), ("all", "find_precision", round(4 / 6, 4)),
-            ("all", "kind_accuracy", round(2 / 3, 4)), ("all", "reported", 6),
+            ("all", "widths_top1", round(2 / 6, 4)), ("all", "widths_top3", round(5 / 6, 4)),
+            ("all", "find_recall", round(4 / 6, 4)), ("all", "find_precision", round(5 / 7, 4)),
+            ("all", "kind_accuracy", 0.75), ("all", "reported", 7),
             ("tall-font", "find_recall", 0.0), ("tall-font", "find_precision", None),
             ("tall-font", "widths_top3", 1.0), ("packed", "widths_top3", 0.0),
             ("packed", "find_recall", 0.0), ("packed", "find_precision", 1.0),
@@ -73,9 +75,18 @@ class ScorerTest(unittest.TestCase):
                 self.assertEqual(result["groups"][group][figure], value)
         kinds = sorted(m["miss"] for m in result["misses"])
         self.assertEqual(kinds, ["find", "find", "imprecise", "imprecise", "kind", "widths",
-                                 "widths top-1", "widths top-1"])
+                                 "widths top-1", "widths top-1", "widths top-1"])
         whys = sorted(m["why"] for m in result["misses"] if m["miss"] == "imprecise")
         self.assertEqual(whys, ["not inside a true region", "repeats bytes reported before"])
+
+    def test_a_layout_the_cli_does_not_know_scores_as_a_miss(self):
+        done = run_score(self.folder, "right", layouts="byte packed")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        self.assertEqual(result["layouts_unknown_to_cli"], ["row"])
+        self.assertEqual(result["groups"]["row"]["find_recall"], 0.0)
+        self.assertEqual(result["groups"]["row"]["widths_top3"], 0.0)
+        self.assertEqual(result["groups"]["tileset"]["find_recall"], 1.0)
 
     def test_a_failing_cli_is_one_line_and_exit_1(self):
         done = run_score(self.folder, "right", cli="false")
@@ -123,13 +134,54 @@ class LayoutTest(unittest.TestCase):
                 self.assertNotEqual(lcd.render(data, width, layout)[:len(bitmap)], bitmap, f"{layout} at {width}")
 
 
+    def test_the_new_layouts_read_upright_only_at_their_row_length(self):
+        bitmap = [[(x * y + x) % 3 == 0 for x in range(21)] for y in range(16)]
+        bitmap = [[int(v) for v in row] for row in bitmap]
+        cases = [  # layout, bytes a row is padded to, widths that show it, widths that do not
+            ("byte-msb", 1, (21,), (20, 22, 42)), ("row", 1, (3,), (2, 4, 6)), ("row-lsb", 1, (3,), (2, 4)),
+            ("row", 2, (4,), (3, 8)), ("row-lsb", 4, (4,), (3, 8)),
+        ]
+        for layout, word, right, wrong in cases:
+            region = graphics.image_region(bitmap, layout, "hand-made", word)
+            self.assertEqual(region.widths, list(right), layout)
+            for width in right + wrong:
+                shown = [row[:21] for row in lcd.render(region.data, width, layout)[:16]]
+                self.assertEqual(shown == bitmap, width in right, f"{layout} padded to {word} at {width}")
+
+    def test_a_row_font_reads_upright_at_one_glyph_row_and_at_no_multiple(self):
+        glyphs = [[[(x + y + g) % 4 == 0 for x in range(6)] for y in range(8)] for g in range(6)]
+        glyphs = [[[int(v) for v in row] for row in glyph] for glyph in glyphs]
+        for layout in ("row", "row-lsb"):
+            data = lcd.encode_glyphs(glyphs, layout)
+            stacked = [row[:6] for row in lcd.render(data, 1, layout)]
+            self.assertEqual(stacked, [row for glyph in glyphs for row in glyph], layout)
+            side_by_side = lcd.render(data, 2, layout)
+            self.assertNotEqual([row[:6] for row in side_by_side[:8]], glyphs[0], layout)
+
+
 class GeneratorTest(unittest.TestCase):
+    def test_the_same_seed_makes_the_same_dumps(self):
+        made = []
+        for _ in range(2):
+            folder = tempfile.mkdtemp()
+            subprocess.run([os.path.join(HERE, "make_corpus.py"), folder, "--set", "all", "--count", "1",
+                            "--size", str(1 << 18)], check=True, capture_output=True)
+            made.append({name: open(os.path.join(folder, s, name), "rb").read()
+                         for s in ("train", "heldout", "unseen") for name in os.listdir(os.path.join(folder, s))})
+        self.assertEqual(sorted(made[0]), sorted(made[1]))
+        for name in made[0]:
+            self.assertEqual(made[0][name], made[1][name], name)
+        self.assertEqual(background.sox_sounds(), background.sox_sounds())  # sox's noise is random unless told
+
     def test_truth_describes_the_dumps_and_the_sets_share_no_source(self):
         folder = tempfile.mkdtemp()
-        subprocess.run([os.path.join(HERE, "make_corpus.py"), folder, "--count", "2", "--size", str(1 << 20)],
-                       check=True, capture_output=True)
-        allowed_tags = {"small", "back-to-back", "tileset", "blank", "packed-font", "tall-font", "packed"}
-        for set_name in ("train", "heldout"):
+        subprocess.run([os.path.join(HERE, "make_corpus.py"), folder, "--set", "all", "--count", "2",
+                        "--size", str(1 << 20)], check=True, capture_output=True)
+        allowed_tags = {"small", "back-to-back", "resource", "tileset", "blank", "dither", "packed", "packed-font",
+                        "tall-font", "small-fixed-font", "large-glyph-table", "proportional-font", "ui-screen",
+                        "byte-msb", "row", "row-lsb"}
+        layouts = {"byte", "packed", "byte-msb", "row", "row-lsb"}
+        for set_name in ("train", "heldout", "unseen"):
             for index in range(2):
                 base = os.path.join(folder, set_name, f"{set_name}-{index:02d}")
                 with open(base + ".truth.json") as f:
@@ -143,14 +195,24 @@ class GeneratorTest(unittest.TestCase):
                     self.assertLessEqual(end, truth["size"])
                     self.assertEqual(region["widths"], sorted(region["widths"]))
                     self.assertTrue(set(region["tags"]) <= allowed_tags, region["tags"])
-                    self.assertIn((region["kind"], region["layout"]),
-                                  {("image", "byte"), ("image", "packed"), ("font", "byte"), ("font", "packed")})
+                    self.assertIn(region["kind"], ("image", "font"))
+                    self.assertIn(region["layout"], layouts)
+                    if region["layout"] in graphics.NEW_LAYOUTS:
+                        self.assertIn(region["layout"], region["tags"])
                 self.assertGreater(len(truth["regions"]), 5)
-        train, heldout = graphics.Library("train"), graphics.Library("heldout")
-        self.assertFalse(set(train.face_files) & set(heldout.face_files))
+        libraries = [graphics.Library(s) for s in ("train", "heldout", "unseen")]
+        def fonts_of(library):
+            return set(library.face_files) | set(library.table_names) | set(library.proportional_names)
         def drawings(library):  # an icon's sizes, mirrored and one-colour forms are one drawing
             return {n.split(".")[0].replace("-symbolic", "").replace("-rtl", "") for n in library.icons}
-        self.assertFalse(drawings(train) & drawings(heldout))
+        def pictures_of(library):
+            return {p for p, _ in library.artwork} | set(library.wallpapers)
+        for one, other in ((0, 1), (0, 2), (1, 2)):
+            a, b = libraries[one], libraries[other]
+            self.assertFalse(fonts_of(a) & fonts_of(b))
+            self.assertFalse(pictures_of(a) & pictures_of(b))
+            if 2 not in (one, other):
+                self.assertFalse(drawings(a) & drawings(b))  # the unseen set's icons are another theme's
 
 
 if __name__ == "__main__":

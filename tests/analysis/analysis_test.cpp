@@ -5,6 +5,8 @@
 #include "lag_signals.h"
 #include "machine_code.h"
 #include "dump_fixture.h"
+#include "finder_explanation.h"
+#include "finder_joining.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -1768,6 +1771,116 @@ TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
                     EXPECT_EQ(continuity[c], std::max(0.0, Correlation(seams))) << cellCount << " " << phase << " " << c;
                 }
             }
+        }
+    }
+}
+
+// A few records of big-endian 32-bit masks and counts, as a C library's character classes keep
+// them: their other bytes than 0x00 and 0xFF keep to a few places of the word, where a small
+// logo's edges fall anywhere.
+TEST(FindRegions, SmallRecordsOfBigEndianWordsAreNoLogo)
+{
+    const uint32_t words[] = {0x0, 0x7FFFFFE, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x0, 0x7, 0x1, 0x6, 0x1, 0x1, 0x18, 0x0,
+                              0x20, 0x7FFFFFE, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x0, 0x7, 0x1, 0x6,
+                              0x1, 0x1, 0x18, 0x0, 0x20, 0x0, 0x7FFFFFE, 0x0, 0x0, 0x7FFFFFE, 0x0, 0x0, 0x0, 0x0,
+                              0x0, 0x7, 0x1, 0x6, 0x1, 0x1, 0x18, 0x0, 0x20, 0x7FFFFFE, 0x0, 0x80, 0x81, 0x82};
+    std::vector<uint8_t> records;
+    for (const uint32_t w : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            records.push_back(uint8_t(w >> shift));
+    const std::vector<uint8_t> code = Code();
+    for (const FoundRegion& region : Find(Joined({code, records, code})))
+        EXPECT_LT(Covered(region, int32_t(code.size()), int32_t(records.size())), 0.5) << region.width;
+}
+
+// Glyphs of `pitch` x 16 pixels, each stored band after band, drawn as CJK glyphs are: strokes
+// across and down the cell, the downward ones through both bands.
+std::vector<Drawing> DenseGlyphs(int32_t pitch, size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto draw = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    std::vector<Drawing> glyphs;
+    for (size_t g = 0; g < count; ++g) {
+        Drawing& glyph = glyphs.emplace_back(pitch, 16);
+        for (int32_t k = 2 + draw(3); k > 0; --k) {
+            const int32_t y = 1 + draw(14);
+            glyph.Line(draw(3), y, pitch - 2 - draw(3), y);
+        }
+        for (int32_t k = 2 + draw(4); k > 0; --k) {
+            const int32_t x = 1 + draw(pitch - 2);
+            glyph.Line(x, draw(5), x, 10 + draw(5));
+        }
+    }
+    return glyphs;
+}
+
+// Records of unwinding data, 28 bytes each: a table's length, the offset back to its start, the
+// same instructions, and an address that grows.
+std::vector<uint8_t> FrameRecords(size_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t r = 0; r < count; ++r) {
+        const uint32_t back = 0xFCCA95F0u - 12 * r, address = 0x0025D090u + 0x1C * r;
+        const uint8_t record[28] = {uint8_t(back), uint8_t(back >> 8), uint8_t(back >> 16), uint8_t(back >> 24),
+                                    0x10, 0, 0, 0, 0, 0x41, 0x0E, 0x10, 0x86, 0x02, 0x4A, 0x0D, 0x06, 0, 0, 0,
+                                    0x18, 0, 0, 0, uint8_t(address), uint8_t(address >> 8), uint8_t(address >> 16), 0};
+        bytes.insert(bytes.end(), std::begin(record), std::end(record));
+    }
+    return bytes;
+}
+
+// A table of hundreds of dense glyphs leaves no blank column between them: it is found whole at
+// the glyph's width, as the glyph continues from its upper band into its lower one. Records as
+// long as two bands of 14 continue so too, but repeat their fields from one to the next.
+TEST(FindRegions, LargeTableOfDenseGlyphsTwoBandsTall)
+{
+    const std::vector<uint8_t> code = Code();
+    for (const int32_t pitch : {12, 16}) {
+        std::vector<uint8_t> table;
+        for (const Drawing& glyph : DenseGlyphs(pitch, 600, uint32_t(pitch))) {
+            const std::vector<uint8_t> bands = glyph.ByteLayout();
+            table.insert(table.end(), bands.begin(), bands.end());
+        }
+        const std::vector<FoundRegion> regions = Find(Joined({code, table, code}));
+        ASSERT_FALSE(regions.empty()) << pitch;
+        const FoundRegion& widest = *std::max_element(regions.begin(), regions.end(), [](const FoundRegion& a, const FoundRegion& b) {
+            return a.length < b.length;
+        });
+        EXPECT_EQ(widest.width, pitch);
+        EXPECT_EQ(widest.kind, RegionKind::Font);
+        EXPECT_GT(Covered(widest, int32_t(code.size()), int32_t(table.size())), 0.95) << pitch;
+        FindExplanation explanation(code.size() + table.size() / 2);
+        FindRegions(Joined({code, table, code}), FindOptions{.explanation = &explanation});
+        ASSERT_TRUE(explanation.found.has_value());
+        EXPECT_EQ(explanation.foundBy, FinderStage::StackedTables);
+        EXPECT_EQ(explanation.found->offset, widest.offset);
+    }
+    const std::vector<uint8_t> records = FrameRecords(400);
+    for (const FoundRegion& region : Find(Joined({code, records, code})))
+        EXPECT_LT(Covered(region, int32_t(code.size()), int32_t(records.size())), 0.5) << region.width;
+}
+
+// Pieces of a large glyph table stacked down a narrow column grow apart, some read as glyphs and
+// some as a narrow picture: in step and a few KiB apart they are one font; out of step, wider
+// than stacked glyphs or too far apart they stay apart.
+TEST(JoinNeighbours, PiecesOfStackedGlyphsInStepAreOneTable)
+{
+    struct Case {
+        int32_t width, gap;  // the gap in bytes between the pieces
+        size_t regions;
+    };
+    const Case cases[] = {{16, 16 * 100, 1}, {14, 14 * 200, 1}, {16, 16 * 100 + 3, 2}, {32, 32 * 50, 2},
+                          {16, 16 * 400, 2}};
+    for (const Case& c : cases) {
+        const int32_t second = 256 * c.width + c.gap;
+        const std::vector<FoundRegion> pieces = {
+            {0, 256 * c.width, c.width, LAYOUT_BYTE, RegionKind::Font, 0.5},
+            {second, 400 * c.width, c.width, LAYOUT_BYTE, RegionKind::Image, 0.5}};
+        const std::vector<FoundRegion> joined = JoinNeighbours(pieces);
+        ASSERT_EQ(joined.size(), c.regions) << c.width << " " << c.gap;
+        if (c.regions == 1) {
+            EXPECT_EQ(joined[0].length, second + 400 * c.width);
+            EXPECT_EQ(joined[0].kind, RegionKind::Image);  // the kind of the most bytes
         }
     }
 }

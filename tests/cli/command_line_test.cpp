@@ -17,7 +17,8 @@ struct FailureCase {
 };
 
 // Every run is in a folder holding only in.bin (a small dump), big.bin (one byte longer than
-// the viewer shows, sparse), a folder dir/ and a full folder full/.
+// the viewer shows, sparse), a folder dir/ and a full folder full/; for put, link.bin (a link to
+// in.bin), pictures of 16 x 8 and 16 x 9 black pixels and mid.bin (17 MiB, sparse).
 class Failures : public CliTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(Failures, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
@@ -29,6 +30,14 @@ TEST_P(Failures, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
     fs::create_directory(folder / "dir");
     fs::create_directory(folder / "full");
     WriteBytes(folder / "full" / "kept.txt", {});
+    fs::create_symlink("in.bin", folder / "link.bin");
+    for (const int rows : {8, 9}) {
+        std::vector<uint8_t> pbm = {'P', '4', '\n', '1', '6', ' ', static_cast<uint8_t>('0' + rows), '\n'};
+        pbm.resize(pbm.size() + 2 * rows, 0xFF);
+        WriteBytes(folder / ("p16x" + std::to_string(rows) + ".pbm"), pbm);
+    }
+    std::ofstream(folder / "mid.bin").close();
+    fs::resize_file(folder / "mid.bin", 17 << 20);
     const std::vector<std::string> before = FolderNames(folder);
 
     const CliRun run = RunCli(c.args, folder);
@@ -45,7 +54,7 @@ TEST_P(Failures, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
-    FailureCase{"NoCommand", {}, 2, "a command is needed: page, sheet, widths or find (see quarrow-cli --help)"},
+    FailureCase{"NoCommand", {}, 2, "a command is needed: page, sheet, widths, find, extract or put (see quarrow-cli --help)"},
     FailureCase{"UnknownCommand", {"pages", "in.bin"}, 2,
                 "pages is not a quarrow-cli command; did you mean page? (see quarrow-cli --help)"},
     FailureCase{"CommandFarFromAny", {"paint", "in.bin"}, 2, "paint is not a quarrow-cli command (see quarrow-cli --help)"},
@@ -54,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Failures, testing::Values(
     FailureCase{"MistypedOptionBeforeAMissingOne", {"page", "in.bin", "--Widht=3"}, 2,
                 "--Widht=3 is not an option of page; did you mean --width? (see quarrow-cli page --help)"},
     FailureCase{"OptionOfOtherCommands", {"page", "in.bin", "--json", "-o", "a.png"}, 2,
-                "--json is not an option of page; widths and find take it (see quarrow-cli page --help)"},
+                "--json is not an option of page; widths, find and put take it (see quarrow-cli page --help)"},
     FailureCase{"OptionNamedAsACommand", {"help"}, 2,
                 "help is not a quarrow-cli command; did you mean --help? (see quarrow-cli --help)"},
     FailureCase{"OptionGivenTwice", {"page", "in.bin", "-o", "a.png", "--output", "b.png"}, 2,
@@ -123,5 +132,67 @@ TEST_F(CliTest, HelpShowsExamplesAndTheExitStatuses)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quarrow-cli " QUARROW_VERSION "\n");
 }
+
+
+std::vector<std::string> PutPicture(std::vector<std::string> more)
+{
+    const std::vector<std::string> put = {"put", "in.bin", "--width", "16", "--from", "p16x8.pbm"};
+    more.insert(more.begin(), put.begin(), put.end());
+    return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExtractAndPut, Failures,
+    testing::Values(
+        FailureCase{"WrongWidth",
+                   {"put", "in.bin", "--width", "15", "--from", "p16x8.pbm", "-o", "new.bin"},
+                   1,
+                   "p16x8.pbm is 16 x 8 pixels, but a row at width 15 in the byte layout is 15 pixels"},
+        FailureCase{"RowsPastTheEnd",
+                   {"put", "in.bin", "--offset", "3D0", "--width", "16", "--from", "p16x9.pbm", "-o", "new.bin"},
+                   1,
+                   "p16x9.pbm is 16 x 9 pixels: its rows take 32 bytes from 0003D0h, past the end of in.bin (1000 "
+                   "bytes)"},
+        FailureCase{"OutputIsTheInput", PutPicture({"-o", "in.bin"}), 1,
+                   "in.bin: is the file being read (in.bin); choose another name"},
+        FailureCase{"OutputIsALinkToTheInput", PutPicture({"-o", "link.bin"}), 1,
+                   "link.bin: is the file being read (in.bin); choose another name"},
+        FailureCase{"PatchIsTheInput", PutPicture({"-o", "new.bin", "--ips", "./in.bin"}), 1,
+                   "./in.bin: is the file being read (in.bin); choose another name"},
+        FailureCase{"PatchIsTheCopy", PutPicture({"-o", "new.bin", "--ips", "./new.bin"}), 2,
+                   "--ips names the file that -o writes; give each output a name of its own"},
+        FailureCase{"PatchPast16MiB",
+                   {"put", "mid.bin", "--offset", "1000000", "--width", "16", "--from", "p16x8.pbm", "-o", "new.bin",
+                    "--ips", "new.ips"},
+                   1,
+                   "the change at 1000000h lies past 16 MiB, where IPS patches cannot reach; leave out --ips"},
+        FailureCase{"NotAPicture",
+                   {"put", "in.bin", "--width", "16", "--from", "in.bin", "-o", "new.bin"},
+                   1,
+                   "in.bin is neither a PNG nor a PBM picture"},
+        FailureCase{"GlyphsThatDoNotDivideTheRegion",
+                   {"extract", "in.bin", "--length", "100", "--glyph", "8x16", "-o", "font.bdf"},
+                   2,
+                   "a glyph of 8x16 takes 16 bytes in the byte layout, which does not divide the region's 100 bytes"},
+        FailureCase{"PsfGlyphsTooWide",
+                   {"extract", "in.bin", "--length", "330", "--glyph", "33x8", "-o", "font.psf"},
+                   2,
+                   "PSF holds glyphs up to 32 pixels wide, not 33x8"},
+        FailureCase{"RegionPastTheEnd",
+                   {"extract", "in.bin", "--offset", "3E0", "--length", "40", "-o", "region.png"},
+                   1,
+                   "the region of 40 bytes from 0003E0h runs past the end of in.bin (1000 bytes)"},
+        FailureCase{"UnknownFormat",
+                   {"extract", "in.bin", "--length", "40", "-o", "region.gif"},
+                   2,
+                   "region.gif: .gif is not a format extract writes; name it .png, .pbm, .xbm, .c, .h, .bdf or .psf, "
+                   "or give --format"},
+        FailureCase{"FoundWithARegion", {"extract", "in.bin", "--found", "--width", "8", "-o", "new"}, 2,
+                   "--found takes the regions find reports, not --width (see quarrow-cli extract --help)"},
+        FailureCase{"ExtractWithoutLength", {"extract", "in.bin", "-o", "region.png"}, 2,
+                   "extract needs --length, or --found (see quarrow-cli extract --help)"},
+        FailureCase{"FoundIntoAFullFolder", {"extract", "in.bin", "--found", "-o", "full"}, 1,
+                   "full: exists and is not empty; choose a new folder"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }

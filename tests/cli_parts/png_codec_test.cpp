@@ -21,7 +21,7 @@ RgbaPicture EncodeAndDecode(const OneBitPicture& page, int32_t scale)
     std::ifstream in(name, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     RgbaPicture decoded;
-    EXPECT_TRUE(DecodePngToRgba(file, uint64_t{1} << 31, decoded, error)) << error;
+    EXPECT_EQ(DecodePngToRgba(file, uint64_t{1} << 31, decoded, error), PngDecoding::Decoded) << error;
     std::remove(name);
     return decoded;
 }
@@ -62,7 +62,7 @@ TEST(PngCodec, ColoursAndTransparencyAsTheFileHoldsThem)
     const std::string file(std::begin(PALETTE_PNG), std::end(PALETTE_PNG));
     RgbaPicture decoded;
     std::string error;
-    ASSERT_TRUE(DecodePngToRgba(file, 6, decoded, error)) << error;
+    ASSERT_EQ(DecodePngToRgba(file, 6, decoded, error), PngDecoding::Decoded) << error;
     EXPECT_EQ(decoded.width, 3u);
     EXPECT_EQ(decoded.height, 2u);
     // What PIL reads from the same file.
@@ -74,10 +74,9 @@ TEST(PngCodec, RefusesTooManyPixelsAndWhatIsNoPng)
 {
     RgbaPicture decoded;
     std::string error;
-    EXPECT_FALSE(DecodePngToRgba(std::string(std::begin(PALETTE_PNG), std::end(PALETTE_PNG)), 5, decoded, error));
-    EXPECT_EQ(error, "has more pixels than 5");
-    error.clear();
-    EXPECT_FALSE(DecodePngToRgba("GIF89a, not a PNG at all", 100, decoded, error));
+    EXPECT_EQ(DecodePngToRgba(std::string(std::begin(PALETTE_PNG), std::end(PALETTE_PNG)), 5, decoded, error),
+              PngDecoding::TooLarge);
+    EXPECT_EQ(DecodePngToRgba("GIF89a, not a PNG at all", 100, decoded, error), PngDecoding::Unreadable);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(decoded.width, 0u);
 }
