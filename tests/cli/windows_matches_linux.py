@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the same commands with the Linux and the Windows build of quarrow-cli and compares what
-a user gets: every page of a sheet decodes to the same pixels (the PNG bytes may differ, as the
-encoders do), index.html is the same file (both runs name the dump alike, so nothing in it has
-to differ), and find and widths print the same lines.
+a user gets: every page of a sheet and every picture extract writes decode to the same pixels
+(the PNG bytes may differ, as the encoders do), index.html and extract's other files are the
+same files (both runs name the dump alike, so nothing in them has to differ), find and widths
+print the same lines, and put of one picture writes the same dump.
 
 Usage: windows_matches_linux.py --linux quarrow-cli --windows "wine quarrow-cli.exe"
                                 --corpus-maker make_corpus.py --sample demo.fls --work DIR
@@ -35,29 +36,43 @@ def same_outputs(linux, windows, args, work):
         raise Failure(f"{' '.join(args)}: the builds print differently:\n{linux_out}\n{windows_out}")
 
 
-def same_sheets(linux, windows, dump, work):
+def same_folders(linux, windows, args, name, work, least_pictures):
+    """Runs a command that writes a folder (args, then -o FOLDER) with both builds; returns how
+    many pictures the folders hold."""
     folders = {}
-    for name, command in (("linux", linux), ("windows", windows)):
-        folders[name] = os.path.join(work, f"{dump}-{name}")
-        run(command, ["sheet", dump, "-o", folders[name]], work)
+    for build, command in (("linux", linux), ("windows", windows)):
+        folders[build] = os.path.join(work, f"{name}-{build}")
+        run(command, args + ["-o", folders[build]], work)
     names = sorted(os.listdir(folders["linux"]))
     if names != sorted(os.listdir(folders["windows"])):
-        raise Failure(f"{dump}: the sheets hold different files")
-    pages = [name for name in names if name.endswith(".png")]
-    if len(pages) < 2:
-        raise Failure(f"{dump}: a sheet of {len(pages)} pages compares too little")
-    for name in names:
-        paths = [os.path.join(folders[build], name) for build in ("linux", "windows")]
-        if name.endswith(".png"):
-            linux_page, windows_page = (Image.open(path) for path in paths)
-            if (linux_page.mode, linux_page.size) != (windows_page.mode, windows_page.size) or \
-                    linux_page.tobytes() != windows_page.tobytes():
-                raise Failure(f"{dump}: {name} differs in pixels")
+        raise Failure(f"{name}: the folders hold different files")
+    pictures = [file for file in names if file.endswith(".png")]
+    if len(pictures) < least_pictures:
+        raise Failure(f"{name}: {len(pictures)} pictures compare too little")
+    for file in names:
+        paths = [os.path.join(folders[build], file) for build in ("linux", "windows")]
+        if file.endswith(".png"):
+            linux_picture, windows_picture = (Image.open(path) for path in paths)
+            if (linux_picture.mode, linux_picture.size) != (windows_picture.mode, windows_picture.size) or \
+                    linux_picture.tobytes() != windows_picture.tobytes():
+                raise Failure(f"{name}: {file} differs in pixels")
         else:
             with open(paths[0], "rb") as first, open(paths[1], "rb") as second:
                 if first.read() != second.read():
-                    raise Failure(f"{dump}: {name} differs")
-    return len(pages)
+                    raise Failure(f"{name}: {file} differs")
+    return len(pictures)
+
+
+def same_files(linux, windows, args, name, work):
+    """Runs a command that writes one file (args, then -o FILE) with both builds."""
+    contents = []
+    for build, command in (("linux", linux), ("windows", windows)):
+        path = os.path.join(work, f"{build}-{name}")
+        run(command, args + ["-o", path], work)
+        with open(path, "rb") as written:
+            contents.append(written.read())
+    if contents[0] != contents[1]:
+        raise Failure(f"{name}: the builds write different files")
 
 
 def main():
@@ -79,15 +94,22 @@ def main():
                     "--count", "1", "--size", str(1 << 20)], check=True, stdout=subprocess.DEVNULL)
     shutil.move(os.path.join(work, "corpus", "train", "train-00.bin"), os.path.join(work, "corpus.bin"))
     try:
-        pages = same_sheets(linux, windows, "sample.fls", work)
-        pages += same_sheets(linux, windows, "corpus.bin", work)
+        pages = same_folders(linux, windows, ["sheet", "sample.fls"], "sample-sheet", work, 2)
+        pages += same_folders(linux, windows, ["sheet", "corpus.bin"], "corpus-sheet", work, 2)
         for args in (["find", "corpus.bin", "--json"], ["find", "corpus.bin"], ["widths", "corpus.bin", "--json"],
                      ["widths", "sample.fls"]):
             same_outputs(linux, windows, args, work)
+        pictures = same_folders(linux, windows, ["extract", "corpus.bin", "--found"], "corpus-regions", work, 2)
+        # put reads a picture that the Linux build wrote: each build's PNG decoder gives the same dump.
+        run(linux, ["extract", "sample.fls", "--offset", "20", "--length", "640", "--width", "64", "-o",
+                    "letters.png"], work)
+        same_files(linux, windows, ["put", "sample.fls", "--offset", "20", "--width", "64", "--from", "letters.png"],
+                   "put.fls", work)
     except Failure as failure:
         print(f"windows_matches_linux: {failure}", file=sys.stderr)
         return 1
-    print(f"windows_matches_linux: {pages} pages, index.html, find and widths alike from both builds")
+    print(f"windows_matches_linux: {pages} pages and index.html, find, widths, {pictures} extracted pictures "
+          "with their other files, and put alike from both builds")
     return 0
 
 
