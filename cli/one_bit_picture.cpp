@@ -15,14 +15,3 @@ void PaintPicture(const ViewState& view, const DumpBuffer& dump, OneBitPicture& 
     PictureTarget target(picture);
     PaintPage(view, dump, PixelRect{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT}, "", target);
 }
-
-void WidenRow(const uint8_t* row, int32_t width, int32_t scale, std::vector<uint8_t>& wide)
-{
-    std::fill(wide.begin(), wide.end(), uint8_t{0});
-    for (int32_t x = 0; x < width; ++x) {
-        if ((row[x / 8] & (0x80u >> (x % 8))) == 0)
-            continue;
-        for (int32_t i = x * scale; i < (x + 1) * scale; ++i)
-            wide[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(0x80u >> (i % 8));
-    }
-}

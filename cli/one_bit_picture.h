@@ -36,7 +36,3 @@ private:
 
 // What the viewer's client area shows above the status line for this view of a loaded dump.
 void PaintPicture(const ViewState& view, const DumpBuffer& dump, OneBitPicture& picture);
-
-// A row of width one-bit pixels with every pixel repeated scale times across, into wide, which
-// holds (width * scale + 7) / 8 bytes.
-void WidenRow(const uint8_t* row, int32_t width, int32_t scale, std::vector<uint8_t>& wide);

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,8 +32,7 @@ struct SpngContextDeleter {
 
 }
 
-bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
-                   std::FILE* out, std::string& error)
+bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error)
 {
     const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
@@ -42,10 +40,11 @@ bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint
         return false;
     }
     spng_ihdr ihdr = {};
-    ihdr.width = static_cast<uint32_t>(width * scale);
-    ihdr.height = static_cast<uint32_t>(height * scale);
-    ihdr.bit_depth = 1;
-    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    const bool oneBit = picture.colours == PngColours::OneBit;
+    ihdr.width = picture.width * static_cast<uint32_t>(scale);
+    ihdr.height = picture.height * static_cast<uint32_t>(scale);
+    ihdr.bit_depth = oneBit ? 1 : 8;
+    ihdr.color_type = oneBit ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
     FileSink sink{out};
     int status = spng_set_png_stream(ctx.get(), WriteToFile, &sink);
     if (status == 0)
@@ -60,12 +59,12 @@ bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint
                                  scale == 1 ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
     if (status == 0)
         status = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-    const size_t wideBytes = (static_cast<size_t>(ihdr.width) + 7) / 8;
+    const size_t wideBytes = oneBit ? (static_cast<size_t>(ihdr.width) + 7) / 8 : 3 * static_cast<size_t>(ihdr.width);
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < height && status == 0; ++y) {
-        const uint8_t* row = rowAt(y);
+    for (uint32_t y = 0; y < picture.height && status == 0; ++y) {
+        const uint8_t* row = picture.data + y * picture.rowBytes;
         if (scale > 1) {
-            WidenRow(row, width, scale, wide);
+            WidenRow(picture, row, scale, wide);
             row = wide.data();
         }
         for (int32_t i = 0; i < scale && status == 0; ++i)

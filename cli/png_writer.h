@@ -5,22 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
-
-// One-bit rows, rowAt(0) to rowAt(height - 1) of width pixels each, as a one-bit grayscale PNG,
-// each pixel repeated scale x scale times: with libspng, or on Windows the Imaging Component. On
-// failure error is the cause, such as the system's reason for a write that failed.
-bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
-                   std::FILE* out, std::string& error);
-
-// The picture as a PNG, as EncodePngRows writes it.
-inline bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
-{
-    return EncodePngRows(PICTURE_WIDTH, PICTURE_HEIGHT, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
-                         error);
-}
 
 // A one-bit picture of any size, its rows as OneBitPicture holds them: leftmost pixel in the
 // highest bit, 1 white, each row padded to whole bytes.
@@ -33,8 +19,29 @@ struct BitRows {
     const uint8_t* Row(int32_t y) const { return bits.data() + RowBytes() * static_cast<size_t>(y); }
 };
 
-inline bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error)
-{
-    return EncodePngRows(picture.width, picture.height, [&picture](int32_t y) { return picture.Row(y); }, scale, out,
-                         error);
-}
+// How a PNG's pixels are held: one bit, as BitRows holds them; or three bytes a pixel, red,
+// green and blue.
+enum class PngColours { OneBit, Rgb };
+
+// Rows of a picture of any size, rowBytes apart, that the writer reads but does not own.
+struct PngRows {
+    uint32_t width;
+    uint32_t height;
+    PngColours colours;
+    const uint8_t* data;
+    size_t rowBytes;
+};
+
+PngRows RowsOf(const OneBitPicture& picture);
+PngRows RowsOf(const BitRows& picture);
+
+// The picture as a PNG, each pixel repeated scale x scale times: with libspng, or on Windows the
+// Imaging Component. On failure error is the cause, such as the system's reason for a write that
+// failed.
+bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error);
+bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error);
+bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error);
+
+// For the encoder of each platform: a row of the picture with every pixel repeated scale times
+// across, into wide, which holds the widened row's bytes.
+void WidenRow(const PngRows& picture, const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide);

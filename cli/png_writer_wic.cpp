@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 using Microsoft::WRL::ComPtr;
@@ -32,10 +31,9 @@ public:
     ComPtr<IWICImagingFactory> factory;
 };
 
-// Encodes the rows into a stream in memory with the Windows Imaging Component's PNG encoder, as
-// one-bit black and white.
-HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, int32_t width, int32_t height,
-                   const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale)
+// Encodes the picture into a stream in memory with the Windows Imaging Component's PNG encoder:
+// one-bit black and white, or colours as blue, green and red, the order the encoder takes.
+HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, const PngRows& picture, int32_t scale)
 {
     ComPtr<IWICBitmapEncoder> encoder;
     HRESULT result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
@@ -47,21 +45,32 @@ HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, int32_t width, 
         result = encoder->CreateNewFrame(&frame, &frameOptions);
     if (SUCCEEDED(result))
         result = frame->Initialize(frameOptions.Get());
-    const UINT wideWidth = static_cast<UINT>(width * scale);
+    const UINT wideWidth = picture.width * static_cast<UINT>(scale);
     if (SUCCEEDED(result))
-        result = frame->SetSize(wideWidth, static_cast<UINT>(height * scale));
-    WICPixelFormatGUID format = GUID_WICPixelFormatBlackWhite;
+        result = frame->SetSize(wideWidth, picture.height * static_cast<UINT>(scale));
+    const bool oneBit = picture.colours == PngColours::OneBit;
+    const WICPixelFormatGUID wanted = oneBit ? GUID_WICPixelFormatBlackWhite : GUID_WICPixelFormat24bppBGR;
+    WICPixelFormatGUID format = wanted;
     if (SUCCEEDED(result))
         result = frame->SetPixelFormat(&format);
-    if (SUCCEEDED(result) && !IsEqualGUID(format, GUID_WICPixelFormatBlackWhite))
+    if (SUCCEEDED(result) && !IsEqualGUID(format, wanted))
         result = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-    const UINT wideBytes = (wideWidth + 7) / 8;
+    const UINT wideBytes = oneBit ? (wideWidth + 7) / 8 : 3 * wideWidth;
     std::vector<uint8_t> wide(wideBytes);
-    for (int32_t y = 0; y < height && SUCCEEDED(result); ++y) {
-        const uint8_t* row = rowAt(y);
+    std::vector<uint8_t> swapped(oneBit ? 0 : wideBytes);
+    for (uint32_t y = 0; y < picture.height && SUCCEEDED(result); ++y) {
+        const uint8_t* row = picture.data + y * picture.rowBytes;
         if (scale > 1) {
-            WidenRow(row, width, scale, wide);
+            WidenRow(picture, row, scale, wide);
             row = wide.data();
+        }
+        if (!oneBit) {
+            for (size_t i = 0; i < wideBytes; i += 3) {
+                swapped[i] = row[i + 2];
+                swapped[i + 1] = row[i + 1];
+                swapped[i + 2] = row[i];
+            }
+            row = swapped.data();
         }
         for (int32_t i = 0; i < scale && SUCCEEDED(result); ++i)
             result = frame->WritePixels(1, wideBytes, wideBytes, const_cast<BYTE*>(row));
@@ -75,8 +84,7 @@ HRESULT EncodeInto(IWICImagingFactory* factory, IStream* stream, int32_t width, 
 
 }
 
-bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint8_t*(int32_t)>& rowAt, int32_t scale,
-                   std::FILE* out, std::string& error)
+bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error)
 {
     thread_local const ThreadEncoding encoding;
     HRESULT result = encoding.started;
@@ -84,7 +92,7 @@ bool EncodePngRows(int32_t width, int32_t height, const std::function<const uint
     if (SUCCEEDED(result))
         result = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
     if (SUCCEEDED(result))
-        result = EncodeInto(encoding.factory.Get(), stream.Get(), width, height, rowAt, scale);
+        result = EncodeInto(encoding.factory.Get(), stream.Get(), picture, scale);
     HGLOBAL memory = nullptr;
     STATSTG status = {};
     if (SUCCEEDED(result))

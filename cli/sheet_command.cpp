@@ -8,6 +8,7 @@
 #include "sheet_index.h"
 #include "sheet_pages.h"
 #include "sheet_plan.h"
+#include "sheet_regions.h"
 #include "temporary_output.h"
 #include "usage_messages.h"
 #include "utf8_path.h"
@@ -38,14 +39,13 @@ struct SheetOptions {
     std::string output;
 };
 
-bool WriteIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const SheetOptions& options,
-                uint32_t dumpSize, const TemporaryOutput& folder, std::string& error)
+bool WriteIndex(const SheetContents& contents, const TemporaryOutput& folder, std::string& error)
 {
     std::string cause;
     std::FILE* file = MakeFileInside(folder.Path(), "index.html", cause);
     if (file) {
         std::ostringstream index;
-        WriteSheetIndex(plan, regions, Utf8FromPath(PathFromUtf8(options.file).filename()), dumpSize, options.scale, index);
+        WriteSheetIndex(contents, index);
         const std::string text = index.str();
         errno = 0;
         if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
@@ -87,7 +87,13 @@ int WriteSheet(const SheetOptions& options)
         return ReportFailure(folder.Target() + "/" + error);
     const std::vector<FoundRegion> regions =
         FindRegions(bytes, FindOptions{.threads = ThreadsToStart(options.jobs, bytes.size())});
-    if (!WriteIndex(plan, regions, options, dumpSize, folder, error) || !folder.Commit(error))
+    const DumpMap map = DrawDumpMap(bytes, regions, ThreadsToStart(options.jobs, bytes.size()));
+    if (!WritePngInside(folder.Path(), "map.png", map.Rows(), 1, error) ||
+        !WriteRegionFiles(regions, dump, folder.Path(), error))
+        return ReportFailure(folder.Target() + "/" + error);
+    const SheetContents contents{plan, regions, map, Utf8FromPath(PathFromUtf8(options.file).filename()), dumpSize,
+                                options.scale};
+    if (!WriteIndex(contents, folder, error) || !folder.Commit(error))
         return ReportFailure(error);
     return EXIT_DONE;
 }
@@ -100,8 +106,10 @@ void AddSheetCommand(CLI::App& app)
     CLI::App* sheet = app.add_subcommand("sheet", "Write every page of a dump as PNG files, with an index.html");
     sheet->footer("Pages follow each other as Page Down steps; at widths of 617 and more, where Page Down would "
                   "not move, by one column. DIR must be new or empty. It receives page-<offset>.png for every page, "
-                  "the same pictures as quarrow-cli page writes, and index.html: the pages in a grid with their "
-                  "offsets, zoomable; a click shows one page large.\n\n"
+                  "the same pictures as quarrow-cli page writes; map.png, the whole dump shaded by what its bytes "
+                  "look like; for each region find reports, its picture and its page at its own width; and "
+                  "index.html: the map, the regions, and the pages in a grid with their offsets, zoomable from "
+                  "1/8x to 8x; a click shows one page large.\n\n"
                   "Examples:\n"
                   "  quarrow-cli sheet samples/demo.fls -o demo-sheet\n"
                   "  quarrow-cli sheet dump.bin --width 96 --from 10000 --to 20000 --scale 2 -o logo-pages");

@@ -3,68 +3,16 @@
 #include "one_bit_picture.h"
 #include "page_painter.h"
 #include "sheet_pages.h"
+#include "sheet_regions.h"
+#include "sheet_script.h"
 #include "view_options.h"
 
-#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <map>
 
 namespace {
-
-// Kept short: a sheet of a 64 MiB dump has about 2,100 pages. The browser draws only the pages
-// near the screen (content-visibility) and loads only their pictures (loading=lazy).
-constexpr const char* SHEET_STYLE = R"(<style>
-body{margin:0;font:14px sans-serif;background:#ddd;--zoom:1}
-header{padding:8px 12px;background:#fff}
-h1{font-size:16px;margin:0 0 4px}
-#regions{padding:4px 12px 0}
-#regions h2{font-size:15px;margin:8px 0 4px}
-main{display:flex;flex-wrap:wrap;gap:12px;padding:12px}
-figure{margin:0;background:#fff;content-visibility:auto;contain-intrinsic-size:auto calc(var(--w)*var(--zoom)) calc(var(--h)*var(--zoom) + 20px)}
-img{display:block;width:calc(var(--w)*var(--zoom));height:calc(var(--h)*var(--zoom));image-rendering:pixelated;cursor:zoom-in}
-figcaption{font:12px monospace;padding:2px 4px}
-#large{display:none;position:fixed;inset:0;overflow:auto;background:#444;color:#fff}
-#large.open{display:block}
-#large img{margin:16px;cursor:zoom-out}
-#large p{margin:0 16px;font:12px monospace}
-</style>
-)";
-
-// The large view fills the window with the page at the largest whole scale that fits, so that
-// every pixel stays a square of screen pixels.
-constexpr const char* SHEET_SCRIPT = R"(<script>
-const body = document.body, pages = document.getElementById('pages'), large = document.getElementById('large');
-const largeImage = large.querySelector('img'), largeCaption = large.querySelector('p');
-const zoom = document.getElementById('zoom');
-zoom.onchange = () => body.style.setProperty('--zoom', zoom.value);
-function show() {
-  const figure = location.hash.length > 1 && document.getElementById(location.hash.slice(1));
-  if (!figure || figure.tagName !== 'FIGURE') { large.className = ''; return; }
-  const w = +pages.dataset.width, h = +pages.dataset.height;
-  const fit = Math.max(1, Math.floor(Math.min((innerWidth - 32) / w, (innerHeight - 56) / h)));
-  largeImage.src = figure.querySelector('img').getAttribute('src');
-  largeImage.style.width = w * fit + 'px';
-  largeImage.style.height = h * fit + 'px';
-  largeCaption.textContent = figure.querySelector('figcaption').textContent;
-  large.className = 'open';
-}
-function close() { history.replaceState(null, '', location.pathname + location.search); show(); }
-function step(by) {
-  const figure = document.getElementById(location.hash.slice(1));
-  let next = figure && (by > 0 ? figure.nextElementSibling : figure.previousElementSibling);
-  if (next) location.replace('#' + next.id);
-}
-large.onclick = close;
-addEventListener('keydown', e => {
-  if (!large.className) return;
-  if (e.key === 'Escape') close();
-  else if (e.key === 'ArrowRight' || e.key === 'PageDown') step(1);
-  else if (e.key === 'ArrowLeft' || e.key === 'PageUp') step(-1);
-});
-addEventListener('hashchange', show);
-addEventListener('resize', show);
-show();
-</script>
-)";
 
 std::string HtmlText(const std::string& text)
 {
@@ -91,46 +39,156 @@ std::string OffsetText(uint32_t offset)
     return text;
 }
 
-void WriteHeader(const SheetPlan& plan, const std::string& dumpName, uint32_t dumpSize, std::ostream& out)
+// 31680 as "31,680".
+std::string Grouped(uint64_t count)
 {
-    const std::string name = HtmlText(dumpName);
-    const std::string view = "width " + std::to_string(plan.view.width) + ", " + LayoutName(plan.view.layout);
-    out << "<title>" << name << ": " << plan.offsets.size() << " pages at " << view << "</title>\n";
-    out << "<link rel=\"icon\" href=\"data:,\">\n" << SHEET_STYLE;
-    out << "<header><h1>" << name << "</h1>\n<p>" << dumpSize << " bytes, " << plan.offsets.size()
-        << " pages at " << view << " from " << OffsetText(plan.offsets.front()) << ", " << plan.step
-        << " bytes apart";
+    std::string digits = std::to_string(count);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string Counted(uint64_t count, const std::string& one, const std::string& many)
+{
+    return Grouped(count) + " " + (count == 1 ? one : many);
+}
+
+// "65,536 bytes (64 KiB)", "1 byte".
+std::string SizeText(uint64_t bytes)
+{
+    std::string text = Counted(bytes, "byte", "bytes");
+    if (bytes < 1024)
+        return text;
+    const char* const units[] = {"KiB", "MiB", "GiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    size_t unit = 0;
+    for (; value >= 1024 && unit + 1 < std::size(units); ++unit)
+        value /= 1024;
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, value < 10 ? "%.1f" : "%.0f", value);
+    std::string number = rounded;
+    if (number.ends_with(".0"))
+        number.resize(number.size() - 2);
+    return text + " (" + number + " " + units[unit] + ")";
+}
+
+std::string ViewText(int32_t width, int32_t layout)
+{
+    return "width " + std::to_string(width) + ", " + LayoutName(layout) + " layout";
+}
+
+std::string ColourText(const MapColour& colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour[0], colour[1], colour[2]);
+    return text;
+}
+
+void WriteHeader(const SheetContents& contents, std::ostream& out)
+{
+    const SheetPlan& plan = contents.plan;
+    const std::string name = HtmlText(contents.dumpName);
+    const std::string pages = Counted(plan.offsets.size(), "page", "pages");
+    const std::string view = ViewText(plan.view.width, plan.view.layout);
+    out << "<title>" << name << ": " << pages << " at " << view << "</title>\n";
+    out << "<link rel=\"icon\" href=\"data:,\">\n<style>" << SHEET_STYLE << "</style>\n";
+    out << "<header><h1>" << name << "</h1>\n<p>" << SizeText(contents.dumpSize) << "; " << pages << " at " << view
+        << " from " << OffsetText(plan.offsets.front()) << ", " << Counted(plan.step, "byte", "bytes") << " apart";
     if (plan.stepsByColumn)
         out << " (one column: at this width a page holds no whole column, so Page Down would not move)";
     else
         out << " (one Page Down)";
-    out << ". Click a page to see it large; arrows step through the pages, Escape returns.\n"
+    out << ".</p>\n<p>Click a page to see it large. Keys: arrows step, PgUp and PgDn move a screen, Enter shows "
+           "the page large, Escape returns, g goes to an offset, + and &minus; zoom.\n"
            "<label>Zoom <select id=\"zoom\">";
-    for (int zoom = 1; zoom <= 8; ++zoom)
-        out << "<option value=\"" << zoom << "\">" << zoom << "x</option>";
-    out << "</select></label></header>\n";
+    const char* const zooms[] = {"1/8", "1/4", "1/2", "1", "2", "3", "4", "5", "6", "7", "8"};
+    for (const char* zoom : zooms)
+        out << "<option" << (std::string(zoom) == "1" ? " selected" : "") << ">" << zoom << "x</option>";
+    out << "</select></label></p></header>\n";
 }
 
-// Each region that starts on one of the sheet's pages, as a link to that page.
-void WriteRegionList(const SheetPlan& plan, const std::vector<FoundRegion>& regions, std::ostream& out)
+void WriteMap(const SheetContents& contents, std::ostream& out)
 {
-    std::vector<std::string> items;
-    for (const FoundRegion& region : regions) {
-        const uint32_t start = static_cast<uint32_t>(region.offset);
-        const auto after = std::upper_bound(plan.offsets.begin(), plan.offsets.end(), start);
-        if (after == plan.offsets.begin() || start - *std::prev(after) >= std::max<uint64_t>(plan.step, 1))
-            continue;
-        items.push_back("<li><a href=\"#" + PageAnchor(*std::prev(after)) + "\">" + OffsetText(start) + "</a> " +
-                        RegionKindName(region.kind) + ", " + std::to_string(region.length) + " bytes, width " +
-                        std::to_string(region.width) + " " + LayoutName(region.layout) + "</li>\n");
+    const DumpMap& map = contents.map;
+    out << "<section id=\"map\"><h2>The whole dump</h2>\n<img id=\"map-picture\" src=\"map.png\" alt=\"\" width=\""
+        << map.columns << "\" height=\"" << map.rows << "\">\n<ul class=\"legend\">";
+    for (const SpanLook look : {SpanLook::Blank, SpanLook::Text, SpanLook::Data, SpanLook::Random})
+        out << "<li><span style=\"background:" << ColourText(LookColour(look)) << "\"></span>" << SpanLookName(look)
+            << "</li>";
+    out << "<li><span style=\"background:" << ColourText(REGION_COLOUR) << "\"></span>a picture or font found</li>"
+        << "</ul>\n<p>Each pixel is " << Counted(map.span, "byte", "bytes") << ", "
+        << Counted(static_cast<uint64_t>(map.columns), "pixel", "pixels")
+        << " a row. Click a place to see its page, or a region found to see it.</p></section>\n";
+}
+
+std::string RegionSummary(const std::vector<FoundRegion>& regions)
+{
+    std::map<std::string, size_t> kinds;
+    for (const FoundRegion& region : regions)
+        ++kinds[RegionKindName(region.kind)];
+    std::string summary = Counted(regions.size(), "region", "regions") + " found";
+    const char* separator = ": ";
+    for (const auto& [kind, count] : kinds) {
+        summary += separator + Counted(count, kind, kind + "s");
+        separator = ", ";
     }
-    if (items.empty())
-        return;
-    out << "<nav id=\"regions\"><h2>" << items.size()
-        << " pictures and fonts found (go to the offset, set the width)</h2><ol>\n";
-    for (const std::string& item : items)
-        out << item;
-    out << "</ol></nav>\n";
+    return summary;
+}
+
+// The list itself is drawn by the script from the sheet's data, a batch at a time as it is
+// scrolled: a dense dump has thousands of regions.
+void WriteRegionList(const std::vector<FoundRegion>& regions, std::ostream& out)
+{
+    out << "<section id=\"regions\"><h2>" << RegionSummary(regions) << "</h2>\n";
+    if (regions.empty())
+        out << "<p>Nothing in this dump reads as a picture or a font.</p>";
+    else
+        out << "<div class=\"list\"><ol></ol><p id=\"more-regions\">More as you scroll&hellip;</p></div>";
+    out << "</section>\n";
+}
+
+nlohmann::json SheetData(const SheetContents& contents)
+{
+    const SheetPlan& plan = contents.plan;
+    nlohmann::json regions = nlohmann::json::array();
+    for (const FoundRegion& region : contents.regions) {
+        nlohmann::json outline = nlohmann::json::array();
+        for (const PixelRect& rect : RegionOutline(region))
+            outline.push_back({rect.left, rect.top, rect.right, rect.bottom});
+        const RegionShape shape = PictureShape(region);
+        const CellLayout& layout = *FindCellLayout(shape.layout);
+        nlohmann::json item = {{"offset", static_cast<uint32_t>(region.offset)},
+                               {"length", region.length},
+                               {"size", SizeText(static_cast<uint32_t>(region.length))},
+                               {"width", region.width},
+                               {"layout", LayoutName(region.layout)},
+                               {"kind", RegionKindName(region.kind)},
+                               {"picture", {CellsPerRow(layout, shape.width) * layout.cellWidth,
+                                            RegionRows(shape) * layout.cellHeight}},
+                               {"outline", outline}};
+        if (shape.length < region.length)
+            item["rowsShown"] = RegionRows(shape);
+        regions.push_back(item);
+    }
+    return {{"size", contents.dumpSize},
+            {"pages",
+             {{"from", plan.offsets.front()},
+              {"step", plan.step},
+              {"count", plan.offsets.size()},
+              {"width", PICTURE_WIDTH * contents.scale},
+              {"height", PICTURE_HEIGHT * contents.scale},
+              {"view", ViewText(plan.view.width, plan.view.layout)}}},
+            {"map", {{"columns", contents.map.columns}, {"rows", contents.map.rows}, {"span", contents.map.span}}},
+            {"regionPage", {{"width", PICTURE_WIDTH}, {"height", PICTURE_HEIGHT}}},
+            {"regions", regions}};
+}
+
+// JSON inside a script element: "</" would end the element.
+std::string ScriptText(std::string json)
+{
+    for (size_t at = 0; (at = json.find("</", at)) != std::string::npos; at += 3)
+        json.replace(at, 2, "<\\/");
+    return json;
 }
 
 }
@@ -141,21 +199,22 @@ std::string PageAnchor(uint32_t offset)
     return name.substr(0, name.find('.'));
 }
 
-void WriteSheetIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const std::string& dumpName,
-                     uint32_t dumpSize, int32_t scale, std::ostream& out)
+std::string RegionAnchor(const FoundRegion& region)
+{
+    const std::string name = RegionPictureName(region);
+    return name.substr(0, name.find('.'));
+}
+
+void WriteSheetIndex(const SheetContents& contents, std::ostream& out)
 {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><meta charset=\"utf-8\">\n";
-    WriteHeader(plan, dumpName, dumpSize, out);
-    WriteRegionList(plan, regions, out);
-    const int32_t width = PICTURE_WIDTH * scale, height = PICTURE_HEIGHT * scale;
-    out << "<main id=\"pages\" data-width=\"" << width << "\" data-height=\"" << height << "\" style=\"--w:" << width
-        << "px;--h:" << height << "px\">\n";
-    const std::string view = " width " + std::to_string(plan.view.width) + " " + LayoutName(plan.view.layout);
-    for (const uint32_t offset : plan.offsets) {
-        const std::string anchor = PageAnchor(offset);
-        out << "<figure id=\"" << anchor << "\"><a href=\"#" << anchor << "\"><img src=\"" << PageFileName(offset)
-            << "\" loading=\"lazy\" alt=\"\"></a><figcaption>" << OffsetText(offset) << view
-            << "</figcaption></figure>\n";
-    }
-    out << "</main>\n<div id=\"large\"><img alt=\"\"><p></p></div>\n" << SHEET_SCRIPT;
+    WriteHeader(contents, out);
+    WriteMap(contents, out);
+    WriteRegionList(contents.regions, out);
+    out << "<main id=\"pages\"></main>\n"
+           "<div id=\"view\" hidden><div class=\"frame\"><img alt=\"\"></div><p></p></div>\n"
+           "<form id=\"goto\" hidden><label>Go to offset (hexadecimal) <input size=\"12\" autocomplete=\"off\"></label>"
+           " <output></output></form>\n"
+           "<script type=\"application/json\" id=\"sheet-data\">"
+        << ScriptText(SheetData(contents).dump()) << "</script>\n<script>" << SHEET_SCRIPT << "</script>\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dump_map.h"
 #include "region_finder.h"
 #include "sheet_plan.h"
 
@@ -8,13 +9,22 @@
 #include <string>
 #include <vector>
 
-// The element id of a page in the sheet, e.g. "page-00007BC0"; index.html#<id> shows the page
-// large, so other parts of the sheet can link to a page by it.
-std::string PageAnchor(uint32_t offset);
+// What the sheet's index.html shows.
+struct SheetContents {
+    const SheetPlan& plan;
+    const std::vector<FoundRegion>& regions;
+    const DumpMap& map;
+    std::string dumpName;
+    uint32_t dumpSize;
+    int32_t scale;
+};
 
-// The sheet's index.html: the regions found in the sheet's pages, each a link to its page with
-// the width it reads upright at; then the pages in order in a grid, each captioned with its
-// offset as the status line writes it, the width and the layout; zoomable with exact pixels; a
-// click shows one page large.
-void WriteSheetIndex(const SheetPlan& plan, const std::vector<FoundRegion>& regions, const std::string& dumpName,
-                     uint32_t dumpSize, int32_t scale, std::ostream& out);
+// The element of a page in the sheet, e.g. "page-00007BC0"; index.html#<anchor> shows the page
+// large; a region's, e.g. "region-00000DFF", shows the region outlined on its page.
+std::string PageAnchor(uint32_t offset);
+std::string RegionAnchor(const FoundRegion& region);
+
+// The sheet's index.html: a map of the whole dump, each found region drawn as it is, and the
+// pages in a grid that draws only the pages near the screen, with keys to step, zoom and go
+// to an offset.
+void WriteSheetIndex(const SheetContents& contents, std::ostream& out);

@@ -41,16 +41,7 @@ void WritePages(const SheetPlan& plan, const DumpBuffer& dump, int32_t scale, co
     for (size_t page; written && (page = nextPage++) < plan.offsets.size();) {
         view.offset = static_cast<int32_t>(plan.offsets[page]);
         PaintPicture(view, dump, picture);
-        const std::string name = PageFileName(plan.offsets[page]);
-        std::FILE* file = MakeFileInside(folder, name, error);
-        written = file != nullptr && EncodePng(picture, scale, file, error);
-        std::string closing;
-        if (file && !CloseWrittenFile(file, closing) && written) {
-            written = false;
-            error = closing;
-        }
-        if (!written)
-            error = name + ": " + error;
+        written = WritePngInside(folder, PageFileName(plan.offsets[page]), RowsOf(picture), scale, error);
         const std::lock_guard lock(progress.mutex);
         if (written) {
             ++progress.pagesDone;
@@ -72,6 +63,21 @@ void ShowProgress(size_t pagesDone, size_t pages)
     std::cerr << "\rquarrow-cli: sheet: " << pagesDone << " of " << pages << " pages" << std::flush;
 }
 
+}
+
+bool WritePngInside(const std::string& folder, const std::string& name, const PngRows& picture, int32_t scale,
+                    std::string& error)
+{
+    std::FILE* file = MakeFileInside(folder, name, error);
+    bool written = file != nullptr && EncodePng(picture, scale, file, error);
+    std::string closing;
+    if (file && !CloseWrittenFile(file, closing) && written) {
+        written = false;
+        error = closing;
+    }
+    if (!written)
+        error = name + ": " + error;
+    return written;
 }
 
 std::string PageFileName(uint32_t offset)

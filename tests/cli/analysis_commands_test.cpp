@@ -154,16 +154,19 @@ TEST_F(AnalysisCommands, ExplainSaysWhichRuleRejectedTheBytesWithItsFigures)
     EXPECT_TRUE(shorter.out.ends_with("not found at 001000h: no region holds it\n")) << shorter.out;
 }
 
-TEST_F(AnalysisCommands, SheetLinksEachFoundRegionToItsPage)
+// The region's page shows what the viewer shows after Go to its offset and Width its width.
+TEST_F(AnalysisCommands, SheetDrawsEachFoundRegionOnAPageAtItsOwnWidth)
 {
     const CliRun run = RunCli({"sheet", "dump.bin", "-o", "sheet"}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string index = ReadText(folder / "sheet" / "index.html");
-    const CliRun found = RunCli({"find", "dump.bin"}, folder);
-    const std::string offset = Lines(found.out).at(1).substr(0, Lines(found.out).at(1).find('h') + 1);
-    EXPECT_NE(index.find("<li><a href=\"#page-00000000\">" + offset + "</a> image, "), std::string::npos) << index;
-    EXPECT_NE(index.find(" bytes, width 84 byte</li>"), std::string::npos);
-    EXPECT_NE(index.find("<figure id=\"page-00000000\">"), std::string::npos);
+    const std::string line = Lines(RunCli({"find", "dump.bin"}, folder).out).at(1);
+    const std::string offset = line.substr(0, line.find('h'));
+    const std::string name = "region-" + std::string(8 - offset.size(), '0') + offset;
+    ASSERT_EQ(RunCli({"page", "dump.bin", "--offset", offset, "--width", "84", "-o", "page.png"}, folder).status, 0);
+    EXPECT_EQ(ReadText(folder / "sheet" / (name + "-page.png")), ReadText(folder / "page.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "sheet" / (name + ".png")));
+    EXPECT_NE(index.find("<h2>1 region found: 1 image</h2>"), std::string::npos) << index;
 }
 
 // A shelf of dumps: the picture's dump in two places, one of them hidden, noise, and what a

@@ -46,7 +46,7 @@ TEST_P(Sheets, HoldThePagesAsPageDownStepsAndTheirIndex)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"in.bin", "out"}));
-    std::vector<std::string> names = {"index.html"};
+    std::vector<std::string> names = {"index.html", "map.png"};
     for (const uint32_t offset : c.offsets)
         names.push_back(PageName(offset));
     EXPECT_EQ(FolderNames(folder / "out"), names);
@@ -73,20 +73,5 @@ INSTANTIATE_TEST_SUITE_P(SheetCommand, Sheets, testing::Values(
               "draws nothing; the page is blank\n"},
     SheetCase{"WidthWithoutWholeColumn", {"--width", "700"}, {}, {0, 38500, 77000}, NO_WHOLE_COLUMN}
 ), [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
-
-TEST_F(CliTest, SheetIndexCaptionsThePagesInOrder)
-{
-    WriteBytes(folder / "in.bin", RandomBytes(DUMP_SIZE, 9));
-    ASSERT_EQ(RunCli({"sheet", "in.bin", "--width", "96", "--layout", "packed", "-o", "out"}, folder).status, 0);
-    const std::string index = ReadText(folder / "out" / "index.html");
-    size_t at = 0;
-    for (const char* caption : {"000000h width 96 packed", "007BC0h width 96 packed", "00F780h width 96 packed",
-                                "017340h width 96 packed"}) {
-        const size_t found = index.find(std::string("<figcaption>") + caption + "</figcaption>", at);
-        ASSERT_NE(found, std::string::npos) << caption;
-        at = found;
-    }
-    EXPECT_EQ(index.find("<figcaption>", at + 1), std::string::npos);
-}
 
 }

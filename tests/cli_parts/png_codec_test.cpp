@@ -10,13 +10,13 @@
 
 namespace {
 
-// A page as the platform's encoder writes it, decoded by the platform's decoder.
-RgbaPicture EncodeAndDecode(const OneBitPicture& page, int32_t scale)
+// A picture as the platform's encoder writes it, decoded by the platform's decoder.
+RgbaPicture EncodeAndDecode(const PngRows& picture, int32_t scale)
 {
     const char* const name = "png_codec_test.png";
     std::FILE* out = std::fopen(name, "wb");
     std::string error;
-    EXPECT_TRUE(EncodePng(page, scale, out, error)) << error;
+    EXPECT_TRUE(EncodePng(picture, scale, out, error)) << error;
     std::fclose(out);
     std::ifstream in(name, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -34,7 +34,7 @@ TEST(PngCodec, PagesComeBackPixelForPixelAtEveryScale)
             if ((x * 7 + y * 3) % 11 < 4 || x == PICTURE_WIDTH - 1)
                 page.bits[OneBitPicture::ROW_BYTES * y + x / 8] &= static_cast<uint8_t>(~(0x80u >> (x % 8)));
     for (const int32_t scale : {1, 3}) {
-        const RgbaPicture decoded = EncodeAndDecode(page, scale);
+        const RgbaPicture decoded = EncodeAndDecode(RowsOf(page), scale);
         ASSERT_EQ(decoded.width, static_cast<uint32_t>(PICTURE_WIDTH * scale));
         ASSERT_EQ(decoded.height, static_cast<uint32_t>(PICTURE_HEIGHT * scale));
         size_t wrong = 0;
@@ -46,6 +46,22 @@ TEST(PngCodec, PagesComeBackPixelForPixelAtEveryScale)
             }
         EXPECT_EQ(wrong, 0u) << "scale " << scale;
     }
+}
+
+TEST(PngCodec, ColoursComeBackAsTheyWereWritten)
+{
+    // Red, green and blue in their own order, so that swapped channels show.
+    const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 50, 0, 0, 0};
+    const RgbaPicture decoded = EncodeAndDecode(PngRows{3, 2, PngColours::Rgb, rgb.data(), 9}, 2);
+    ASSERT_EQ(decoded.width, 6u);
+    ASSERT_EQ(decoded.height, 4u);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 6; ++x) {
+            const uint8_t* source = &rgb[(y / 2) * 9 + (x / 2) * 3];
+            const uint8_t* pixel = &decoded.pixels[(y * 6 + x) * 4];
+            EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{source[0], source[1], source[2], 255}))
+                << x << ", " << y;
+        }
 }
 
 // A 3 x 2 palette PNG whose second colour is transparent, as an image editor may save one.
