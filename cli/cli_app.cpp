@@ -13,6 +13,8 @@ std::unique_ptr<CLI::App> MakeCliApp()
         "quarrow-cli: the viewer's pages of a dump as PNG files, and where its pictures and fonts are",
         "quarrow-cli");
     app->set_version_flag("--version", "quarrow-cli " QUARROW_VERSION);
+    // Options start with a dash on every system, so that a path may start with a slash.
+    app->allow_windows_style_options(false);
     app->require_subcommand(1);
     app->footer("Examples:\n"
                 "  quarrow-cli page samples/demo.fls -o demo.png\n"

@@ -1,6 +1,7 @@
 #include "exit_status.h"
 
 #include "signal_guard.h"
+#include "terminal.h"
 #include "usage_messages.h"
 
 #include <cerrno>
@@ -18,7 +19,7 @@ int outputFailure = 0;
 
 void NoteOutputFailure()
 {
-    if (errno == EPIPE)
+    if (OutputReaderIsGone())
         EndAsBrokenPipe();
     if (outputFailure == 0)
         outputFailure = errno != 0 ? errno : EIO;

@@ -12,6 +12,7 @@
 #include "region_edit.h"
 #include "region_options.h"
 #include "score_output.h"
+#include "utf8_path.h"
 #include "view_options.h"
 
 #include <nlohmann/json.hpp>
@@ -50,7 +51,7 @@ std::string FormatOf(const ExtractOptions& options)
 {
     if (!options.format.empty())
         return options.format;
-    std::string extension = std::filesystem::path(options.output).extension().string();
+    std::string extension = Utf8FromPath(PathFromUtf8(options.output).extension());
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -98,7 +99,7 @@ bool WritePicture(std::span<const uint8_t> dump, const RegionShape& shape, const
     } else if (format == "xbm") {
         file = XbmFile(picture, name);
     } else {
-        const ArraySource source{std::filesystem::path(options.region.file).filename().string(), shape.offset,
+        const ArraySource source{Utf8FromPath(PathFromUtf8(options.region.file).filename()), shape.offset,
                                  shape.width, RegionLayoutName(shape.layout)};
         file = CArrayFile(dump.subspan(static_cast<size_t>(shape.offset), static_cast<size_t>(shape.length)), source,
                           name, options.art ? &picture : nullptr, format == "h");

@@ -14,6 +14,10 @@ struct FileIdentity {
 // The identity of the file the path names; false when it names none.
 bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
+// Whether the path is a link (on Windows any reparse point, such as a junction), which a walk
+// through folders does not follow.
+bool IsLink(const std::string& path);
+
 // A dump opened for reading. Only a regular file opens: a FIFO, a terminal, a device or a folder
 // is refused at once with a message, so that nothing waits on a writer that never comes.
 class InputFile {

@@ -33,6 +33,12 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity)
     return true;
 }
 
+bool IsLink(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 InputFile::~InputFile()
 {
     if (handle_ >= 0)

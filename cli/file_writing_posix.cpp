@@ -1,6 +1,7 @@
 #include "file_writing.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -22,12 +23,10 @@ std::FILE* CreateNewFile(const std::string& path, std::string& error)
     return file;
 }
 
-bool CloseWrittenFile(std::FILE* file, std::string& error)
+bool RenameOver(const std::string& from, const std::string& to, std::string& error)
 {
-    const bool failed = std::ferror(file) != 0;
-    errno = 0;
-    if (std::fclose(file) == 0 && !failed)
+    if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
-    error = std::strerror(errno != 0 ? errno : EIO);
+    error = std::strerror(errno);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "page_painter.h"
 #include "region_finder.h"
 #include "score_output.h"
+#include "utf8_path.h"
 #include "view_options.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ int PrintRegions(const FindCommandOptions& options)
     RegionTable table;
     table.named = options.paths.size() > 1 ||
                   std::any_of(options.paths.begin(), options.paths.end(),
-                              [](const std::string& path) { return std::filesystem::is_directory(path); });
+                              [](const std::string& path) { return std::filesystem::is_directory(PathFromUtf8(path)); });
     table.nameWidth = static_cast<int>(std::strlen("file"));
     for (const std::string& file : files)
         table.nameWidth = std::max(table.nameWidth, static_cast<int>(file.size()));

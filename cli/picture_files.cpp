@@ -1,6 +1,7 @@
 #include "picture_files.h"
 
 #include "page_painter.h"
+#include "utf8_path.h"
 
 #include <cctype>
 #include <cstdio>
@@ -60,7 +61,12 @@ std::string XbmFile(const RegionPicture& picture, std::string_view name)
             for (int32_t bit = 0; bit < 8 && i * 8 + bit < picture.width; ++bit)
                 if (picture.At(i * 8 + bit, y))
                     byte |= static_cast<uint8_t>(1u << bit);
-            file += (written > 0 ? "," : "") + std::string(written % 12 == 0 ? "\n   " : " ") + HexByte(byte);
+            // Appended piece by piece: GCC 12 warns of an overlap that is none in the one expression
+            // for 32-bit Windows.
+            if (written > 0)
+                file += ',';
+            file += written % 12 == 0 ? "\n   " : " ";
+            file += HexByte(byte);
             ++written;
         }
     return file + " };\n";
@@ -94,7 +100,7 @@ std::string CArrayFile(std::span<const uint8_t> bytes, const ArraySource& source
 
 std::string IdentifierOf(const std::string& path)
 {
-    std::string id = std::filesystem::path(path).stem().string();
+    std::string id = Utf8FromPath(PathFromUtf8(path).stem());
     for (char& c : id)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';

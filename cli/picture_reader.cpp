@@ -1,12 +1,10 @@
 #include "picture_reader.h"
 
 #include "file_reading.h"
-
-#include <spng.h>
+#include "png_reader.h"
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <span>
 
 namespace {
@@ -17,42 +15,33 @@ constexpr uint32_t MAX_PICTURE_PIXELS = 1u << 26;
 // A plain PBM of as many pixels, with blanks between them.
 constexpr uint64_t MAX_PICTURE_FILE_BYTES = uint64_t{MAX_PICTURE_PIXELS} * 4;
 
-struct SpngContextDeleter {
-    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
-};
-
 bool ReadPng(const std::string& file, bool threshold, RegionPicture& picture, std::string& error)
 {
-    const std::unique_ptr<spng_ctx, SpngContextDeleter> ctx(spng_ctx_new(0));
-    spng_ihdr ihdr = {};
-    size_t size = 0;
-    int status = ctx ? spng_set_png_buffer(ctx.get(), file.data(), file.size()) : SPNG_EMEM;
-    if (status == 0)
-        status = spng_get_ihdr(ctx.get(), &ihdr);
-    if (status == 0 && uint64_t{ihdr.width} * ihdr.height > MAX_PICTURE_PIXELS) {
+    RgbaPicture decoded;
+    std::string cause;
+    switch (DecodePngToRgba(file, MAX_PICTURE_PIXELS, decoded, cause)) {
+    case PngDecoding::TooLarge:
         error = "is too large a picture for a dump";
         return false;
-    }
-    if (status == 0)
-        status = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
-    std::vector<uint8_t> rgba(size);
-    if (status == 0)
-        status = spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    if (status != 0) {
-        error = std::string("is no PNG that can be read: ") + spng_strerror(status);
+    case PngDecoding::Unreadable:
+        error = "is no PNG that can be read: " + cause;
         return false;
+    case PngDecoding::Decoded:
+        break;
     }
-    picture.width = static_cast<int32_t>(ihdr.width);
-    picture.height = static_cast<int32_t>(ihdr.height);
-    picture.ink.assign(size / 4, 0);
+    const std::vector<uint8_t>& rgba = decoded.pixels;
+    const uint32_t width = decoded.width;
+    picture.width = static_cast<int32_t>(decoded.width);
+    picture.height = static_cast<int32_t>(decoded.height);
+    picture.ink.assign(rgba.size() / 4, 0);
     for (size_t i = 0; i < picture.ink.size(); ++i) {
         const uint8_t* p = &rgba[4 * i];
         // Over white, as the picture shows in a viewer.
         const auto over = [&](int c) { return (p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255; };
         const int r = over(0), g = over(1), b = over(2);
         if (!threshold && !((r == 0 && g == 0 && b == 0) || (r == 255 && g == 255 && b == 255))) {
-            error = "is not one-bit: the pixel at " + std::to_string(i % ihdr.width) + ", " +
-                    std::to_string(i / ihdr.width) + " is neither black nor white (--threshold reads it at 50 %)";
+            error = "is not one-bit: the pixel at " + std::to_string(i % width) + ", " +
+                    std::to_string(i / width) + " is neither black nor white (--threshold reads it at 50 %)";
             return false;
         }
         picture.ink[i] = 299 * r + 587 * g + 114 * b < 1000 * 128 ? 1 : 0;

@@ -3,7 +3,6 @@
 #include <spng.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -31,36 +30,6 @@ struct SpngContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
-// Repeats every pixel of a picture row scale times across.
-void WidenRow(const PngRows& picture, const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide)
-{
-    const size_t width = picture.width;
-    if (picture.colours == PngColours::Rgb) {
-        for (size_t x = 0; x < width; ++x)
-            for (size_t i = x * scale; i < (x + 1) * scale; ++i)
-                std::copy_n(row + 3 * x, 3, wide.begin() + static_cast<std::ptrdiff_t>(3 * i));
-        return;
-    }
-    std::fill(wide.begin(), wide.end(), uint8_t{0});
-    for (size_t x = 0; x < width; ++x) {
-        if ((row[x / 8] & (0x80u >> (x % 8))) == 0)
-            continue;
-        for (size_t i = x * scale; i < (x + 1) * scale; ++i)
-            wide[i / 8] |= static_cast<uint8_t>(0x80u >> (i % 8));
-    }
-}
-
-}
-
-PngRows RowsOf(const OneBitPicture& picture)
-{
-    return {PICTURE_WIDTH, PICTURE_HEIGHT, PngColours::OneBit, picture.bits.data(), OneBitPicture::ROW_BYTES};
-}
-
-PngRows RowsOf(const BitRows& picture)
-{
-    return {static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height), PngColours::OneBit,
-            picture.bits.data(), picture.RowBytes()};
 }
 
 bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error)
@@ -106,14 +75,4 @@ bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::strin
         return false;
     }
     return true;
-}
-
-bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error)
-{
-    return EncodePng(RowsOf(picture), scale, out, error);
-}
-
-bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error)
-{
-    return EncodePng(RowsOf(picture), scale, out, error);
 }

@@ -35,8 +35,13 @@ struct PngRows {
 PngRows RowsOf(const OneBitPicture& picture);
 PngRows RowsOf(const BitRows& picture);
 
-// The picture as a PNG, each pixel repeated scale x scale times. On failure error is the cause,
-// such as the system's reason for a write that failed.
+// The picture as a PNG, each pixel repeated scale x scale times: with libspng, or on Windows the
+// Imaging Component. On failure error is the cause, such as the system's reason for a write that
+// failed.
 bool EncodePng(const PngRows& picture, int32_t scale, std::FILE* out, std::string& error);
 bool EncodePng(const OneBitPicture& picture, int32_t scale, std::FILE* out, std::string& error);
 bool EncodePng(const BitRows& picture, int32_t scale, std::FILE* out, std::string& error);
+
+// For the encoder of each platform: a row of the picture with every pixel repeated scale times
+// across, into wide, which holds the widened row's bytes.
+void WidenRow(const PngRows& picture, const uint8_t* row, int32_t scale, std::vector<uint8_t>& wide);

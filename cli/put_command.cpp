@@ -9,6 +9,7 @@
 #include "picture_reader.h"
 #include "region_edit.h"
 #include "region_options.h"
+#include "utf8_path.h"
 #include "view_options.h"
 
 #include <nlohmann/json.hpp>
@@ -77,11 +78,13 @@ std::string RepeatedOutput(const PutOptions& options)
     const std::pair<const char*, const std::string*> outputs[] = {
         {"-o", &options.output}, {"--ips", &options.ips}, {"--ihex", &options.ihex}};
     std::error_code ignored;
+    const auto place = [&ignored](const std::string& path) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(PathFromUtf8(path), ignored), ignored);
+    };
     for (size_t i = 1; i < std::size(outputs); ++i)
         for (size_t j = 0; j < i; ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
-                std::filesystem::weakly_canonical(std::filesystem::absolute(*outputs[i].second, ignored), ignored) ==
-                    std::filesystem::weakly_canonical(std::filesystem::absolute(*outputs[j].second, ignored), ignored))
+                place(*outputs[i].second) == place(*outputs[j].second))
                 return std::string(outputs[i].first) + " names the file that " + outputs[j].first + " writes";
     return {};
 }

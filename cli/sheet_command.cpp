@@ -11,6 +11,7 @@
 #include "sheet_regions.h"
 #include "temporary_output.h"
 #include "usage_messages.h"
+#include "utf8_path.h"
 #include "view_options.h"
 
 #include <cerrno>
@@ -92,7 +93,8 @@ int WriteSheet(const SheetOptions& options)
     if (!WritePngInside(folder.Path(), "map.png", map.Rows(), 1, error) ||
         !WriteRegionFiles(regions, dump, folder.Path(), error))
         return ReportFailure(folder.Target() + "/" + error);
-    const SheetContents contents{plan, regions, map, fs::path(options.file).filename().string(), dumpSize, options.scale};
+    const SheetContents contents{plan, regions, map, Utf8FromPath(PathFromUtf8(options.file).filename()), dumpSize,
+                                options.scale};
     if (!WriteIndex(contents, folder, error) || !folder.Commit(error))
         return ReportFailure(error);
     return EXIT_DONE;

@@ -22,6 +22,10 @@ std::unique_lock<std::mutex> HoldOffSignals();
 int RegisterTemporary(const std::string& path);
 void ForgetTemporary(int ticket);
 
+// For the system's part of the guard: removes every temporary still registered, and says whether
+// all are gone. Call it with the lock of HoldOffSignals held.
+bool RemoveTemporaries();
+
 // A write found standard output's reader gone: ends the process as the closed pipe's signal
 // would, after the removal, unless that signal was ignored, when it returns.
 void EndAsBrokenPipe();

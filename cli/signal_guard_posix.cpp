@@ -1,9 +1,6 @@
 #include "signal_guard.h"
 
 #include <csignal>
-#include <filesystem>
-#include <map>
-#include <system_error>
 #include <thread>
 
 #include <pthread.h>
@@ -16,9 +13,6 @@ constexpr int GUARDED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 // removes the temporaries outside any signal handler, with the same lock as the threads that
 // make them.
 struct Guard {
-    std::mutex mutex;
-    std::map<int, std::string> temporaries;
-    int nextTicket = 0;
     sigset_t handled;
     bool started = false;
 };
@@ -31,12 +25,9 @@ Guard& TheGuard()
 }
 
 // Called with the guard's lock held; never returns, and so never lets the lock go.
-[[noreturn]] void RemoveAndEnd(Guard& guard, int signal)
+[[noreturn]] void RemoveAndEnd(int signal)
 {
-    for (const auto& [ticket, path] : guard.temporaries) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    RemoveTemporaries();
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -53,8 +44,8 @@ void WatchSignals()
     int signal = 0;
     while (sigwait(&guard.handled, &signal) != 0) {
     }
-    std::unique_lock lock(guard.mutex);
-    RemoveAndEnd(guard, signal);
+    const auto hold = HoldOffSignals();
+    RemoveAndEnd(signal);
 }
 
 }
@@ -62,7 +53,7 @@ void WatchSignals()
 void StartSignalGuard()
 {
     Guard& guard = TheGuard();
-    const std::lock_guard lock(guard.mutex);
+    const auto hold = HoldOffSignals();
     if (guard.started)
         return;
     guard.started = true;
@@ -76,27 +67,10 @@ void StartSignalGuard()
     std::thread(WatchSignals).detach();
 }
 
-std::unique_lock<std::mutex> HoldOffSignals()
-{
-    return std::unique_lock(TheGuard().mutex);
-}
-
-int RegisterTemporary(const std::string& path)
-{
-    Guard& guard = TheGuard();
-    guard.temporaries.emplace(guard.nextTicket, path);
-    return guard.nextTicket++;
-}
-
-void ForgetTemporary(int ticket)
-{
-    TheGuard().temporaries.erase(ticket);
-}
-
 void EndAsBrokenPipe()
 {
-    Guard& guard = TheGuard();
-    std::unique_lock lock(guard.mutex);
+    const Guard& guard = TheGuard();
+    const auto hold = HoldOffSignals();
     if (guard.started && sigismember(&guard.handled, SIGPIPE) == 1)
-        RemoveAndEnd(guard, SIGPIPE);
+        RemoveAndEnd(SIGPIPE);
 }

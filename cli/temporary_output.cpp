@@ -3,6 +3,7 @@
 #include "file_reading.h"
 #include "file_writing.h"
 #include "signal_guard.h"
+#include "utf8_path.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,23 +21,23 @@ constexpr int NAME_TRIES = 100;
 
 std::string Unslashed(const std::string& text)
 {
-    fs::path path = fs::path(text).lexically_normal();
+    fs::path path = PathFromUtf8(text).lexically_normal();
     if (path.filename().empty() && path.has_parent_path())
         path = path.parent_path();
-    return path.string();
+    return Utf8FromPath(path);
 }
 
 // What keeps the target from being written; empty when nothing does.
 std::string TargetRefusal(const std::string& target, TemporaryOutput::Kind kind, const std::vector<std::string>& inputs)
 {
     std::error_code code;
-    const fs::file_status status = fs::status(target, code);
+    const fs::file_status status = fs::status(PathFromUtf8(target), code);
     if (!fs::exists(status))
         return "";
     if (kind == TemporaryOutput::Kind::Folder) {
         if (!fs::is_directory(status))
             return "exists and is not a folder";
-        if (!fs::is_empty(target, code))
+        if (!fs::is_empty(PathFromUtf8(target), code))
             return "exists and is not empty; choose a new folder";
     } else if (fs::is_directory(status)) {
         return std::strerror(EISDIR);
@@ -77,8 +78,8 @@ bool TemporaryOutput::Create(const std::string& target, Kind kind, const std::ve
     // so that the link stays and leads to the output.
     std::error_code code;
     renamedTo_ = target_;
-    if (kind == Kind::Folder && fs::is_symlink(fs::symlink_status(target_, code))) {
-        renamedTo_ = fs::canonical(target_, code).string();
+    if (kind == Kind::Folder && fs::is_symlink(fs::symlink_status(PathFromUtf8(target_), code))) {
+        renamedTo_ = Utf8FromPath(fs::canonical(PathFromUtf8(target_), code));
         if (code) {
             error = target_ + ": is a link to nothing (" + code.message() + ")";
             return false;
@@ -92,7 +93,7 @@ bool TemporaryOutput::Create(const std::string& target, Kind kind, const std::ve
         std::string cause;
         if (kind == Kind::File) {
             stream_ = CreateNewFile(name, cause);
-        } else if (!fs::create_directory(name, code)) {
+        } else if (!fs::create_directory(PathFromUtf8(name), code)) {
             cause = code ? code.message() : std::strerror(EEXIST);
         }
         if (cause.empty()) {
@@ -120,10 +121,9 @@ bool TemporaryOutput::Commit(std::string& error)
         return false;
     }
     const auto hold = HoldOffSignals();
-    if (std::rename(temporary_.c_str(), renamedTo_.c_str()) != 0) {
-        cause = std::strerror(errno);
+    if (!RenameOver(temporary_, renamedTo_, cause)) {
         std::error_code ignored;
-        fs::remove_all(temporary_, ignored);
+        fs::remove_all(PathFromUtf8(temporary_), ignored);
         error = target_ + ": " + cause;
     }
     ForgetTemporary(ticket_);
@@ -139,7 +139,7 @@ void TemporaryOutput::Remove()
         return;
     const auto hold = HoldOffSignals();
     std::error_code ignored;
-    fs::remove_all(temporary_, ignored);
+    fs::remove_all(PathFromUtf8(temporary_), ignored);
     ForgetTemporary(ticket_);
     ticket_ = -1;
 }

@@ -1,8 +1,17 @@
 #include "terminal.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 bool StandardErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;
+}
+
+void WriteStandardStreamsAsIs() {}
+
+bool OutputReaderIsGone()
+{
+    return errno == EPIPE;
 }

@@ -174,6 +174,9 @@ TEST_F(AnalysisCommands, SheetDrawsEachFoundRegionOnAPageAtItsOwnWidth)
 // walk must not read: a link that loops, a link to the picture and a pipe that would block.
 TEST_F(AnalysisCommands, FindWalksFoldersInOrderAndNamesTheFileOnEachLine)
 {
+    // Wine shows a link to a file as the file, and a name that is not UTF-8 as another name.
+    if (CliRunsOnWindows())
+        GTEST_SKIP();
     fs::create_directories(folder / "shelf" / "b" / ".cache");
     fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / "logo.bin");
     fs::copy_file(folder / "dump.bin", folder / "shelf" / "b" / ".cache" / "logo.bin");

@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,6 +20,25 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> CliCommand()
+{
+    std::vector<std::string> words;
+    if (const char* runner = std::getenv("QUARROW_CLI_RUNNER")) {
+        std::istringstream text(runner);
+        for (std::string word; text >> word;)
+            words.push_back(word);
+    }
+    const char* program = std::getenv("QUARROW_CLI");
+    words.push_back(program ? program : QUARROW_CLI);
+    return words;
+}
+
+bool CliRunsOnWindows()
+{
+    const char* program = std::getenv("QUARROW_CLI");
+    return program && std::string_view(program).ends_with(".exe");
+}
 
 namespace {
 
@@ -56,7 +76,7 @@ int StartCli(const std::vector<std::string>& args, const fs::path& folder, const
 {
     const fs::path outPath = folder / "run.out";
     const fs::path errPath = folder / "run.err";
-    std::vector<std::string> words = {QUARROW_CLI};
+    std::vector<std::string> words = CliCommand();
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -86,7 +106,7 @@ int StartCli(const std::vector<std::string>& args, const fs::path& folder, const
         setrlimit(RLIMIT_FSIZE, &limited);
     }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     setrlimit(RLIMIT_FSIZE, &fileSize);
     if (previous != SIG_ERR)
         signal(start.ignoredSignal, previous);

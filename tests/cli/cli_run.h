@@ -17,6 +17,12 @@ struct CliRun {
     std::string err;
 };
 
+// The command that starts quarrow-cli: the one built beside the tests, or the program named by
+// QUARROW_CLI, after the words of QUARROW_CLI_RUNNER (e.g. "wine" for the Windows build).
+std::vector<std::string> CliCommand();
+// Whether the program under test is the Windows build.
+bool CliRunsOnWindows();
+
 // How a run starts: standard output to this file instead of being kept (such as /dev/full), or
 // to a pipe whose reader is gone; with a signal ignored, as a shell leaves Ctrl+C's for a
 // command started in the background; with no file written past a size (0: no limit), as if the

@@ -2,6 +2,7 @@
 
 #include "dump_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -43,7 +44,11 @@ TEST_P(Failures, SayWhatIsWrongOnOneLineAndLeaveNothingBehind)
 
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quarrow-cli: " + std::string(c.message) + "\n");
+    std::string err = run.err;
+    // Windows names the folders of a path with its own separator.
+    if (CliRunsOnWindows())
+        std::replace(err.begin(), err.end(), '\\', '/');
+    EXPECT_EQ(err, "quarrow-cli: " + std::string(c.message) + "\n");
     EXPECT_EQ(FolderNames(folder), before);
     EXPECT_EQ(FolderNames(folder / "full"), std::vector<std::string>{"kept.txt"});
 }

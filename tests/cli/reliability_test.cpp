@@ -2,8 +2,10 @@
 
 #include "dump_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -227,9 +229,28 @@ protected:
     }
 };
 
+// What the Windows build under Wine cannot meet as a POSIX system's program does: the build
+// machine's devices, FIFOs and system files as outputs or written to, a full disk (Wine's C
+// library calls /dev/full an I/O error and a file size limit an invalid argument), links to
+// folders or to nothing, a Ctrl+C that the parent ignores (Wine takes it all the same), and
+// signals other than Ctrl+C, which Windows lacks (a closed pipe ends the run as its signal would,
+// but cannot be ignored).
+bool OnlyOnPosixSystems(const std::string& name)
+{
+    const std::string_view posixOnly[] = {
+        "PageOverADevice", "PageOverAFifo", "WidthsOfASystemFile", "SheetIgnoringInterruption", "FindToAFullDisk",
+        "WidthsToAFullDisk", "HelpToAFullDisk", "PageOnAFullDisk", "SheetOnAFullDisk",
+        "SheetThroughALinkToAnEmptyFolder", "SheetThroughALinkToNothing", "FindToAClosedPipeIgnoringItsSignal"};
+    const bool signalled = name.starts_with("SheetPages") || name.starts_with("SheetRegionSearch");
+    return std::find(std::begin(posixOnly), std::end(posixOnly), name) != std::end(posixOnly) ||
+           (signalled && !name.ends_with("Interrupt"));
+}
+
 TEST_P(Reliability, HarmsNoFileHangsNeverAndLeavesNothingBehind)
 {
     const ReliabilityCase& c = GetParam();
+    if (CliRunsOnWindows() && OnlyOnPosixSystems(c.name))
+        GTEST_SKIP();
     const std::vector<uint8_t> input = RandomBytes(70001, 3);
     WriteBytes(folder / "in.bin", input);
     c.prepare(folder);

@@ -1,0 +1,20 @@
+# Fails unless every program imports only DLLs that every Windows has, so that each is one file
+# to copy with no runtime beside it.
+# Usage: cmake -DOBJDUMP=<objdump> -DPROGRAMS=<a.exe;b.exe> -P system_dlls_only.cmake
+cmake_minimum_required(VERSION 3.25)
+set(SYSTEM_DLLS advapi32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32 windowscodecs)
+foreach(program IN LISTS PROGRAMS)
+    execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+    if(NOT status EQUAL 0 OR NOT imports)
+        message(FATAL_ERROR "${program}: no imports could be read")
+    endif()
+    foreach(import IN LISTS imports)
+        string(REPLACE "DLL Name: " "" dll "${import}")
+        string(TOLOWER "${dll}" dll)
+        string(REGEX REPLACE "\\.dll$" "" dll "${dll}")
+        if(NOT dll IN_LIST SYSTEM_DLLS)
+            message(FATAL_ERROR "${program} needs ${dll}.dll, which Windows does not have")
+        endif()
+    endforeach()
+endforeach()
