@@ -20,9 +20,11 @@ const char* FinderStageName(FinderStage stage)
     case FinderStage::Joining:
         return "joining";
     case FinderStage::StackedTables:
+        return "tall tables";
+    case FinderStage::BitOrders:
         break;
     }
-    return "tall tables";
+    return "bit orders";
 }
 
 void FindExplanation::Add(ExplainedStep step)

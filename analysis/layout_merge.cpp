@@ -1,9 +1,11 @@
 #include "layout_merge.h"
 
 #include "lag_signals.h"
+#include "layout.h"
 #include "row_widths.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -60,4 +62,32 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return regions;
+}
+
+void ExplainLayoutMerge(const std::vector<FoundRegion>& merged, FindExplanation& explanation)
+{
+    const FoundRegion* at = nullptr;
+    for (const FoundRegion& region : merged)
+        if (explanation.Covers(static_cast<size_t>(region.offset), static_cast<size_t>(region.offset) + static_cast<size_t>(region.length)))
+            at = &region;
+    const std::optional<FoundRegion>& before = explanation.found;
+    if (!at && !before)
+        return;
+    if (at && before && at->offset == before->offset && at->length == before->length && at->width == before->width &&
+        at->layout == before->layout)
+        return;
+    if (at) {
+        explanation.Add({FinderStage::BitOrders, static_cast<size_t>(at->offset),
+                         static_cast<size_t>(at->offset) + static_cast<size_t>(at->length),
+                         std::string(FindCellLayout(at->layout)->name) + " layout, width " + std::to_string(at->width) +
+                             ", the likelier reading of these bytes",
+                         {}, *at});
+        explanation.found = *at;
+        explanation.foundBy = FinderStage::BitOrders;
+        return;
+    }
+    explanation.Add({FinderStage::BitOrders, static_cast<size_t>(before->offset),
+                     static_cast<size_t>(before->offset) + static_cast<size_t>(before->length),
+                     "given up to a likelier reading in another bit order", Rejected("another bit order"), std::nullopt});
+    explanation.found.reset();
 }

@@ -69,5 +69,9 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
     const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
-    return MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
+    std::vector<FoundRegion> regions =
+        MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
+    if (options.explanation && options.explanation->Offset() < dump.size())
+        ExplainLayoutMerge(regions, *options.explanation);
+    return regions;
 }
