@@ -48,11 +48,15 @@ struct GlyphRule {
     double repeatPeak;
     double repeat;
     double isolatedInk;
+    // Text padded with zeros and tables of numbers read a byte a row as stripes: one bit column
+    // set in nearly every drawn row (bit 6 in letters, the top bit of addresses high in memory),
+    // where a font's glyphs draw each column in some rows and leave it in others.
+    double stripeShare;
     // Whether the rows drawn in most glyphs must make one body (see OneBodyOfRows).
     bool oneBody;
 };
-constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, true};
-constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, false};
+constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, 0.8, true};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false};
 constexpr int32_t MIN_GLYPH_BYTES = 6;
 // Glyphs two apart repeat nearly as well as neighbours: the shortest repeat this share as clear
 // is the glyph.
@@ -160,6 +164,21 @@ bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphBytes)
     return starts == 1 && 2 * rows >= glyphBytes;
 }
 
+// Of the drawn rows (bytes neither clear nor all set), the largest share that one column is set in.
+double StripeShare(std::span<const uint8_t> bytes)
+{
+    std::array<uint32_t, 8> set{};
+    uint32_t drawn = 0;
+    for (const uint8_t b : bytes) {
+        if (b == 0 || b == 0xFF)
+            continue;
+        ++drawn;
+        for (size_t bit = 0; bit < 8; ++bit)
+            set[bit] += (b >> bit) & 1u;
+    }
+    return drawn ? static_cast<double>(*std::max_element(set.begin(), set.end())) / drawn : 0.0;
+}
+
 // The share of glyphs whose row at the same place is blank, at the best place.
 double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphBytes)
 {
@@ -192,7 +211,7 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         }
     if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
         at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk ||
+        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
         (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
         return {};
     return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
