@@ -34,6 +34,11 @@ constexpr double MIN_ACROSS_CONTINUITY = 0.35;
 constexpr double MAX_ISOLATED_INK = 0.01;
 // A drawing's rows change down the picture: rows the same all along are a fill pattern.
 constexpr double MIN_CHANGED_ROW_SHARE = 0.05;
+// Tables of 16- and 32-bit numbers whose high bytes barely change read as vertical stripes: in
+// most of their byte columns the drawn bytes stay the same from row to row, where a drawing's
+// columns change down it but for a frame's edges.
+constexpr double MAX_STRIPE_COLUMN_SHARE = 0.5;
+constexpr double MIN_STRIPE_SAME_SHARE = 0.9;
 // A font of glyphs a byte across stored glyph after glyph repeats at the bytes of one glyph:
 // rows at that distance are more alike than chance, and more than a row either side of it; most
 // glyphs leave the same row blank; each row continues the one above it. Records of small
@@ -225,6 +230,25 @@ bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
     return static_cast<double>(changed) >= MIN_CHANGED_ROW_SHARE * static_cast<double>(bytes.size());
 }
 
+// The share of the byte columns at this row length whose drawn bytes (neither clear nor all set)
+// in a quarter of the rows at least are the same as the one above in nearly every row.
+double StripeColumnShare(std::span<const uint8_t> bytes, size_t rowBytes)
+{
+    const size_t rows = bytes.size() / rowBytes;
+    const auto drawn = [](uint8_t b) { return b != 0 && b != 0xFF; };
+    size_t stripes = 0;
+    for (size_t column = 0; column < rowBytes; ++column) {
+        size_t pairs = 0, same = 0;
+        for (size_t i = column + rowBytes; i < rows * rowBytes; i += rowBytes)
+            if (drawn(bytes[i]) && drawn(bytes[i - rowBytes])) {
+                ++pairs;
+                same += bytes[i] == bytes[i - rowBytes];
+            }
+        stripes += 4 * pairs >= rows && static_cast<double>(same) >= MIN_STRIPE_SAME_SHARE * static_cast<double>(pairs);
+    }
+    return static_cast<double>(stripes) / static_cast<double>(rowBytes);
+}
+
 // The row length and bit order a window reads best at as a picture, or as a font, or neither.
 RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
 {
@@ -260,7 +284,8 @@ RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
         InsideByteContinuity(window) < MIN_INSIDE_CONTINUITY ||
         IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
             MAX_ISOLATED_INK ||
-        !RowsChange(window, static_cast<size_t>(reading.rowBytes)))
+        !RowsChange(window, static_cast<size_t>(reading.rowBytes)) ||
+        StripeColumnShare(window, static_cast<size_t>(reading.rowBytes)) >= MAX_STRIPE_COLUMN_SHARE)
         return glyphs();
     return reading;
 }

@@ -129,7 +129,9 @@ TEST_P(NoRowRegionIn, ProgramData)
 
 INSTANTIATE_TEST_SUITE_P(FindRegions, NoRowRegionIn, testing::Values(
     DataCase{"NamesInSlotsOf16", PaddedNames(400, 16, 1)},
-    DataCase{"NamesInSlotsOf19", PaddedNames(400, 19, 2)}
+    DataCase{"NamesInSlotsOf19", PaddedNames(400, 19, 2)},
+    DataCase{"NearlyConstantWords", NearlyConstantWords(2048, 0xFE03, 20, 3)},
+    DataCase{"NearlyConstantSwappedWords", NearlyConstantWords(2048, 0x03FE, 10, 4)}
 ), [](const testing::TestParamInfo<DataCase>& info) { return info.param.name; });
 
 }

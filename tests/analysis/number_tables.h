@@ -28,3 +28,16 @@ inline std::vector<uint8_t> PaddedNames(size_t count, size_t slot, uint32_t seed
     }
     return bytes;
 }
+
+// 16-bit little-endian words that hold one value but for a few nearby ones, one in `changeEvery`,
+// as in a table of settings or a sampled level that barely moves.
+inline std::vector<uint8_t> NearlyConstantWords(size_t count, uint16_t value, uint32_t changeEvery, uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t word = generator() % changeEvery ? value : static_cast<uint16_t>(value + 1 + generator() % 3);
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)});
+    }
+    return bytes;
+}
