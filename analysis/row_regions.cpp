@@ -34,6 +34,11 @@ constexpr double MIN_ACROSS_CONTINUITY = 0.35;
 constexpr double MAX_ISOLATED_INK = 0.01;
 // A drawing's rows change down the picture: rows the same all along are a fill pattern.
 constexpr double MIN_CHANGED_ROW_SHARE = 0.05;
+// Tables of 16- and 32-bit numbers whose high bytes barely change read as vertical stripes: in
+// most of their byte columns the drawn bytes stay the same from row to row, where a drawing's
+// columns change down it but for a frame's edges.
+constexpr double MAX_STRIPE_COLUMN_SHARE = 0.5;
+constexpr double MIN_STRIPE_SAME_SHARE = 0.9;
 // A font of glyphs a byte across stored glyph after glyph repeats at the bytes of one glyph:
 // rows at that distance are more alike than chance, and more than a row either side of it; most
 // glyphs leave the same row blank; each row continues the one above it. Records of small
@@ -48,11 +53,15 @@ struct GlyphRule {
     double repeatPeak;
     double repeat;
     double isolatedInk;
+    // Text padded with zeros and tables of numbers read a byte a row as stripes: one bit column
+    // set in nearly every drawn row (bit 6 in letters, the top bit of addresses high in memory),
+    // where a font's glyphs draw each column in some rows and leave it in others.
+    double stripeShare;
     // Whether the rows drawn in most glyphs must make one body (see OneBodyOfRows).
     bool oneBody;
 };
-constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, true};
-constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, false};
+constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, 0.8, true};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false};
 constexpr int32_t MIN_GLYPH_BYTES = 6;
 // Glyphs two apart repeat nearly as well as neighbours: the shortest repeat this share as clear
 // is the glyph.
@@ -160,6 +169,21 @@ bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphBytes)
     return starts == 1 && 2 * rows >= glyphBytes;
 }
 
+// Of the drawn rows (bytes neither clear nor all set), the largest share that one column is set in.
+double StripeShare(std::span<const uint8_t> bytes)
+{
+    std::array<uint32_t, 8> set{};
+    uint32_t drawn = 0;
+    for (const uint8_t b : bytes) {
+        if (b == 0 || b == 0xFF)
+            continue;
+        ++drawn;
+        for (size_t bit = 0; bit < 8; ++bit)
+            set[bit] += (b >> bit) & 1u;
+    }
+    return drawn ? static_cast<double>(*std::max_element(set.begin(), set.end())) / drawn : 0.0;
+}
+
 // The share of glyphs whose row at the same place is blank, at the best place.
 double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphBytes)
 {
@@ -192,7 +216,7 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         }
     if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
         at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk ||
+        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
         (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
         return {};
     return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
@@ -204,6 +228,25 @@ bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
     for (size_t i = 0; i + rowBytes < bytes.size(); ++i)
         changed += bytes[i] != bytes[i + rowBytes];
     return static_cast<double>(changed) >= MIN_CHANGED_ROW_SHARE * static_cast<double>(bytes.size());
+}
+
+// The share of the byte columns at this row length whose drawn bytes (neither clear nor all set)
+// in a quarter of the rows at least are the same as the one above in nearly every row.
+double StripeColumnShare(std::span<const uint8_t> bytes, size_t rowBytes)
+{
+    const size_t rows = bytes.size() / rowBytes;
+    const auto drawn = [](uint8_t b) { return b != 0 && b != 0xFF; };
+    size_t stripes = 0;
+    for (size_t column = 0; column < rowBytes; ++column) {
+        size_t pairs = 0, same = 0;
+        for (size_t i = column + rowBytes; i < rows * rowBytes; i += rowBytes)
+            if (drawn(bytes[i]) && drawn(bytes[i - rowBytes])) {
+                ++pairs;
+                same += bytes[i] == bytes[i - rowBytes];
+            }
+        stripes += 4 * pairs >= rows && static_cast<double>(same) >= MIN_STRIPE_SAME_SHARE * static_cast<double>(pairs);
+    }
+    return static_cast<double>(stripes) / static_cast<double>(rowBytes);
 }
 
 // The row length and bit order a window reads best at as a picture, or as a font, or neither.
@@ -241,7 +284,8 @@ RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
         InsideByteContinuity(window) < MIN_INSIDE_CONTINUITY ||
         IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
             MAX_ISOLATED_INK ||
-        !RowsChange(window, static_cast<size_t>(reading.rowBytes)))
+        !RowsChange(window, static_cast<size_t>(reading.rowBytes)) ||
+        StripeColumnShare(window, static_cast<size_t>(reading.rowBytes)) >= MAX_STRIPE_COLUMN_SHARE)
         return glyphs();
     return reading;
 }

@@ -1,6 +1,7 @@
 #include "drawing.h"
 #include "layout.h"
 #include "machine_code.h"
+#include "number_tables.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -109,5 +110,28 @@ TEST(FindRegions, BytePictureStaysInTheByteLayout)
     EXPECT_EQ(regions[0].layout, LAYOUT_BYTE);
     EXPECT_EQ(regions[0].width, 128);
 }
+
+struct DataCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+class NoRowRegionIn : public testing::TestWithParam<DataCase> {};
+
+// Tables of a program's data repeat at their records' length and keep bits alike from one record
+// to the next: read row by row they show stripes, which are no picture and no font.
+TEST_P(NoRowRegionIn, ProgramData)
+{
+    for (const FoundRegion& region : FindRegions(Between(GetParam().bytes, 25), FindOptions{}))
+        EXPECT_TRUE(region.layout != LAYOUT_ROW && region.layout != LAYOUT_ROW_LSB)
+            << region.offset << " " << region.length << " at width " << region.width << " in layout " << region.layout;
+}
+
+INSTANTIATE_TEST_SUITE_P(FindRegions, NoRowRegionIn, testing::Values(
+    DataCase{"NamesInSlotsOf16", PaddedNames(400, 16, 1)},
+    DataCase{"NamesInSlotsOf19", PaddedNames(400, 19, 2)},
+    DataCase{"NearlyConstantWords", NearlyConstantWords(2048, 0xFE03, 20, 3)},
+    DataCase{"NearlyConstantSwappedWords", NearlyConstantWords(2048, 0x03FE, 10, 4)}
+), [](const testing::TestParamInfo<DataCase>& info) { return info.param.name; });
 
 }
