@@ -46,11 +46,9 @@ int ParseAndRun(CLI::App& app, int argc, const char* const* argv)
     return EXIT_DONE;
 }
 
-}
-
-int ReportFailure(std::string_view message)
+// One line on stderr, control characters (of a file's name) escaped.
+void WriteErrorLine(std::string line, std::string_view message)
 {
-    std::string line = "quarrow-cli: ";
     for (const char c : message) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte != 0x7F) {
@@ -64,7 +62,19 @@ int ReportFailure(std::string_view message)
         }
     }
     std::cerr << line << '\n';
+}
+
+}
+
+int ReportFailure(std::string_view message)
+{
+    WriteErrorLine("quarrow-cli: ", message);
     return EXIT_FILE_FAILED;
+}
+
+void ReportNote(std::string_view message)
+{
+    WriteErrorLine("quarrow-cli: note: ", message);
 }
 
 void PrintOutput(const char* format, ...)

@@ -15,6 +15,9 @@ constexpr int EXIT_USAGE = 2;
 // escaped, and returns EXIT_FILE_FAILED.
 int ReportFailure(std::string_view message);
 
+// Writes "quarrow-cli: note: <message>" as ReportFailure writes its line.
+void ReportNote(std::string_view message);
+
 // printf to standard output; RunApp reports a write that failed.
 [[gnu::format(printf, 1, 2)]] void PrintOutput(const char* format, ...);
 // Writes out what standard output holds, so that a note on stderr comes after it; a failure is

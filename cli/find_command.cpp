@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -142,10 +141,10 @@ int PrintRegions(const FindCommandOptions& options)
     });
     FlushOutput();
     if (files.empty() && !failed)
-        std::fprintf(stderr, "quarrow-cli: note: found no file to search below %s\n", options.paths.front().c_str());
+        ReportNote("found no file to search below " + options.paths.front());
     else if (searched > 0 && found == 0)
-        std::fprintf(stderr, "quarrow-cli: note: found no picture or font of %d bytes or more in %s\n",
-                     options.find.minLength, SearchedText(files, searched).c_str());
+        ReportNote("found no picture or font of " + std::to_string(options.find.minLength) + " bytes or more in " +
+                   SearchedText(files, searched));
     return failed ? EXIT_FILE_FAILED : EXIT_DONE;
 }
 

@@ -7,7 +7,6 @@
 #include "temporary_output.h"
 #include "view_options.h"
 
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -31,7 +30,7 @@ int WritePage(const PageOptions& options)
     if (!LoadDumpWindow(options.file, offset, PageSpan(options.view), window, error))
         return ReportFailure(error);
     if (const auto outside = CheckOffsetInDump("--offset", options.view.offset, window.dumpSize, options.file))
-        std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
+        ReportNote(*outside + "; the page is blank");
     ViewState view = options.view;
     view.offset = 0;
     OneBitPicture picture;

@@ -77,7 +77,7 @@ int WriteSheet(const SheetOptions& options)
     SheetPlan plan = PlanSheet(options.view, static_cast<uint32_t>(options.from), end, dumpSize);
     plan.invert = options.invert;
     if (const auto outside = CheckOffsetInDump("--from", options.from, dumpSize, options.file))
-        std::cerr << "quarrow-cli: note: " << *outside << "; the page is blank\n";
+        ReportNote(*outside + "; the page is blank");
     if (plan.stepsByColumn)
         std::cerr << "quarrow-cli: note: at width " << options.view.width
                   << " a page holds no whole column, so the sheet steps by one column (" << plan.step
