@@ -223,6 +223,12 @@ TEST_F(AnalysisCommands, FindSaysWhenItFindsNothingAndGoesOnPastAFileItCannotRea
     }
     const CliRun two = RunCli({"find", "noise.bin", "noise.bin"}, folder);
     EXPECT_EQ(two.err, "quarrow-cli: note: found no picture or font of 64 bytes or more in 2 files\n");
+    // The note is one line whatever the file's name holds (Windows names hold no newline).
+    if (!CliRunsOnWindows()) {
+        WriteBytes(folder / "two\nlines.bin", RandomBytes(3000, 5));
+        EXPECT_EQ(RunCli({"find", "two\nlines.bin"}, folder).err,
+                  "quarrow-cli: note: found no picture or font of 64 bytes or more in two\\nlines.bin\n");
+    }
 
     const CliRun missing = RunCli({"find", "none.bin", "dump.bin", "--json"}, folder);
     EXPECT_EQ(missing.status, 1);
