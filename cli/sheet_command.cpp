@@ -112,7 +112,7 @@ void AddSheetCommand(CLI::App& app)
                   "the same pictures as quarrow-cli page writes; map.png, the whole dump shaded by what its bytes "
                   "look like; for each region find reports, its picture and its page at its own width; and "
                   "index.html: the map, the regions, and the pages in a grid with their offsets, zoomable from "
-                  "1/8x to 8x; a click shows one page large.\n\n"
+                  "a size that fits them all in the window up to 8x; a click shows one page large.\n\n"
                   "Examples:\n"
                   "  quarrow-cli sheet samples/demo.fls -o demo-sheet\n"
                   "  quarrow-cli sheet dump.bin --width 96 --from 10000 --to 20000 --scale 2 -o logo-pages");

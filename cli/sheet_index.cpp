@@ -101,6 +101,7 @@ void WriteHeader(const SheetContents& contents, std::ostream& out)
     out << ".</p>\n<p>Click a page to see it large. Keys: arrows step, PgUp and PgDn move a screen, Enter shows "
            "the page large, Escape returns, g goes to an offset, + and &minus; zoom.\n"
            "<label>Zoom <select id=\"zoom\">";
+    out << "<option>fit</option>";
     const char* const zooms[] = {"1/8", "1/4", "1/2", "1", "2", "3", "4", "5", "6", "7", "8"};
     for (const char* zoom : zooms)
         out << "<option" << (std::string(zoom) == "1" ? " selected" : "") << ">" << zoom << "x</option>";

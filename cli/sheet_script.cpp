@@ -39,14 +39,17 @@ const char* const SHEET_SCRIPT = R"(
 'use strict';
 const data = JSON.parse(document.getElementById('sheet-data').textContent);
 const pages = data.pages, regions = data.regions;
-const ZOOMS = [0.125, 0.25, 0.5, 1, 2, 3, 4, 5, 6, 7, 8];
+// The first level fits the whole grid in the window, the others are scales.
+const ZOOMS = ['fit', 0.125, 0.25, 0.5, 1, 2, 3, 4, 5, 6, 7, 8];
+// Below this a page is a few pixels across and shows nothing.
+const MIN_FIT = 1 / 64;
 const GAP = 12, CAPTION = 18, MARGIN = 16, VIEW_CAPTION = 48;
 const grid = document.getElementById('pages'), zoomBox = document.getElementById('zoom');
 const view = document.getElementById('view'), frame = view.querySelector('.frame');
 const viewImage = frame.querySelector('img'), viewCaption = view.querySelector('p');
 const goBox = document.getElementById('goto'), goInput = goBox.querySelector('input');
 const goNote = goBox.querySelector('output'), mapImage = document.getElementById('map-picture');
-let zoom = 1, current = 0, columns = 1, viewing = null, drawPending = false, left = null;
+let zoomLevel = ZOOMS.indexOf(1), zoom = 1, current = 0, columns = 1, viewing = null, drawPending = false, left = null;
 const shown = new Map();
 
 const hex8 = n => n.toString(16).toUpperCase().padStart(8, '0');
@@ -154,9 +157,21 @@ function select(i) {
   reveal(current);
 }
 
+// The largest scale up to 1x at which every row of pages is on the screen at once.
+function fitZoom() {
+  const fits = scale => {
+    const across = Math.max(1, Math.floor((grid.clientWidth + GAP) / (pages.width * scale + GAP)));
+    return Math.ceil(pages.count / across) * (pages.height * scale + CAPTION + GAP) - GAP <= innerHeight - 2 * MARGIN;
+  };
+  let scale = 1;
+  while (scale > MIN_FIT && !fits(scale)) scale = Math.max(MIN_FIT, scale * 0.95);
+  return scale;
+}
+
 function setZoom(level) {
-  zoom = ZOOMS[clamp(level, 0, ZOOMS.length - 1)];
-  zoomBox.selectedIndex = ZOOMS.indexOf(zoom);
+  zoomLevel = clamp(level, 0, ZOOMS.length - 1);
+  zoom = ZOOMS[zoomLevel] === 'fit' ? fitZoom() : ZOOMS[zoomLevel];
+  zoomBox.selectedIndex = zoomLevel;
   arrange();
   reveal(current);
 }
@@ -275,8 +290,8 @@ const GRID_KEYS = {
   PageDown: () => { scrollBy(0, screenRows() * rowHeight()); select(current + screenRows() * columns); },
   Home: () => select(0), End: () => select(pages.count - 1),
   Enter: () => { location.hash = '#' + pageAnchor(current); },
-  '+': () => setZoom(ZOOMS.indexOf(zoom) + 1), '=': () => setZoom(ZOOMS.indexOf(zoom) + 1),
-  '-': () => setZoom(ZOOMS.indexOf(zoom) - 1),
+  '+': () => setZoom(zoomLevel + 1), '=': () => setZoom(zoomLevel + 1),
+  '-': () => setZoom(zoomLevel - 1),
   g: openGoTo,
 };
 const VIEW_KEYS = {
@@ -331,7 +346,7 @@ mapImage.onclick = event => {
 view.onclick = leave;
 zoomBox.onchange = () => setZoom(zoomBox.selectedIndex);
 addEventListener('hashchange', show);
-addEventListener('resize', () => { arrange(); if (viewing) show(); });
+addEventListener('resize', () => { if (ZOOMS[zoomLevel] === 'fit') zoom = fitZoom(); arrange(); if (viewing) show(); });
 addEventListener('scroll', () => { if (!drawPending) { drawPending = true; requestAnimationFrame(draw); } });
 arrange();
 show();

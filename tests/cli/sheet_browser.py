@@ -309,7 +309,15 @@ def check_grid(page, sheet):
     if not 0 < figures < count:
         raise Failure(f"{figures} of {count} pages in the document; only those near the screen belong there")
     grid_width = page.js("document.getElementById('pages').clientWidth")
-    for key, presses, zoom in (("-", 3, "1/8x"), ("+", 1, "1/4x"), ("+", 1, "1/2x"), ("+", 1, "1x"),
+    # Below 1/8x, the grid fits the window whole, down to pages 1/64 of their size.
+    for _ in range(4):
+        page.key("-", "Minus", 189, text="-")
+    expect("zoom shown at fit", page.js("zoomBox.value"), "fit")
+    fit = page.js("zoom")
+    grid_height = page.js("document.getElementById('pages').offsetHeight")
+    if not 1 / 64 <= fit <= 1 or (fit > 1 / 64 and grid_height > page.js("innerHeight")):
+        raise Failure(f"at fit the zoom is {fit} and the grid {grid_height} pixels tall")
+    for key, presses, zoom in (("+", 1, "1/8x"), ("+", 1, "1/4x"), ("+", 1, "1/2x"), ("+", 1, "1x"),
                                ("+", 1, "2x"), ("+", 6, "8x")):
         for _ in range(presses):
             page.key(key, "Equal" if key == "+" else "Minus", 187 if key == "+" else 189, text=key)
@@ -327,7 +335,7 @@ def check_grid(page, sheet):
             left, top, _, _ = page.rect(f"#page-{pages['from']:08X} img")
             check_shown_exactly(page.screenshot(), Image.open(os.path.join(sheet, f"page-{pages['from']:08X}.png")),
                                 round(left), round(top), int(factor), f"the first page in the grid at {zoom}")
-    page.js("zoomBox.selectedIndex = 3; zoomBox.dispatchEvent(new Event('change'))")
+    page.js("zoomBox.selectedIndex = 4; zoomBox.dispatchEvent(new Event('change'))")
 
     current = "document.querySelector('#pages figure.current').id"
     name = lambda i: f"page-{pages['from'] + i * pages['step']:08X}"
