@@ -1,7 +1,7 @@
 #pragma once
 
-// The limits the finder weighs, stage by stage, each with what it guards against. They were found
-// on the training sets of bench/corpus; docs/analysis.md says how to tune them and what they did.
+// The limits the finder weighs, stage by stage, each with what it guards against; docs/analysis.md
+// says how they are tuned.
 
 #include <cstddef>
 #include <cstdint>
