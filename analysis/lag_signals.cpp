@@ -315,14 +315,14 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
     if (bytes.size() < 6 || cells - reach < 1)
         return cells;
     std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
-    // The left and the right pixel column of every cell: four rows in the first byte, eight in
-    // the second or third.
-    for (int column = 0; column < 2; ++column) {
+    // The left and the right pixel column of every cell, top row first.
+    const CellLayout& packed = CELL_LAYOUTS[LAYOUT_PACKED];
+    for (int32_t column = 0; column < packed.cellWidth; ++column) {
         PixelRows rows;
-        for (int bit = 0; bit < 4; ++bit)
-            rows.emplace_back(bytes, 0, 3, bit + 4 * column);
-        for (int bit = 0; bit < 8; ++bit)
-            rows.emplace_back(bytes, 1 + column, 3, bit);
+        for (int32_t row = 0; row < packed.cellHeight; ++row) {
+            const CellBit source = packed.PixelAt(column, row);
+            rows.emplace_back(bytes, source.byte, PACKED_CELL_BYTES, source.bit);
+        }
         AddSlantMatch(rows, cells, reach, 0.5, match);
     }
     return BestShift(match, cells, reach);
