@@ -6,11 +6,11 @@
 #include "file_walk.h"
 #include "find_explanation.h"
 #include "job_count.h"
-#include "page_painter.h"
 #include "region_finder.h"
 #include "score_output.h"
 #include "utf8_path.h"
 #include "view_options.h"
+#include "view_state.h"
 
 #include <algorithm>
 #include <climits>
@@ -64,9 +64,7 @@ void PrintRegion(const std::string& file, const FoundRegion& region, bool json, 
     }
     if (table.named)
         PrintOutput("%-*s  ", table.nameWidth, file.c_str());
-    char offset[16];
-    FormatOffsetText(region.offset, offset, sizeof offset);
-    PrintOutput("%-9s %10d %6d  %-8s  %-5s  %.2f\n", offset, region.length, region.width,
+    PrintOutput("%-9s %10d %6d  %-8s  %-5s  %.2f\n", OffsetText(region.offset).c_str(), region.length, region.width,
                 LayoutName(region.layout).c_str(), RegionKindName(region.kind), region.score);
 }
 
@@ -88,9 +86,7 @@ int ExplainOffset(const FindCommandOptions& options)
         return ReportFailure(error);
     const uint32_t offset = static_cast<uint32_t>(options.explained);
     if (offset >= dump.Bytes().size()) {
-        char text[16];
-        FormatOffsetText(options.explained, text, sizeof text);
-        return ReportFailure(std::string("--explain ") + text + " is at or past the end of " + file + " (" +
+        return ReportFailure("--explain " + OffsetText(options.explained) + " is at or past the end of " + file + " (" +
                              std::to_string(dump.Bytes().size()) + " bytes)");
     }
     FindExplanation explanation(offset);

@@ -1,7 +1,6 @@
 #include "find_explanation.h"
 
 #include "exit_status.h"
-#include "page_painter.h"
 #include "region_finder.h"
 #include "score_output.h"
 #include "view_options.h"
@@ -12,13 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string OffsetText(size_t offset)
-{
-    char text[16];
-    FormatOffsetText(static_cast<int32_t>(offset), text, sizeof text);
-    return text;
-}
 
 // Counts whole, other figures to three digits.
 std::string Figure(double value)

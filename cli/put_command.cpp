@@ -4,7 +4,6 @@
 #include "exit_status.h"
 #include "layout.h"
 #include "output_file.h"
-#include "page_painter.h"
 #include "patch_files.h"
 #include "picture_reader.h"
 #include "region_edit.h"
@@ -32,13 +31,6 @@ struct PutOptions {
     std::string ihex;
     int32_t base = 0;
 };
-
-std::string OffsetText(int64_t offset)
-{
-    char text[16];
-    FormatOffsetText(static_cast<int32_t>(offset), text, sizeof text);
-    return text;
-}
 
 // The picture's size against the region's; empty when it fits, else the line that says how not.
 std::string SizeMismatch(const PutOptions& options, const RegionPicture& picture, const RegionShape& shape,

@@ -32,13 +32,6 @@ std::string HtmlText(const std::string& text)
     return escaped;
 }
 
-std::string OffsetText(uint32_t offset)
-{
-    char text[OFFSET_TEXT_SIZE];
-    FormatOffsetText(static_cast<int32_t>(offset), text, OFFSET_TEXT_SIZE);
-    return text;
-}
-
 // 31680 as "31,680".
 std::string Grouped(uint64_t count)
 {

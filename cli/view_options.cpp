@@ -14,13 +14,6 @@ namespace {
 constexpr int32_t MAX_SCALE = 16;
 constexpr const char* NO_HEX_DIGIT = "has no hexadecimal digit, so the viewer's Go to would ignore it";
 
-std::string OffsetText(int32_t offset)
-{
-    char text[16];
-    FormatOffsetText(offset, text, sizeof text);
-    return text;
-}
-
 template <typename Value>
 CLI::Option* AddConvertedOption(CLI::App& command, const std::string& name, Value& value,
                                 std::function<std::optional<int32_t>(const std::string&)> convert,
@@ -145,4 +138,11 @@ std::string LayoutName(int32_t layout)
 {
     const CellLayout* cells = FindCellLayout(layout);
     return cells ? std::string(cells->name) : "layout " + std::to_string(layout);
+}
+
+std::string OffsetText(int64_t offset)
+{
+    char text[OFFSET_TEXT_SIZE];
+    FormatOffsetText(static_cast<int32_t>(offset), text, OFFSET_TEXT_SIZE);
+    return text;
 }

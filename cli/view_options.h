@@ -36,5 +36,8 @@ std::optional<std::string> CheckOffsetInDump(const std::string& option, int32_t 
                                              const std::string& file);
 std::optional<std::string> CheckPageSpan(int32_t from, std::optional<int32_t> to);
 
+// An offset as the status line writes it: the low 32 bits, six hexadecimal digits or more, "h".
+std::string OffsetText(int64_t offset);
+
 // The layout as the help and the captions name it.
 std::string LayoutName(int32_t layout);
