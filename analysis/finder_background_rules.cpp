@@ -65,10 +65,11 @@ double RecordRepeats(std::span<const uint8_t> bytes)
 Check JudgeBackground(std::span<const uint8_t> dump, const FoundRegion& region)
 {
     const std::span<const uint8_t> bytes = dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length));
-    if (region.kind == RegionKind::Font)
-        return AtMost("MAX_FONT_RECORD_REPEATS", RecordRepeats(bytes.first(std::min(bytes.size(), FONT_RECORD_SAMPLE_BYTES))),
-                      MAX_FONT_RECORD_REPEATS);
-    return WordLanes(bytes, region.width);
+    const Check lanes = WordLanes(bytes, region.width);
+    if (!lanes.Passed() || region.kind != RegionKind::Font)
+        return lanes;
+    return AtMost("MAX_FONT_RECORD_REPEATS", RecordRepeats(bytes.first(std::min(bytes.size(), FONT_RECORD_SAMPLE_BYTES))),
+                  MAX_FONT_RECORD_REPEATS);
 }
 
 void DropBackground(std::span<const uint8_t> dump, std::vector<FoundRegion>& regions, FindExplanation* explanation)
