@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,19 @@ std::vector<uint8_t> SmallWords(bool bigEndian)
     for (const uint32_t word : words)
         for (int b = 0; b < 4; ++b)
             bytes.push_back(static_cast<uint8_t>(word >> (8 * (bigEndian ? 3 - b : b))));
+    return bytes;
+}
+
+// 16-bit signed samples of a quiet sound, little-endian: a tone and its overtone.
+std::vector<uint8_t> QuietSound(size_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i);
+        const auto sample = static_cast<int16_t>(90 * std::sin(t / 7) + 30 * std::sin(t / 2.3));
+        bytes.push_back(static_cast<uint8_t>(sample));
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+    }
     return bytes;
 }
 
@@ -73,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
     BackgroundCase{"LittleEndianWordsInRows", SmallWords(false), LAYOUT_ROW, 4, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
     BackgroundCase{"BigEndianWordsInRows", SmallWords(true), LAYOUT_ROW_LSB, 4, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
     BackgroundCase{"WordsAsBytePicture", SmallWords(true), LAYOUT_BYTE, 32, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
+    BackgroundCase{"QuietSoundAsBytePicture", QuietSound(512), LAYOUT_BYTE, 48, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
     // Rows of 16 pixels padded to words leave the last two bytes of each word clear.
     BackgroundCase{"RowsPaddedToWords", Screen(16, 96, 1).RowLayout(false, 4), LAYOUT_ROW, 4, RegionKind::Image, nullptr},
     BackgroundCase{"RowScreen", Screen(120, 96, 2).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image, nullptr},
