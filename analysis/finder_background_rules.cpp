@@ -15,32 +15,53 @@ bool Drawn(uint8_t b)
     return b != 0x00 && b != 0xFF;
 }
 
-// The blankest lane of the words of `lanes` bytes, when another lane is drawn; 0 when none is.
-// A lane whose bytes and those of every lane after it are all 0x00 pads rows no wider than a word
-// and is left out.
-double BlankWordLane(std::span<const uint8_t> bytes, int32_t width, size_t lanes)
+// The last bytes of every row that hold one value, 0x00 or 0xFF, in all rows: the padding of rows
+// stored to whole words, in the row layouts, where a width counts bytes.
+size_t PaddingBytes(std::span<const uint8_t> bytes, const FoundRegion& region)
 {
-    std::array<size_t, 4> blank{}, zero{}, count{};
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        blank[i % lanes] += !Drawn(bytes[i]);
-        zero[i % lanes] += bytes[i] == 0;
-        ++count[i % lanes];
+    if (region.layout != LAYOUT_ROW && region.layout != LAYOUT_ROW_LSB)
+        return 0;
+    const size_t rowBytes = static_cast<size_t>(region.width);
+    size_t padding = 0;
+    for (; padding + 1 < rowBytes && padding + 1 < sizeof(uint32_t); ++padding) {
+        const size_t column = rowBytes - 1 - padding;
+        const uint8_t value = bytes[column];
+        if (Drawn(value))
+            break;
+        bool same = true;
+        for (size_t i = column; i < bytes.size() && same; i += rowBytes)
+            same = bytes[i] == value;
+        if (!same)
+            break;
     }
+    return padding;
+}
+
+// The blankest lane of the words of `lanes` bytes, when another lane is drawn; 0 when none is.
+// Padding is left out.
+double BlankWordLane(std::span<const uint8_t> bytes, size_t rowBytes, size_t padding, size_t lanes)
+{
+    std::array<size_t, 4> blank{}, count{};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (padding == 0 || i % rowBytes < rowBytes - padding) {
+            blank[i % lanes] += !Drawn(bytes[i]);
+            ++count[i % lanes];
+        }
     double blankest = 0, drawn = 1;
-    bool padding = static_cast<size_t>(width) <= lanes;
-    for (size_t lane = lanes; lane-- > 0;) {
-        const double share = static_cast<double>(blank[lane]) / static_cast<double>(std::max<size_t>(count[lane], 1));
-        padding = padding && zero[lane] == count[lane];
-        drawn = std::min(drawn, share);
-        if (!padding)
+    for (size_t lane = 0; lane < lanes; ++lane)
+        if (count[lane] > 0) {
+            const double share = static_cast<double>(blank[lane]) / static_cast<double>(count[lane]);
             blankest = std::max(blankest, share);
-    }
+            drawn = std::min(drawn, share);
+        }
     return drawn <= MAX_DRAWN_WORD_LANE_BLANK_SHARE ? blankest : 0.0;
 }
 
-Check WordLanes(std::span<const uint8_t> bytes, int32_t width)
+Check WordLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
 {
-    const double blankest = std::max(BlankWordLane(bytes, width, 2), BlankWordLane(bytes, width, 4));
+    const size_t rowBytes = static_cast<size_t>(std::max(region.width, 1)), padding = PaddingBytes(bytes, region);
+    const double blankest =
+        std::max(BlankWordLane(bytes, rowBytes, padding, 2), BlankWordLane(bytes, rowBytes, padding, 4));
     return {"MAX_BLANK_WORD_LANE_SHARE", static_cast<float>(blankest), static_cast<float>(MAX_BLANK_WORD_LANE_SHARE),
             blankest < MAX_BLANK_WORD_LANE_SHARE};
 }
@@ -65,7 +86,7 @@ double RecordRepeats(std::span<const uint8_t> bytes)
 Check JudgeBackground(std::span<const uint8_t> dump, const FoundRegion& region)
 {
     const std::span<const uint8_t> bytes = dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length));
-    const Check lanes = WordLanes(bytes, region.width);
+    const Check lanes = WordLanes(bytes, region);
     if (!lanes.Passed() || region.kind != RegionKind::Font)
         return lanes;
     return AtMost("MAX_FONT_RECORD_REPEATS", RecordRepeats(bytes.first(std::min(bytes.size(), FONT_RECORD_SAMPLE_BYTES))),

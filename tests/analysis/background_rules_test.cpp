@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
     BackgroundCase{"QuietSoundAsBytePicture", QuietSound(512), LAYOUT_BYTE, 48, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
     // Rows of 16 pixels padded to words leave the last two bytes of each word clear.
     BackgroundCase{"RowsPaddedToWords", Screen(16, 96, 1).RowLayout(false, 4), LAYOUT_ROW, 4, RegionKind::Image, nullptr},
+    BackgroundCase{"RowsOfABytePaddedToTwo", Screen(8, 192, 0).RowLayout(false, 2), LAYOUT_ROW, 2, RegionKind::Image, nullptr},
     BackgroundCase{"RowScreen", Screen(120, 96, 2).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image, nullptr},
     BackgroundCase{"ByteScreen", Screen(128, 64, 0).ByteLayout(), LAYOUT_BYTE, 128, RegionKind::Image, nullptr},
     BackgroundCase{"RecordsAsFont", Records(40), LAYOUT_ROW, 1, RegionKind::Font, "MAX_FONT_RECORD_REPEATS"},
