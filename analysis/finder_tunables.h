@@ -327,3 +327,17 @@ constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
 // Glyphs stacked down a narrow column (a large glyph table, a tall tile set) continue one another
 // only now and then and grow in pieces, in step with each other: pieces this far apart at most.
 constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
+
+// Plain data among the regions found
+
+// Tables of 16- and 32-bit numbers keep one byte of each word blank (0x00 or 0xFF) where another
+// holds the numbers: a picture with a lane of its words this blank and another at most
+// MAX_DRAWN_WORD_LANE_BLANK_SHARE blank is such a table, unless the blank lanes pad its rows.
+constexpr double MAX_BLANK_WORD_LANE_SHARE = 0.95;
+constexpr double MAX_DRAWN_WORD_LANE_BLANK_SHARE = 0.6;
+// Records of data and stubs of code repeat their fields at their length; a font's glyphs differ:
+// the share of its drawn bytes equal to the byte a record back, at the record length up to
+// MAX_RECORD_BYTES that repeats most, weighed on its first FONT_RECORD_SAMPLE_BYTES.
+constexpr double MAX_FONT_RECORD_REPEATS = 0.75;
+constexpr size_t MAX_RECORD_BYTES = 256;
+constexpr size_t FONT_RECORD_SAMPLE_BYTES = 4096;

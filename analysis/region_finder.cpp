@@ -1,5 +1,6 @@
 #include "region_finder.h"
 
+#include "finder_background_rules.h"
 #include "finder_blocks.h"
 #include "finder_explanation.h"
 #include "finder_font_tables.h"
@@ -67,11 +68,16 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
 std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
+    FindExplanation* const explanation =
+        options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr;
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
-    const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
-    std::vector<FoundRegion> regions =
-        MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
-    if (options.explanation && options.explanation->Offset() < dump.size())
-        ExplainLayoutMerge(regions, *options.explanation);
+    DropBackground(dump, viewer, explanation);
+    std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
+    DropBackground(dump, byteMsb, explanation);
+    std::vector<FoundRegion> rows = FindRowRegions(dump, minLength, options.threads);
+    DropBackground(dump, rows, explanation);
+    std::vector<FoundRegion> regions = MergeLayouts(dump, std::move(viewer), byteMsb, rows);
+    if (explanation)
+        ExplainLayoutMerge(regions, *explanation);
     return regions;
 }

@@ -1,0 +1,112 @@
+#include "finder_background_rules.h"
+
+#include "finder_tunables.h"
+#include "layout.h"
+#include "region_finder.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+bool Drawn(uint8_t b)
+{
+    return b != 0x00 && b != 0xFF;
+}
+
+// The last bytes of every row that hold one value, 0x00 or 0xFF, in all rows: the padding of rows
+// stored to whole words, in the row layouts, where a width counts bytes.
+size_t PaddingBytes(std::span<const uint8_t> bytes, const FoundRegion& region)
+{
+    if (region.layout != LAYOUT_ROW && region.layout != LAYOUT_ROW_LSB)
+        return 0;
+    const size_t rowBytes = static_cast<size_t>(region.width);
+    size_t padding = 0;
+    for (; padding + 1 < rowBytes && padding + 1 < sizeof(uint32_t); ++padding) {
+        const size_t column = rowBytes - 1 - padding;
+        const uint8_t value = bytes[column];
+        if (Drawn(value))
+            break;
+        bool same = true;
+        for (size_t i = column; i < bytes.size() && same; i += rowBytes)
+            same = bytes[i] == value;
+        if (!same)
+            break;
+    }
+    return padding;
+}
+
+// The blankest lane of the words of `lanes` bytes, when another lane is drawn; 0 when none is.
+// Padding is left out.
+double BlankWordLane(std::span<const uint8_t> bytes, size_t rowBytes, size_t padding, size_t lanes)
+{
+    std::array<size_t, 4> blank{}, count{};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (padding == 0 || i % rowBytes < rowBytes - padding) {
+            blank[i % lanes] += !Drawn(bytes[i]);
+            ++count[i % lanes];
+        }
+    double blankest = 0, drawn = 1;
+    for (size_t lane = 0; lane < lanes; ++lane)
+        if (count[lane] > 0) {
+            const double share = static_cast<double>(blank[lane]) / static_cast<double>(count[lane]);
+            blankest = std::max(blankest, share);
+            drawn = std::min(drawn, share);
+        }
+    return drawn <= MAX_DRAWN_WORD_LANE_BLANK_SHARE ? blankest : 0.0;
+}
+
+Check WordLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
+{
+    const size_t rowBytes = static_cast<size_t>(std::max(region.width, 1)), padding = PaddingBytes(bytes, region);
+    const double blankest =
+        std::max(BlankWordLane(bytes, rowBytes, padding, 2), BlankWordLane(bytes, rowBytes, padding, 4));
+    return {"MAX_BLANK_WORD_LANE_SHARE", static_cast<float>(blankest), static_cast<float>(MAX_BLANK_WORD_LANE_SHARE),
+            blankest < MAX_BLANK_WORD_LANE_SHARE};
+}
+
+// The share of drawn bytes equal to the byte a record back, at the record length that repeats
+// most; a record of one byte is a glyph's stroke carried on.
+double RecordRepeats(std::span<const uint8_t> bytes)
+{
+    const size_t drawn = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), Drawn));
+    size_t most = 0;
+    for (size_t length = 2; length <= MAX_RECORD_BYTES && length < bytes.size(); ++length) {
+        size_t same = 0;
+        for (size_t i = length; i < bytes.size(); ++i)
+            same += bytes[i] == bytes[i - length] && Drawn(bytes[i]);
+        most = std::max(most, same);
+    }
+    return drawn ? static_cast<double>(most) / static_cast<double>(drawn) : 0.0;
+}
+
+}
+
+Check JudgeBackground(std::span<const uint8_t> dump, const FoundRegion& region)
+{
+    const std::span<const uint8_t> bytes = dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length));
+    const Check lanes = WordLanes(bytes, region);
+    if (!lanes.Passed() || region.kind != RegionKind::Font)
+        return lanes;
+    return AtMost("MAX_FONT_RECORD_REPEATS", RecordRepeats(bytes.first(std::min(bytes.size(), FONT_RECORD_SAMPLE_BYTES))),
+                  MAX_FONT_RECORD_REPEATS);
+}
+
+void DropBackground(std::span<const uint8_t> dump, std::vector<FoundRegion>& regions, FindExplanation* explanation)
+{
+    std::erase_if(regions, [&](const FoundRegion& region) {
+        const Check check = JudgeBackground(dump, region);
+        const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
+        if (explanation && explanation->Covers(begin, end)) {
+            explanation->Add({FinderStage::Background, begin, end,
+                              std::string(FindCellLayout(region.layout)->name) + " layout, width " +
+                                  std::to_string(region.width) + ", " + RegionKindName(region.kind),
+                              check, std::nullopt});
+            if (!check.Passed() && explanation->found && explanation->found->offset == region.offset &&
+                explanation->found->layout == region.layout)
+                explanation->found.reset();
+        }
+        return !check.Passed();
+    });
+}

@@ -1,0 +1,121 @@
+#include "drawing.h"
+#include "finder_background_rules.h"
+#include "layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 32-bit words of small settings as a program's data keeps them: runs of one value, short lists,
+// and runs of a small negative number, in either byte order.
+std::vector<uint8_t> SmallWords(bool bigEndian)
+{
+    std::vector<uint32_t> words;
+    for (uint32_t record = 0; record < 3; ++record) {
+        const std::vector<uint32_t> head = {7, 1, 5, 3, 0x1F, 0x18, 0, 0, 0x28, 0, 0};
+        words.insert(words.end(), head.begin(), head.end());
+        words.insert(words.end(), 18 + record, 0x20);
+        words.insert(words.end(), 6, 0);
+        words.insert(words.end(), head.begin(), head.end());
+        words.insert(words.end(), 25 - record, 0xFFFFFFE0);
+        words.insert(words.end(), 7, 0);
+    }
+    std::vector<uint8_t> bytes;
+    for (const uint32_t word : words)
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<uint8_t>(word >> (8 * (bigEndian ? 3 - b : b))));
+    return bytes;
+}
+
+// 16-bit signed samples of a quiet sound, little-endian: a tone and its overtone.
+std::vector<uint8_t> QuietSound(size_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i);
+        const auto sample = static_cast<int16_t>(90 * std::sin(t / 7) + 30 * std::sin(t / 2.3));
+        bytes.push_back(static_cast<uint8_t>(sample));
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+    }
+    return bytes;
+}
+
+// Records of 40 bytes, a counter and a few fields, repeated as tables of a program's data are.
+std::vector<uint8_t> Records(size_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t record[40] = {0x0C, 0xC8, 0x04, 0, 0, 0, 0, static_cast<uint8_t>(0x21 + i % 3), 0x0C, 0x2E,
+                                    0x04, 0,    0,    0, 0, 0x24, 0x0C, 0x2E, 0x04, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0x64, 0x0A, 0xC8, 0x04, 0, 0, 0, 0, 0x1E, 0};
+        bytes.insert(bytes.end(), record, record + sizeof record);
+    }
+    return bytes;
+}
+
+struct BackgroundCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t layout;
+    int32_t width;
+    RegionKind kind;
+    // The rule that turns the region away, or none.
+    const char* rejectedBy;
+};
+
+class Background : public testing::TestWithParam<BackgroundCase> {};
+
+TEST_P(Background, TurnsAwayPlainDataAndKeepsDrawings)
+{
+    const BackgroundCase& c = GetParam();
+    const FoundRegion region{0, static_cast<int32_t>(c.bytes.size()), c.width, c.layout, c.kind, 0.5};
+    const Check check = JudgeBackground(c.bytes, region);
+    if (c.rejectedBy) {
+        EXPECT_FALSE(check.Passed()) << check.value;
+        EXPECT_STREQ(check.rule, c.rejectedBy);
+    } else {
+        EXPECT_TRUE(check.Passed()) << check.rule << " " << check.value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
+    BackgroundCase{"LittleEndianWordsInRows", SmallWords(false), LAYOUT_ROW, 4, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
+    BackgroundCase{"BigEndianWordsInRows", SmallWords(true), LAYOUT_ROW_LSB, 4, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
+    BackgroundCase{"WordsAsBytePicture", SmallWords(true), LAYOUT_BYTE, 32, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
+    BackgroundCase{"QuietSoundAsBytePicture", QuietSound(512), LAYOUT_BYTE, 48, RegionKind::Image, "MAX_BLANK_WORD_LANE_SHARE"},
+    // Rows of 16 pixels padded to words leave the last two bytes of each word clear.
+    BackgroundCase{"RowsPaddedToWords", Screen(16, 96, 1).RowLayout(false, 4), LAYOUT_ROW, 4, RegionKind::Image, nullptr},
+    BackgroundCase{"RowsOfABytePaddedToTwo", Screen(8, 192, 0).RowLayout(false, 2), LAYOUT_ROW, 2, RegionKind::Image, nullptr},
+    BackgroundCase{"RowScreen", Screen(120, 96, 2).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image, nullptr},
+    BackgroundCase{"ByteScreen", Screen(128, 64, 0).ByteLayout(), LAYOUT_BYTE, 128, RegionKind::Image, nullptr},
+    BackgroundCase{"RecordsAsFont", Records(40), LAYOUT_ROW, 1, RegionKind::Font, "MAX_FONT_RECORD_REPEATS"},
+    BackgroundCase{"ConsoleFont", ConsoleFont(96), LAYOUT_ROW, 1, RegionKind::Font, nullptr}
+), [](const testing::TestParamInfo<BackgroundCase>& info) { return info.param.name; });
+
+// The regions turned away are left out, and the explanation over one names the rule and figures.
+TEST(DropBackground, LeavesOutPlainDataAndExplainsWhy)
+{
+    std::vector<uint8_t> dump = Screen(128, 64, 0).ByteLayout();
+    const std::vector<uint8_t> words = SmallWords(false);
+    dump.insert(dump.end(), words.begin(), words.end());
+    const int32_t picture = static_cast<int32_t>(dump.size() - words.size());
+    std::vector<FoundRegion> regions = {{0, picture, 128, LAYOUT_BYTE, RegionKind::Image, 0.5},
+                                        {picture, static_cast<int32_t>(words.size()), 4, LAYOUT_ROW, RegionKind::Image, 0.7}};
+    FindExplanation explanation(static_cast<size_t>(picture) + 100);
+    DropBackground(dump, regions, &explanation);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].width, 128);
+    const std::vector<ExplainedStep> steps = explanation.Steps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].stage, FinderStage::Background);
+    EXPECT_EQ(steps[0].what, "row layout, width 4, image");
+    EXPECT_STREQ(steps[0].check.rule, "MAX_BLANK_WORD_LANE_SHARE");
+    EXPECT_FALSE(steps[0].check.Passed());
+    EXPECT_GE(steps[0].check.value, steps[0].check.limit);
+}
+
+}
