@@ -21,6 +21,10 @@ const char* FinderStageName(FinderStage stage)
         return "joining";
     case FinderStage::StackedTables:
         return "tall tables";
+    case FinderStage::SeamlessFonts:
+        return "seamless fonts";
+    case FinderStage::ProportionalFonts:
+        return "proportional fonts";
     case FinderStage::BitOrders:
         break;
     }

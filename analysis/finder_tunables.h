@@ -327,3 +327,35 @@ constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
 // Glyphs stacked down a narrow column (a large glyph table, a tall tile set) continue one another
 // only now and then and grow in pieces, in step with each other: pieces this far apart at most.
 constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
+
+// Fonts with no seams and proportional fonts
+
+// Small fixed fonts cut to their ink (5 x 7 glyphs in 5 bytes) leave no blank column between
+// glyphs, but strokes run on between some places of a glyph more than between others, which
+// pitches of 5 and 7 show and machine words of 2, 4 and 8 bytes do not.
+constexpr int32_t SEAMLESS_PITCHES[] = {5, 7};
+// Windows of this many bytes, a step apart, are weighed; shorter ones are too few glyphs to tell.
+constexpr size_t SEAMLESS_WINDOW_BYTES = 160;
+constexpr size_t SEAMLESS_STEP_BYTES = 32;
+// How far the places stand out from chance, in standard deviations of their chi-square: code,
+// sound and strings reach this in one window in thousands.
+constexpr double MIN_SEAMLESS_EXCESS = 14;
+// A whole font, grown from its windows, stands out further; a run of records as far as a window.
+constexpr double MIN_GROWN_SEAMLESS_EXCESS = 20;
+// Records of twice the pitch stand out more at that pitch; a font's glyphs do not.
+constexpr double MAX_DOUBLE_PITCH_EXCESS = 1;
+// Glyphs leave their top or bottom row blank but for a few descenders; data and sound fill both.
+constexpr double MAX_EDGE_ROW_SHARE = 0.1;
+// A font's blank columns are its spaces and narrow glyphs; zero fields fill more, code fewer.
+constexpr double MIN_FONT_ZERO_SHARE = 0.02;
+constexpr double MAX_FONT_ZERO_SHARE = 0.5;
+// A font of 256 glyphs at most.
+constexpr size_t MAX_SEAMLESS_GLYPHS = 256;
+// Glyphs stored row by row, 14 rows tall, stand out at half their height too, but far more at
+// their height: twice the pitch may explain a whole font only a little better than chance does.
+constexpr double MAX_GROWN_DOUBLED_EXCESS = 8;
+// It grows by this many glyphs at a time, while they make it stand out more.
+constexpr size_t SEAMLESS_GROWTH_GLYPHS = 8;
+// Box drawings and blank glyphs in a font of 256 stand out less: parts of one font, in step, join
+// across this many glyphs.
+constexpr size_t MAX_SEAMLESS_GAP_GLYPHS = 80;

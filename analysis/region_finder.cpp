@@ -5,6 +5,7 @@
 #include "finder_font_tables.h"
 #include "finder_growing.h"
 #include "finder_joining.h"
+#include "finder_seamless_fonts.h"
 #include "finder_seeding.h"
 #include "finder_stacked_tables.h"
 #include "finder_taken.h"
@@ -61,6 +62,9 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // joined, would carry it on into other graphics.
     AddStackedGlyphTables(dump, fontSpans, options.threads, joined, explanation);
     std::sort(joined.begin(), joined.end(), byOffset);
+    // Fonts with no blank column between glyphs have no seam either way: they are read by what
+    // sets their columns apart, in the bytes no other stage took.
+    AddSeamlessFonts(dump, minLength, options.threads, joined, explanation);
     return joined;
 }
 
