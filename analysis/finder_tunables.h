@@ -359,3 +359,16 @@ constexpr size_t SEAMLESS_GROWTH_GLYPHS = 8;
 // Box drawings and blank glyphs in a font of 256 stand out less: parts of one font, in step, join
 // across this many glyphs.
 constexpr size_t MAX_SEAMLESS_GAP_GLYPHS = 80;
+// Proportional fonts stored as records, a width byte and then that many columns: the records
+// chain on through a whole font, of glyphs up to this wide.
+constexpr int32_t MAX_RECORD_GLYPH_WIDTH = 16;
+// Data of small numbers chains on by chance now and then, up to a few dozen records.
+constexpr size_t MIN_RECORD_GLYPHS = 48;
+// A font's glyphs are of many widths; records of data keep to a few lengths.
+constexpr size_t MIN_RECORD_WIDTHS = 5;
+// Glyphs end in the blank column that spaces them from the next; records of data seldom end in 0.
+constexpr double MIN_SPACED_RECORD_SHARE = 0.8;
+// Strokes run across a glyph's columns: most neighbouring inked columns share a row.
+constexpr double MIN_RECORD_STROKE_SHARE = 0.5;
+// A proportional font is reported at this width, which its glyphs fit in, wrapping as text does.
+constexpr int32_t PROPORTIONAL_FONT_WIDTH = 128;

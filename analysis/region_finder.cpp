@@ -5,6 +5,7 @@
 #include "finder_font_tables.h"
 #include "finder_growing.h"
 #include "finder_joining.h"
+#include "finder_record_fonts.h"
 #include "finder_seamless_fonts.h"
 #include "finder_seeding.h"
 #include "finder_stacked_tables.h"
@@ -65,6 +66,7 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // Fonts with no blank column between glyphs have no seam either way: they are read by what
     // sets their columns apart, in the bytes no other stage took.
     AddSeamlessFonts(dump, minLength, options.threads, joined, explanation);
+    AddRecordFonts(dump, minLength, options.threads, joined, explanation);
     return joined;
 }
 
