@@ -15,7 +15,7 @@ namespace {
 // The bytes of a free span are chained this many at a time on each thread, with a font's worth
 // more read past them, so that a chain starting near the end of a piece runs on to its end.
 constexpr size_t PIECE_BYTES = size_t{1} << 20;
-constexpr size_t PIECE_REACH = MAX_SEAMLESS_GLYPHS * (MAX_RECORD_GLYPH_WIDTH + 1);
+constexpr size_t PIECE_REACH = MAX_SMALL_FONT_GLYPHS * (MAX_RECORD_GLYPH_WIDTH + 1);
 
 struct Chain {
     size_t begin;
@@ -29,25 +29,27 @@ struct Chain {
 std::vector<Chain> ChainsIn(std::span<const uint8_t> dump, size_t first, size_t last, size_t end)
 {
     const size_t n = end - first;
-    std::vector<uint16_t> records(n + 1, 0);
-    // The blank bytes from i + 1 on, read from the end.
+    // Records chained from each byte, up to 255.
+    std::vector<uint8_t> records(n + 1, 0);
+    // Whether a record chains into the byte: its chain is part of a longer one.
+    std::vector<uint8_t> reached(n + 1, 0);
+    // The blank bytes from i + 1 on, read from the end; without a branch a byte, as most bytes
+    // start no record.
     size_t blankAfter = 0;
     for (size_t i = n; i-- > 0;) {
         const size_t width = dump[first + i];
-        if (width >= 1 && width <= MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n && blankAfter < width)
-            records[i] = static_cast<uint16_t>(std::min<size_t>(1 + records[i + 1 + width], UINT16_MAX));
-        blankAfter = dump[first + i] == 0 ? blankAfter + 1 : 0;
+        const size_t next = std::min(i + 1 + width, n);
+        const bool record = width - 1 < MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n && blankAfter < width;
+        records[i] = record ? static_cast<uint8_t>(std::min<uint32_t>(1u + records[next], UINT8_MAX)) : uint8_t{0};
+        reached[next] |= static_cast<uint8_t>(record);
+        blankAfter = width == 0 ? blankAfter + 1 : 0;
     }
-    std::vector<bool> reached(n + 1, false);
-    for (size_t i = 0; i < n; ++i)
-        if (records[i] > 0)
-            reached[i + 1 + dump[first + i]] = true;
     std::vector<Chain> chains;
     for (size_t i = 0; i < last - first; ++i)
-        if (records[i] >= MIN_RECORD_GLYPHS && !reached[i]) {
-            size_t at = i;
-            const size_t count = std::min<size_t>(records[i], MAX_SEAMLESS_GLYPHS);
-            for (size_t r = 0; r < count; ++r)
+        if (records[i] >= MIN_RECORD_GLYPHS && reached[i] == 0) {
+            // Past 255 records the chain is walked on, up to a font's length.
+            size_t at = i, count = 0;
+            for (; count < MAX_SMALL_FONT_GLYPHS && records[at] > 0; ++count)
                 at += 1 + dump[first + at];
             chains.push_back({first + i, first + at, count});
         }

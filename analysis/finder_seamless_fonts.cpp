@@ -116,7 +116,7 @@ void SeedWindows(std::span<const uint8_t> dump, size_t first, size_t last, size_
 // out more and it keeps the look of a font.
 ByteSpan Grow(std::span<const uint8_t> dump, const Seed& seed, const ByteSpan& free)
 {
-    const size_t p = static_cast<size_t>(seed.pitch), most = MAX_SEAMLESS_GLYPHS * p;
+    const size_t p = static_cast<size_t>(seed.pitch), most = MAX_SMALL_FONT_GLYPHS * p;
     ByteSpan span{seed.begin, seed.end};
     double best = PlaceExcess(dump.subspan(span.begin, span.end - span.begin), seed.pitch);
     for (bool grown = true; grown;) {
@@ -177,7 +177,7 @@ void JoinParts(const std::vector<FoundRegion>& regions, std::vector<FoundRegion>
             const bool apart = between != regions.end() && between->offset < font.offset;
             if (!apart && font.width == last.width &&
                 font.offset - end <= static_cast<int32_t>(MAX_SEAMLESS_GAP_GLYPHS) * pitch &&
-                glyphs <= static_cast<int32_t>(MAX_SEAMLESS_GLYPHS)) {
+                glyphs <= static_cast<int32_t>(MAX_SMALL_FONT_GLYPHS)) {
                 last.length = font.offset + font.length - last.offset;
                 last.score = std::max(last.score, font.score);
                 continue;

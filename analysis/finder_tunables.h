@@ -349,8 +349,8 @@ constexpr double MAX_EDGE_ROW_SHARE = 0.1;
 // A font's blank columns are its spaces and narrow glyphs; zero fields fill more, code fewer.
 constexpr double MIN_FONT_ZERO_SHARE = 0.02;
 constexpr double MAX_FONT_ZERO_SHARE = 0.5;
-// A font of 256 glyphs at most.
-constexpr size_t MAX_SEAMLESS_GLYPHS = 256;
+// A small font, fixed or proportional, holds 256 glyphs at most.
+constexpr size_t MAX_SMALL_FONT_GLYPHS = 256;
 // Glyphs stored row by row, 14 rows tall, stand out at half their height too, but far more at
 // their height: twice the pitch may explain a whole font only a little better than chance does.
 constexpr double MAX_GROWN_DOUBLED_EXCESS = 8;

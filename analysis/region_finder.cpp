@@ -66,7 +66,6 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // Fonts with no blank column between glyphs have no seam either way: they are read by what
     // sets their columns apart, in the bytes no other stage took.
     AddSeamlessFonts(dump, minLength, options.threads, joined, explanation);
-    AddRecordFonts(dump, minLength, options.threads, joined, explanation);
     return joined;
 }
 
@@ -74,6 +73,9 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
+    // A record's width byte is a number, in no bit order: fonts of records are read once.
+    AddRecordFonts(dump, minLength, options.threads, viewer,
+                   options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr);
     const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
     std::vector<FoundRegion> regions =
         MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
