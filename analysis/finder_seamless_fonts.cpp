@@ -112,36 +112,31 @@ void SeedWindows(std::span<const uint8_t> dump, size_t first, size_t last, size_
     }
 }
 
-// The span grown from `seed` inside `free`, glyphs at a time, while they make its places stand
-// out more and it keeps the look of a font.
+// The span grown from `seed` inside `free`, glyphs at a time, while the window at its new edge
+// stands out at the pitch and the whole keeps the look of a font.
 ByteSpan Grow(std::span<const uint8_t> dump, const Seed& seed, const ByteSpan& free)
 {
     const size_t p = static_cast<size_t>(seed.pitch), most = MAX_SMALL_FONT_GLYPHS * p;
     ByteSpan span{seed.begin, seed.end};
-    double best = PlaceExcess(dump.subspan(span.begin, span.end - span.begin), seed.pitch);
+    auto grows = [&](size_t begin, size_t end, size_t edge) {
+        const size_t windowBegin = std::clamp(edge, begin, end - std::min(end - begin, SEAMLESS_WINDOW_BYTES));
+        const size_t windowEnd = std::min(end, windowBegin + SEAMLESS_WINDOW_BYTES);
+        return PlaceExcess(dump.subspan(windowBegin, windowEnd - windowBegin), seed.pitch) >= MIN_GROWING_SEAMLESS_EXCESS &&
+               JudgeLook(LookOfColumns(dump.subspan(begin, end - begin))).Passed();
+    };
     for (bool grown = true; grown;) {
         grown = false;
         const size_t room = most - std::min(most, span.end - span.begin);
         const size_t before = std::min({SEAMLESS_GROWTH_GLYPHS * p, span.begin - free.begin, room}) / p * p;
-        if (before > 0) {
-            const std::span<const uint8_t> bytes = dump.subspan(span.begin - before, span.end - span.begin + before);
-            const double excess = PlaceExcess(bytes, seed.pitch);
-            if (excess >= best && JudgeLook(LookOfColumns(bytes)).Passed()) {
-                span.begin -= before;
-                best = excess;
-                grown = true;
-            }
+        if (before > 0 && grows(span.begin - before, span.end, span.begin - before)) {
+            span.begin -= before;
+            grown = true;
         }
         const size_t roomAfter = most - std::min(most, span.end - span.begin);
         const size_t after = std::min({SEAMLESS_GROWTH_GLYPHS * p, free.end - span.end, roomAfter}) / p * p;
-        if (after > 0) {
-            const std::span<const uint8_t> bytes = dump.subspan(span.begin, span.end - span.begin + after);
-            const double excess = PlaceExcess(bytes, seed.pitch);
-            if (excess >= best && JudgeLook(LookOfColumns(bytes)).Passed()) {
-                span.end += after;
-                best = excess;
-                grown = true;
-            }
+        if (after > 0 && grows(span.begin, span.end + after, span.end + after - std::min(span.end + after, SEAMLESS_WINDOW_BYTES))) {
+            span.end += after;
+            grown = true;
         }
     }
     return span;
@@ -219,10 +214,10 @@ void AddSeamlessFonts(std::span<const uint8_t> dump, size_t minLength, int32_t t
                 merged.end = std::max(merged.end, found[s].end);
             const ByteSpan grown = Grow(dump, merged, around);
             const std::span<const uint8_t> bytes = dump.subspan(grown.begin, grown.end - grown.begin);
-            double excess = 0;
+            // The glyphs grown on to may stand out less than the seeds' did.
+            const double excess = std::max(PlaceExcess(bytes, merged.pitch),
+                                           PlaceExcess(dump.subspan(merged.begin, merged.end - merged.begin), merged.pitch));
             Check judged = JudgeLook(LookOfColumns(bytes));
-            if (judged.Passed())
-                judged = JudgePlaces(bytes, merged.pitch, excess);
             if (judged.Passed())
                 judged = AtLeast("MIN_GROWN_SEAMLESS_EXCESS", excess, MIN_GROWN_SEAMLESS_EXCESS);
             if (judged.Passed()) {

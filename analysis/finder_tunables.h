@@ -340,7 +340,8 @@ constexpr size_t SEAMLESS_STEP_BYTES = 32;
 // How far the places stand out from chance, in standard deviations of their chi-square: code,
 // sound and strings reach this in one window in thousands.
 constexpr double MIN_SEAMLESS_EXCESS = 14;
-// A whole font, grown from its windows, stands out further; a run of records as far as a window.
+// A whole font, or the run of its seed windows, stands out further; a run of records as far as a
+// window.
 constexpr double MIN_GROWN_SEAMLESS_EXCESS = 20;
 // Records of twice the pitch stand out more at that pitch; a font's glyphs do not.
 constexpr double MAX_DOUBLE_PITCH_EXCESS = 1;
@@ -354,8 +355,10 @@ constexpr size_t MAX_SMALL_FONT_GLYPHS = 256;
 // Glyphs stored row by row, 14 rows tall, stand out at half their height too, but far more at
 // their height: twice the pitch may explain a whole font only a little better than chance does.
 constexpr double MAX_GROWN_DOUBLED_EXCESS = 8;
-// It grows by this many glyphs at a time, while they make it stand out more.
+// It grows by this many glyphs at a time, while the window at its edge stands out this far: less
+// than a seed, as capitals, small letters and symbols stand out unlike one another.
 constexpr size_t SEAMLESS_GROWTH_GLYPHS = 8;
+constexpr double MIN_GROWING_SEAMLESS_EXCESS = 7;
 // Box drawings and blank glyphs in a font of 256 stand out less: parts of one font, in step, join
 // across this many glyphs.
 constexpr size_t MAX_SEAMLESS_GAP_GLYPHS = 80;
