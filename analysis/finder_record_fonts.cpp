@@ -25,7 +25,7 @@ struct Chain {
 
 // The chains of MIN_RECORD_GLYPHS records or more that start in [first, last), read up to `end`,
 // each from a byte no record before it in the chain reaches: a width byte from 1 to
-// MAX_RECORD_GLYPH_WIDTH, then as many bytes, not all blank.
+// MAX_RECORD_GLYPH_WIDTH, then as many bytes (a space, or a glyph cut off, is blank).
 std::vector<Chain> ChainsIn(std::span<const uint8_t> dump, size_t first, size_t last, size_t end)
 {
     const size_t n = end - first;
@@ -33,16 +33,13 @@ std::vector<Chain> ChainsIn(std::span<const uint8_t> dump, size_t first, size_t 
     std::vector<uint8_t> records(n + 1, 0);
     // Whether a record chains into the byte: its chain is part of a longer one.
     std::vector<uint8_t> reached(n + 1, 0);
-    // The blank bytes from i + 1 on, read from the end; without a branch a byte, as most bytes
-    // start no record.
-    size_t blankAfter = 0;
+    // Read from the end, without a branch a byte, as most bytes start no record.
     for (size_t i = n; i-- > 0;) {
         const size_t width = dump[first + i];
         const size_t next = std::min(i + 1 + width, n);
-        const bool record = width - 1 < MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n && blankAfter < width;
+        const bool record = width - 1 < MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n;
         records[i] = record ? static_cast<uint8_t>(std::min<uint32_t>(1u + records[next], UINT8_MAX)) : uint8_t{0};
         reached[next] |= static_cast<uint8_t>(record);
-        blankAfter = width == 0 ? blankAfter + 1 : 0;
     }
     std::vector<Chain> chains;
     for (size_t i = 0; i < last - first; ++i)
