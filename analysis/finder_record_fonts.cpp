@@ -14,7 +14,7 @@ namespace {
 
 // The bytes of a free span are chained this many at a time on each thread, with a font's worth
 // more read past them, so that a chain starting near the end of a piece runs on to its end.
-constexpr size_t PIECE_BYTES = size_t{1} << 20;
+constexpr size_t PIECE_BYTES = size_t{1} << 18;
 constexpr size_t PIECE_REACH = MAX_SMALL_FONT_GLYPHS * (MAX_RECORD_GLYPH_WIDTH + 1);
 
 struct Chain {
@@ -29,21 +29,25 @@ struct Chain {
 std::vector<Chain> ChainsIn(std::span<const uint8_t> dump, size_t first, size_t last, size_t end)
 {
     const size_t n = end - first;
-    // Records chained from each byte, up to 255.
+    // Records chained from each byte, up to 255, read from the end without a branch a byte, as
+    // most bytes start no record.
     std::vector<uint8_t> records(n + 1, 0);
-    // Whether a record chains into the byte: its chain is part of a longer one.
-    std::vector<uint8_t> reached(n + 1, 0);
-    // Read from the end, without a branch a byte, as most bytes start no record.
     for (size_t i = n; i-- > 0;) {
         const size_t width = dump[first + i];
-        const size_t next = std::min(i + 1 + width, n);
         const bool record = width - 1 < MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n;
-        records[i] = record ? static_cast<uint8_t>(std::min<uint32_t>(1u + records[next], UINT8_MAX)) : uint8_t{0};
-        reached[next] |= static_cast<uint8_t>(record);
+        records[i] = record ? static_cast<uint8_t>(std::min<uint32_t>(1u + records[std::min(i + 1 + width, n)], UINT8_MAX))
+                            : uint8_t{0};
     }
+    // A chain that a record before it chains into is part of a longer one.
+    auto reached = [&](size_t i) {
+        for (size_t j = i - std::min<size_t>(i, MAX_RECORD_GLYPH_WIDTH + 1); j < i; ++j)
+            if (records[j] > 0 && j + 1 + dump[first + j] == i)
+                return true;
+        return false;
+    };
     std::vector<Chain> chains;
     for (size_t i = 0; i < last - first; ++i)
-        if (records[i] >= MIN_RECORD_GLYPHS && reached[i] == 0) {
+        if (records[i] >= MIN_RECORD_GLYPHS && !reached(i)) {
             // Past 255 records the chain is walked on, up to a font's length.
             size_t at = i, count = 0;
             for (; count < MAX_SMALL_FONT_GLYPHS && records[at] > 0; ++count)

@@ -47,11 +47,10 @@ Check JudgeLook(const ColumnLook& look)
     return {};
 }
 
-// Whether the places of glyphs `pitch` columns wide stand out in `bytes`, and not those of
-// records twice as long; `excess` is set to how far they stand out.
-Check JudgePlaces(std::span<const uint8_t> bytes, int32_t pitch, double& excess)
+// Whether the places of glyphs `pitch` columns wide stand out in `bytes`, by `excess`, and not
+// those of records twice as long.
+Check JudgePlaces(std::span<const uint8_t> bytes, int32_t pitch, double excess)
 {
-    excess = PlaceExcess(bytes, pitch);
     if (excess < MIN_SEAMLESS_EXCESS)
         return Failed("MIN_SEAMLESS_EXCESS", excess, MIN_SEAMLESS_EXCESS);
     const double doubled = PlaceExcess(bytes, 2 * pitch) / excess;
@@ -76,6 +75,12 @@ void SeedWindows(std::span<const uint8_t> dump, size_t first, size_t last, size_
         }
         steps.push_back(c);
     }
+    // The places' ink of the last steps read, a slot a step: windows that pass the look come in
+    // runs, a step apart, and share all their steps but one.
+    constexpr size_t PITCHES = std::size(SEAMLESS_PITCHES);
+    std::array<std::array<PlaceInk, PITCHES>, WINDOW_STEPS> slots{};
+    std::array<size_t, WINDOW_STEPS> slotStep;
+    slotStep.fill(SIZE_MAX);
     for (size_t s = 0; s + WINDOW_STEPS <= steps.size(); ++s) {
         const size_t begin = first + s * SEAMLESS_STEP_BYTES;
         if (begin >= last)
@@ -100,8 +105,27 @@ void SeedWindows(std::span<const uint8_t> dump, size_t first, size_t last, size_
                                   looked, std::nullopt});
             continue;
         }
-        for (const int32_t pitch : SEAMLESS_PITCHES) {
-            double excess = 0;
+        std::array<PlaceInk, PITCHES> window{};
+        for (size_t k = s; k < s + WINDOW_STEPS; ++k) {
+            const size_t slot = k % WINDOW_STEPS, at = first + k * SEAMLESS_STEP_BYTES;
+            if (slotStep[slot] != k) {
+                slotStep[slot] = k;
+                // A step's last pair ends in the byte after it.
+                const size_t pairsEnd = std::min(at + SEAMLESS_STEP_BYTES + 1, end);
+                for (size_t q = 0; q < PITCHES; ++q) {
+                    slots[slot][q] = {};
+                    AddPlaceInk(dump.subspan(at, pairsEnd - at), at, SEAMLESS_PITCHES[q], slots[slot][q]);
+                }
+            }
+            for (size_t q = 0; q < PITCHES; ++q)
+                for (size_t place = 0; place < MAX_PLACE_PITCH; ++place) {
+                    window[q].shared[place] += slots[slot][q].shared[place];
+                    window[q].inked[place] += slots[slot][q].inked[place];
+                }
+        }
+        for (size_t q = 0; q < PITCHES; ++q) {
+            const int32_t pitch = SEAMLESS_PITCHES[q];
+            const double excess = ExcessOverChance(PlaceChiSquare(window[q], pitch), pitch);
             const Check placed = JudgePlaces(dump.subspan(begin, SEAMLESS_WINDOW_BYTES), pitch, excess);
             if (explained)
                 explanation->Add({FinderStage::SeamlessFonts, begin, windowEnd, Described(pitch) + ", a window", placed,

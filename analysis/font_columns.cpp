@@ -5,12 +5,6 @@
 #include <bit>
 #include <cmath>
 
-namespace {
-
-constexpr int32_t MAX_PITCH = 32;
-
-}
-
 ColumnLook LookOfColumns(std::span<const uint8_t> bytes)
 {
     size_t top = 0, bottom = 0, zero = 0, printable = 0;
@@ -26,35 +20,52 @@ ColumnLook LookOfColumns(std::span<const uint8_t> bytes)
             inked ? static_cast<double>(printable) / static_cast<double>(inked) : 0.0};
 }
 
-double PlaceChiSquare(std::span<const uint8_t> bytes, int32_t pitch)
+void AddPlaceInk(std::span<const uint8_t> bytes, size_t place, int32_t pitch, PlaceInk& ink)
 {
-    const size_t p = static_cast<size_t>(std::clamp(pitch, 2, MAX_PITCH));
-    std::array<uint32_t, MAX_PITCH> shared{}, inked{};
-    for (size_t i = 0, place = 0; i + 1 < bytes.size(); ++i, place = place + 1 == p ? 0 : place + 1) {
-        shared[place] += static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(bytes[i] & bytes[i + 1])));
-        inked[place] += static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(bytes[i] | bytes[i + 1])));
+    const size_t p = static_cast<size_t>(std::clamp(pitch, 2, MAX_PLACE_PITCH));
+    place %= p;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i, place = place + 1 == p ? 0 : place + 1) {
+        ink.shared[place] += static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(bytes[i] & bytes[i + 1])));
+        ink.inked[place] += static_cast<uint32_t>(std::popcount(static_cast<uint32_t>(bytes[i] | bytes[i + 1])));
     }
+}
+
+double PlaceChiSquare(const PlaceInk& ink, int32_t pitch)
+{
+    const size_t p = static_cast<size_t>(std::clamp(pitch, 2, MAX_PLACE_PITCH));
     uint64_t allShared = 0, allInked = 0;
     for (size_t place = 0; place < p; ++place) {
-        allShared += shared[place];
-        allInked += inked[place];
+        allShared += ink.shared[place];
+        allInked += ink.inked[place];
     }
     const double share = allInked ? static_cast<double>(allShared) / static_cast<double>(allInked) : 0.0;
     if (share <= 0 || share >= 1)
         return 0;
     double chiSquare = 0;
     for (size_t place = 0; place < p; ++place) {
-        const double expected = inked[place] * share;
+        const double expected = ink.inked[place] * share;
         if (expected > 0)
-            chiSquare += (shared[place] - expected) * (shared[place] - expected) / (expected * (1 - share));
+            chiSquare += (ink.shared[place] - expected) * (ink.shared[place] - expected) / (expected * (1 - share));
     }
     return chiSquare;
 }
 
-double PlaceExcess(std::span<const uint8_t> bytes, int32_t pitch)
+double PlaceChiSquare(std::span<const uint8_t> bytes, int32_t pitch)
+{
+    PlaceInk ink;
+    AddPlaceInk(bytes, 0, pitch, ink);
+    return PlaceChiSquare(ink, pitch);
+}
+
+double ExcessOverChance(double chiSquare, int32_t pitch)
 {
     const double freedom = static_cast<double>(std::max(pitch, 2) - 1);
-    return (PlaceChiSquare(bytes, pitch) - freedom) / std::sqrt(2.0 * freedom);
+    return (chiSquare - freedom) / std::sqrt(2.0 * freedom);
+}
+
+double PlaceExcess(std::span<const uint8_t> bytes, int32_t pitch)
+{
+    return ExcessOverChance(PlaceChiSquare(bytes, pitch), pitch);
 }
 
 double DoubledPitchExcess(std::span<const uint8_t> bytes, int32_t pitch)

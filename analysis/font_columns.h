@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,14 +15,29 @@ struct ColumnLook {
 
 ColumnLook LookOfColumns(std::span<const uint8_t> bytes);
 
+// The widest glyph whose places are weighed.
+constexpr int32_t MAX_PLACE_PITCH = 16;
+
+// The rows that neighbouring columns share, and that either inks, at each place of a glyph.
+struct PlaceInk {
+    std::array<uint32_t, MAX_PLACE_PITCH> shared{};
+    std::array<uint32_t, MAX_PLACE_PITCH> inked{};
+};
+
+// Adds the pairs of each byte of `bytes` but the last and the byte after it, at the places of a
+// glyph `pitch` columns wide, the first byte's place being `place`.
+void AddPlaceInk(std::span<const uint8_t> bytes, size_t place, int32_t pitch, PlaceInk& ink);
+
 // How far the ink that neighbouring columns share differs between the places of a glyph `pitch`
 // columns wide: strokes run on inside a glyph and start afresh in the next. The chi-square of
 // the shared rows at each place against their share over all places, with pitch - 1 degrees of
-// freedom.
+// freedom; it does not depend on which place the bytes start at.
+double PlaceChiSquare(const PlaceInk& ink, int32_t pitch);
 double PlaceChiSquare(std::span<const uint8_t> bytes, int32_t pitch);
 
-// How far that chi-square exceeds what chance gives, in its standard deviations: near 0 for bytes
-// with no such period.
+// How far such a chi-square exceeds what chance gives, in its standard deviations: near 0 for
+// bytes with no such period.
+double ExcessOverChance(double chiSquare, int32_t pitch);
 double PlaceExcess(std::span<const uint8_t> bytes, int32_t pitch);
 
 // How far glyphs twice as wide explain the bytes better than glyphs `pitch` wide, in standard
