@@ -100,7 +100,9 @@ void SeedWindows(std::span<const uint8_t> dump, size_t first, size_t last, size_
         const bool explained = explanation && explanation->Covers(begin, windowEnd);
         const Check looked = JudgeLook(look);
         if (!looked.Passed()) {
-            if (explained && zero < SEAMLESS_WINDOW_BYTES)
+            // Code, sound and noise fill both edge rows far past the limit: the windows told are
+            // those that come near a font's look.
+            if (explained && zero < SEAMLESS_WINDOW_BYTES && look.edgeRow <= 2 * MAX_EDGE_ROW_SHARE)
                 explanation->Add({FinderStage::SeamlessFonts, begin, windowEnd, "byte layout, the look of a font's columns",
                                   looked, std::nullopt});
             continue;
