@@ -25,18 +25,21 @@ struct Chain {
 
 // The chains of MIN_RECORD_GLYPHS records or more that start in [first, last), read up to `end`,
 // each from a byte no record before it in the chain reaches: a width byte from 1 to
-// MAX_RECORD_GLYPH_WIDTH, then as many bytes (a space, or a glyph cut off, is blank).
+// MAX_RECORD_GLYPH_WIDTH, then as many bytes, not all blank.
 std::vector<Chain> ChainsIn(std::span<const uint8_t> dump, size_t first, size_t last, size_t end)
 {
     const size_t n = end - first;
     // Records chained from each byte, up to 255, read from the end without a branch a byte, as
     // most bytes start no record.
     std::vector<uint8_t> records(n + 1, 0);
+    // The blank bytes from i + 1 on.
+    size_t blankAfter = 0;
     for (size_t i = n; i-- > 0;) {
         const size_t width = dump[first + i];
-        const bool record = width - 1 < MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n;
+        const bool record = width - 1 < MAX_RECORD_GLYPH_WIDTH && i + 1 + width <= n && blankAfter < width;
         records[i] = record ? static_cast<uint8_t>(std::min<uint32_t>(1u + records[std::min(i + 1 + width, n)], UINT8_MAX))
                             : uint8_t{0};
+        blankAfter = width == 0 ? blankAfter + 1 : 0;
     }
     // A chain that a record before it chains into is part of a longer one.
     auto reached = [&](size_t i) {
