@@ -174,7 +174,7 @@ ByteSpan Grow(std::span<const uint8_t> dump, const Seed& seed, const ByteSpan& f
 size_t FirstColumn(std::span<const uint8_t> bytes, int32_t pitch)
 {
     const size_t p = static_cast<size_t>(pitch);
-    std::array<size_t, 16> blank{};
+    std::array<size_t, MAX_PLACE_PITCH> blank{};
     for (size_t i = 0; i < bytes.size(); ++i)
         blank[i % p] += bytes[i] == 0;
     const size_t last = static_cast<size_t>(std::max_element(blank.begin(), blank.begin() + pitch) - blank.begin());
