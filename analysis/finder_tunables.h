@@ -359,7 +359,7 @@ constexpr double MAX_GROWN_DOUBLED_EXCESS = 8;
 // than a seed, as capitals, small letters and symbols stand out unlike one another.
 constexpr size_t SEAMLESS_GROWTH_GLYPHS = 8;
 constexpr double MIN_GROWING_SEAMLESS_EXCESS = 7;
-// Box drawings and blank glyphs in a font of 256 stand out less: parts of one font, in step, join
+// Box drawings and blank glyphs in a font of 256 stand out less: parts of one font at one pitch join
 // across this many glyphs.
 constexpr size_t MAX_SEAMLESS_GAP_GLYPHS = 80;
 // Proportional fonts stored as records, a width byte and then that many columns: the records
