@@ -22,9 +22,9 @@ const char* FinderStageName(FinderStage stage)
     case FinderStage::StackedTables:
         return "tall tables";
     case FinderStage::SeamlessFonts:
-        return "seamless fonts";
+        return "no-gap fonts";
     case FinderStage::ProportionalFonts:
-        return "proportional fonts";
+        return "record fonts";
     case FinderStage::BitOrders:
         break;
     }

@@ -24,7 +24,7 @@ enum class FinderStage {
 };
 
 // "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
-// "seamless fonts", "proportional fonts" or "bit orders".
+// "no-gap fonts", "record fonts" or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.
