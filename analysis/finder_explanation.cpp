@@ -21,6 +21,10 @@ const char* FinderStageName(FinderStage stage)
         return "joining";
     case FinderStage::StackedTables:
         return "tall tables";
+    case FinderStage::SeamlessFonts:
+        return "no-gap fonts";
+    case FinderStage::ProportionalFonts:
+        return "record fonts";
     case FinderStage::Background:
         return "background";
     case FinderStage::BitOrders:

@@ -10,10 +10,22 @@
 #include <vector>
 
 // The finder's stages, in the order they run.
-enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables, Background, BitOrders };
+enum class FinderStage {
+    Blocks,
+    Windows,
+    Growing,
+    EndLogos,
+    GlyphTables,
+    Joining,
+    StackedTables,
+    SeamlessFonts,
+    ProportionalFonts,
+    Background,
+    BitOrders
+};
 
 // "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
-// "background" or "bit orders".
+// "no-gap fonts", "record fonts", "background" or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

@@ -6,6 +6,8 @@
 #include "finder_font_tables.h"
 #include "finder_growing.h"
 #include "finder_joining.h"
+#include "finder_record_fonts.h"
+#include "finder_seamless_fonts.h"
 #include "finder_seeding.h"
 #include "finder_stacked_tables.h"
 #include "finder_taken.h"
@@ -62,6 +64,9 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // joined, would carry it on into other graphics.
     AddStackedGlyphTables(dump, fontSpans, options.threads, joined, explanation);
     std::sort(joined.begin(), joined.end(), byOffset);
+    // Fonts with no blank column between glyphs have no seam either way: they are read by what
+    // sets their columns apart, in the bytes no other stage took.
+    AddSeamlessFonts(dump, minLength, options.threads, joined, explanation);
     return joined;
 }
 
@@ -71,6 +76,8 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     FindExplanation* const explanation =
         options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr;
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
+    // A record's width byte is a number, in no bit order: fonts of records are read once.
+    AddRecordFonts(dump, minLength, options.threads, viewer, explanation);
     DropBackground(dump, viewer, explanation);
     std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
     DropBackground(dump, byteMsb, explanation);
