@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -66,6 +67,59 @@ Check WordLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
             blankest < MAX_BLANK_WORD_LANE_SHARE};
 }
 
+// The share of a lane's drawn bytes whose high nibble is one of the lane's two commonest.
+struct LaneNibbles {
+    std::array<size_t, 16> count{};
+    size_t drawn = 0, bytes = 0;
+
+    double TopTwoShare() const
+    {
+        std::array<size_t, 16> sorted = count;
+        std::partial_sort(sorted.begin(), sorted.begin() + 2, sorted.end(), std::greater<>());
+        return drawn ? static_cast<double>(sorted[0] + sorted[1]) / static_cast<double>(drawn) : 1.0;
+    }
+};
+
+// In words of `lanes` bytes, the lowest top-two share of a lane's high nibbles where another lane
+// is narrow; 1 where none is.
+double SpreadBesideNarrowLane(std::span<const uint8_t> bytes, size_t lanes)
+{
+    std::array<LaneNibbles, 8> lane{};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        LaneNibbles& l = lane[i % lanes];
+        ++l.bytes;
+        if (Drawn(bytes[i])) {
+            ++l.count[bytes[i] >> 4];
+            ++l.drawn;
+        }
+    }
+    bool narrow = false;
+    double spread = 1.0;
+    for (size_t k = 0; k < lanes; ++k) {
+        const LaneNibbles& l = lane[k];
+        if (l.drawn < MIN_NARROW_LANE_DRAWN)
+            continue;
+        const double share = l.TopTwoShare();
+        narrow = narrow || (share >= NARROW_LANE_NIBBLE_SHARE &&
+                            static_cast<double>(l.drawn) >= MIN_NARROW_LANE_DRAWN_SHARE * static_cast<double>(l.bytes));
+        spread = std::min(spread, share);
+    }
+    return narrow ? spread : 1.0;
+}
+
+// In the row layouts a lane whose length shares a factor with the row's is a set of byte columns,
+// and the last column of a picture narrower than its rows keeps to a few high bits.
+Check NarrowLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
+{
+    const bool rows = region.layout == LAYOUT_ROW || region.layout == LAYOUT_ROW_LSB;
+    double spread = 1.0;
+    for (const size_t lanes : {2, 4, 8})
+        if (!rows || std::gcd(static_cast<size_t>(std::max(region.width, 1)), lanes) == 1)
+            spread = std::min(spread, SpreadBesideNarrowLane(bytes, lanes));
+    return {"MIN_SPREAD_LANE_NIBBLE_SHARE", static_cast<float>(spread), static_cast<float>(MIN_SPREAD_LANE_NIBBLE_SHARE),
+            spread > MIN_SPREAD_LANE_NIBBLE_SHARE};
+}
+
 // The share of drawn bytes equal to the byte a record back, at the record length that repeats
 // most; a record of one byte is a glyph's stroke carried on.
 double RecordRepeats(std::span<const uint8_t> bytes)
@@ -87,8 +141,11 @@ Check JudgeBackground(std::span<const uint8_t> dump, const FoundRegion& region)
 {
     const std::span<const uint8_t> bytes = dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length));
     const Check lanes = WordLanes(bytes, region);
-    if (!lanes.Passed() || region.kind != RegionKind::Font)
+    if (!lanes.Passed())
         return lanes;
+    const Check numbers = NarrowLanes(bytes, region);
+    if (!numbers.Passed() || region.kind != RegionKind::Font)
+        return numbers;
     return AtMost("MAX_FONT_RECORD_REPEATS", RecordRepeats(bytes.first(std::min(bytes.size(), FONT_RECORD_SAMPLE_BYTES))),
                   MAX_FONT_RECORD_REPEATS);
 }

@@ -341,3 +341,15 @@ constexpr double MAX_DRAWN_WORD_LANE_BLANK_SHARE = 0.6;
 constexpr double MAX_FONT_RECORD_REPEATS = 0.75;
 constexpr size_t MAX_RECORD_BYTES = 256;
 constexpr size_t FONT_RECORD_SAMPLE_BYTES = 4096;
+
+// Plain data among the regions found: numbers of one size
+
+// Numbers of one size share their high byte (a table's counts, the exponents of doubles, a sound's
+// high bytes): in words of 2, 4 or 8 bytes one lane keeps its drawn bytes, at least
+// MIN_NARROW_LANE_DRAWN of them and MIN_NARROW_LANE_DRAWN_SHARE of the lane, to two high nibbles
+// in NARROW_LANE_NIBBLE_SHARE of them, while another spreads them so that its two commonest high
+// nibbles hold at most MIN_SPREAD_LANE_NIBBLE_SHARE. A drawing's lanes are alike.
+constexpr double NARROW_LANE_NIBBLE_SHARE = 0.95;
+constexpr size_t MIN_NARROW_LANE_DRAWN = 8;
+constexpr double MIN_NARROW_LANE_DRAWN_SHARE = 0.25;
+constexpr double MIN_SPREAD_LANE_NIBBLE_SHARE = 0.4;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,47 @@ std::vector<uint8_t> Records(size_t count)
     return bytes;
 }
 
+// Big-endian doubles as a program's tables of coefficients keep them: a value of one size, a
+// smaller one and a zero word in each record, so one byte in eight is a sign and exponent.
+std::vector<uint8_t> Doubles(size_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i)
+        for (const double value : {0.3 + 0.01 * static_cast<double>(i), -1e-14 * static_cast<double>(i + 1), 0.0}) {
+            uint64_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int b = 7; b >= 0; --b)
+                bytes.push_back(static_cast<uint8_t>(bits >> (8 * b)));
+        }
+    return bytes;
+}
+
+// Little-endian 16-bit offsets into one area, as a table of a program's data keeps them: the low
+// bytes run through every value, the high bytes barely move.
+std::vector<uint8_t> Offsets(size_t count)
+{
+    std::vector<uint8_t> bytes;
+    uint16_t offset = 0x1B1D;
+    for (size_t i = 0; i < count; ++i) {
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8)});
+        offset = static_cast<uint16_t>(offset + 3 + (i * 37) % 29);
+    }
+    return bytes;
+}
+
+// A picture 12 pixels wide, row by row with the least significant bit on the left: the second
+// byte of each row keeps to its low four bits.
+std::vector<uint8_t> NarrowRows()
+{
+    Drawing d(12, 96);
+    for (int32_t y = 0; y < 96; y += 12) {
+        d.Frame(0, y, 11, y + 10);
+        d.Line(0, y, 11, y + 10);
+        d.Disc(3 + y % 5, y + 5, 2 + y % 2);
+    }
+    return d.RowLayout(true);
+}
+
 struct BackgroundCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -92,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
     BackgroundCase{"RowsOfABytePaddedToTwo", Screen(8, 192, 0).RowLayout(false, 2), LAYOUT_ROW, 2, RegionKind::Image, nullptr},
     BackgroundCase{"RowScreen", Screen(120, 96, 2).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image, nullptr},
     BackgroundCase{"ByteScreen", Screen(128, 64, 0).ByteLayout(), LAYOUT_BYTE, 128, RegionKind::Image, nullptr},
+    BackgroundCase{"DoublesAsBytePicture", Doubles(8), LAYOUT_BYTE, 32, RegionKind::Image, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
+    BackgroundCase{"DoublesAsFont", Doubles(8), LAYOUT_BYTE, 8, RegionKind::Font, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
+    BackgroundCase{"OffsetsAsBytePicture", Offsets(120), LAYOUT_BYTE, 58, RegionKind::Image, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
+    BackgroundCase{"OffsetsAsRowFont", Offsets(120), LAYOUT_ROW, 1, RegionKind::Font, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
+    BackgroundCase{"TwelvePixelRows", NarrowRows(), LAYOUT_ROW_LSB, 2, RegionKind::Image, nullptr},
     BackgroundCase{"RecordsAsFont", Records(40), LAYOUT_ROW, 1, RegionKind::Font, "MAX_FONT_RECORD_REPEATS"},
     BackgroundCase{"ConsoleFont", ConsoleFont(96), LAYOUT_ROW, 1, RegionKind::Font, nullptr}
 ), [](const testing::TestParamInfo<BackgroundCase>& info) { return info.param.name; });
