@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,44 @@ Check NarrowLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
             spread > MIN_SPREAD_LANE_NIBBLE_SHARE};
 }
 
+// The smaller share of bits that differ between drawn bytes `apart` bytes apart, and between bits
+// `apart` bits apart down a drawn byte, for one and two apart: the first of a pair is the least
+// that any structure leaves changed across the columns, the second down them.
+std::pair<double, double> InkChanges(std::span<const uint8_t> bytes)
+{
+    double across = 1, down = 1;
+    for (const size_t apart : {1, 2}) {
+        size_t changed = 0, pairs = 0, bitsChanged = 0, drawn = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (!Drawn(bytes[i]))
+                continue;
+            ++drawn;
+            bitsChanged += static_cast<size_t>(std::popcount(static_cast<uint8_t>((bytes[i] ^ (bytes[i] >> apart)) & (0xFF >> apart))));
+            if (i + apart < bytes.size() && Drawn(bytes[i + apart])) {
+                changed += static_cast<size_t>(std::popcount(static_cast<uint8_t>(bytes[i] ^ bytes[i + apart])));
+                ++pairs;
+            }
+        }
+        across = std::min(across, pairs ? static_cast<double>(changed) / static_cast<double>(8 * pairs) : 0.5);
+        down = std::min(down, drawn ? static_cast<double>(bitsChanged) / static_cast<double>((8 - apart) * drawn) : 0.0);
+    }
+    return {across, down};
+}
+
+// In the layouts whose bytes are columns of pixels (or parts of a packed cell).
+Check NoisyInk(std::span<const uint8_t> bytes, const FoundRegion& region)
+{
+    double noise = 0;
+    if (region.layout != LAYOUT_ROW && region.layout != LAYOUT_ROW_LSB) {
+        const size_t drawn = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), Drawn));
+        if (static_cast<double>(drawn) >= NOISY_DRAWN_SHARE * static_cast<double>(bytes.size())) {
+            const auto [across, down] = InkChanges(bytes);
+            noise = std::min(across / NOISY_COLUMN_CHANGES, down / NOISY_BIT_CHANGES);
+        }
+    }
+    return {"MAX_NOISY_INK", static_cast<float>(noise), static_cast<float>(MAX_NOISY_INK), noise < MAX_NOISY_INK};
+}
+
 // The share of drawn bytes equal to the byte a record back, at the record length that repeats
 // most; a record of one byte is a glyph's stroke carried on.
 double RecordRepeats(std::span<const uint8_t> bytes)
@@ -144,8 +184,11 @@ Check JudgeBackground(std::span<const uint8_t> dump, const FoundRegion& region)
     if (!lanes.Passed())
         return lanes;
     const Check numbers = NarrowLanes(bytes, region);
-    if (!numbers.Passed() || region.kind != RegionKind::Font)
+    if (!numbers.Passed())
         return numbers;
+    const Check noise = NoisyInk(bytes, region);
+    if (!noise.Passed() || region.kind != RegionKind::Font)
+        return noise;
     return AtMost("MAX_FONT_RECORD_REPEATS", RecordRepeats(bytes.first(std::min(bytes.size(), FONT_RECORD_SAMPLE_BYTES))),
                   MAX_FONT_RECORD_REPEATS);
 }

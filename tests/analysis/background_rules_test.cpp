@@ -1,11 +1,14 @@
 #include "drawing.h"
 #include "finder_background_rules.h"
 #include "layout.h"
+#include "machine_code.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,51 @@ std::vector<uint8_t> NarrowRows()
     return d.RowLayout(true);
 }
 
+// Big-endian code of a fixed-width instruction set: an opcode and registers in the first bytes of
+// each word, offsets and immediates after, and a stub of a few words padded with zero words.
+std::vector<uint8_t> BigEndianCode(size_t words)
+{
+    static const uint8_t OPCODES[] = {0x8F, 0x27, 0xAF, 0x3C, 0x24, 0x10, 0x03, 0x8C, 0x14, 0x00};
+    std::mt19937 generator(5);
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < words; ++i) {
+        if (i % 12 >= 9) {
+            bytes.insert(bytes.end(), 4, 0);
+            continue;
+        }
+        const uint8_t opcode = OPCODES[generator() % std::size(OPCODES)];
+        bytes.insert(bytes.end(), {opcode, static_cast<uint8_t>(generator()), static_cast<uint8_t>(generator() % 4 ? 0 : generator()),
+                                   static_cast<uint8_t>(generator())});
+    }
+    return bytes;
+}
+
+// A photo's grey ramp under a disc, dithered by error diffusion: pixels two apart agree more than
+// neighbours do, but no stroke carries on.
+std::vector<uint8_t> DitheredPhoto(int32_t width, int32_t height)
+{
+    std::vector<double> grey(size_t(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            grey[size_t(y) * width + x] = 0.25 + 0.5 * x / width + ((x - 20) * (x - 20) + (y - 16) * (y - 16) < 150 ? 0.2 : 0.0);
+    Drawing d(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double old = grey[size_t(y) * width + x], ink = old < 0.5 ? 0.0 : 1.0, error = old - ink;
+            if (ink == 0.0)
+                d.Set(x, y);
+            auto spread = [&](int32_t dx, int32_t dy, double share) {
+                if (x + dx >= 0 && x + dx < width && y + dy < height)
+                    grey[size_t(y + dy) * width + x + dx] += error * share;
+            };
+            spread(1, 0, 7.0 / 16);
+            spread(-1, 1, 3.0 / 16);
+            spread(0, 1, 5.0 / 16);
+            spread(1, 1, 1.0 / 16);
+        }
+    return d.ByteLayout();
+}
+
 struct BackgroundCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -139,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
     BackgroundCase{"OffsetsAsBytePicture", Offsets(120), LAYOUT_BYTE, 58, RegionKind::Image, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
     BackgroundCase{"OffsetsAsRowFont", Offsets(120), LAYOUT_ROW, 1, RegionKind::Font, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
     BackgroundCase{"TwelvePixelRows", NarrowRows(), LAYOUT_ROW_LSB, 2, RegionKind::Image, nullptr},
+    BackgroundCase{"BigEndianCodeAsBytePicture", BigEndianCode(24), LAYOUT_BYTE, 31, RegionKind::Image, "MAX_NOISY_INK"},
+    BackgroundCase{"BigEndianCodeAsFont", BigEndianCode(150), LAYOUT_BYTE, 128, RegionKind::Font, "MAX_NOISY_INK"},
+    BackgroundCase{"CodeAsByteMsbPicture", MachineCode(99, 4), LAYOUT_BYTE_MSB, 33, RegionKind::Image, "MAX_NOISY_INK"},
+    BackgroundCase{"DitheredPhoto", DitheredPhoto(64, 32), LAYOUT_BYTE, 64, RegionKind::Image, nullptr},
     BackgroundCase{"RecordsAsFont", Records(40), LAYOUT_ROW, 1, RegionKind::Font, "MAX_FONT_RECORD_REPEATS"},
     BackgroundCase{"ConsoleFont", ConsoleFont(96), LAYOUT_ROW, 1, RegionKind::Font, nullptr}
 ), [](const testing::TestParamInfo<BackgroundCase>& info) { return info.param.name; });
