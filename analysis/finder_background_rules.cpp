@@ -146,7 +146,8 @@ std::pair<double, double> InkChanges(std::span<const uint8_t> bytes)
     return {across, down};
 }
 
-// In the layouts whose bytes are columns of pixels (or parts of a packed cell).
+// In the layouts whose bytes are columns of pixels (or parts of a packed cell); a font's columns
+// alone where they are whole bytes.
 Check NoisyInk(std::span<const uint8_t> bytes, const FoundRegion& region)
 {
     double noise = 0;
@@ -155,6 +156,8 @@ Check NoisyInk(std::span<const uint8_t> bytes, const FoundRegion& region)
         if (static_cast<double>(drawn) >= NOISY_DRAWN_SHARE * static_cast<double>(bytes.size())) {
             const auto [across, down] = InkChanges(bytes);
             noise = std::min(across / NOISY_COLUMN_CHANGES, down / NOISY_BIT_CHANGES);
+            if (region.kind == RegionKind::Font && region.layout != LAYOUT_PACKED)
+                noise = std::max(noise, down / NOISY_FONT_BIT_CHANGES);
         }
     }
     return {"MAX_NOISY_INK", static_cast<float>(noise), static_cast<float>(MAX_NOISY_INK), noise < MAX_NOISY_INK};

@@ -366,3 +366,6 @@ constexpr double NOISY_DRAWN_SHARE = 0.3;
 constexpr double NOISY_BIT_CHANGES = 0.35;
 constexpr double NOISY_COLUMN_CHANGES = 0.45;
 constexpr double MAX_NOISY_INK = 1.0;
+// A glyph's columns are strokes: a font whose drawn column bytes change NOISY_FONT_BIT_CHANGES of
+// their bits down the byte is noise whatever it does across (records of constants at the pitch).
+constexpr double NOISY_FONT_BIT_CHANGES = 0.46;

@@ -147,6 +147,46 @@ std::vector<uint8_t> DitheredPhoto(int32_t width, int32_t height)
     return d.ByteLayout();
 }
 
+// Records of 8 bytes, each a 32-bit constant between blank bytes, as tables of the multipliers
+// that stand for divisions keep them.
+std::vector<uint8_t> Constants()
+{
+    static const uint32_t CONSTANTS[] = {0xCCCCCCCD, 0xCCCCCCCC, 0xAAAAAAAB, 0x87B0B0FD, 0x27BB2EE6, 0x08421085,
+                                         0xBDEF7BDF, 0xEF7BDEF7, 0x4EC4EC4F, 0x88888889, 0xEEEEEEEF, 0x24924925,
+                                         0x51EB851F, 0xC28F5C29, 0x8F5C28F5, 0x10624DD3, 0x2AAAAAAB, 0x92492493};
+    std::vector<uint8_t> bytes;
+    for (const uint32_t constant : CONSTANTS)
+        bytes.insert(bytes.end(), {0, static_cast<uint8_t>(constant >> 24), static_cast<uint8_t>(constant >> 16),
+                                   static_cast<uint8_t>(constant >> 8), static_cast<uint8_t>(constant), 0, 0, 0});
+    return bytes;
+}
+
+// A font of glyphs 8 x 8 drawn from stems, bars and diagonals, column bytes glyph after glyph.
+std::vector<uint8_t> StrokeFont(int32_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (int32_t g = 0; g < count; ++g) {
+        Drawing d(8, 8);
+        if (g % 3 != 1)
+            d.Line(1, 1, 1, 6);
+        if (g % 4 < 2)
+            d.Line(5, 1 + g % 2, 5, 6);
+        if (g % 5 == 0)
+            d.Line(1, 1, 5, 1);
+        if (g % 5 < 3)
+            d.Line(1, 4, 5, 4);
+        if (g % 7 > 3)
+            d.Line(1, 6, 5, 6);
+        if (g % 6 == 5)
+            d.Line(1, 6, 5, 1);
+        if (g % 11 == 7)
+            d.Line(3, 0, 3, 7);
+        const std::vector<uint8_t> glyph = d.ByteLayout();
+        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
+    }
+    return bytes;
+}
+
 struct BackgroundCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -191,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
     BackgroundCase{"BigEndianCodeAsFont", BigEndianCode(150), LAYOUT_BYTE, 128, RegionKind::Font, "MAX_NOISY_INK"},
     BackgroundCase{"CodeAsByteMsbPicture", MachineCode(99, 4), LAYOUT_BYTE_MSB, 33, RegionKind::Image, "MAX_NOISY_INK"},
     BackgroundCase{"DitheredPhoto", DitheredPhoto(64, 32), LAYOUT_BYTE, 64, RegionKind::Image, nullptr},
+    BackgroundCase{"ConstantsAsFont", Constants(), LAYOUT_BYTE, 8, RegionKind::Font, "MAX_NOISY_INK"},
+    BackgroundCase{"StrokeFont", StrokeFont(64), LAYOUT_BYTE, 8, RegionKind::Font, nullptr},
     BackgroundCase{"RecordsAsFont", Records(40), LAYOUT_ROW, 1, RegionKind::Font, "MAX_FONT_RECORD_REPEATS"},
     BackgroundCase{"ConsoleFont", ConsoleFont(96), LAYOUT_ROW, 1, RegionKind::Font, nullptr}
 ), [](const testing::TestParamInfo<BackgroundCase>& info) { return info.param.name; });
