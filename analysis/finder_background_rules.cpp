@@ -146,18 +146,17 @@ std::pair<double, double> InkChanges(std::span<const uint8_t> bytes)
     return {across, down};
 }
 
-// In the layouts whose bytes are columns of pixels (or parts of a packed cell); a font's columns
-// alone where they are whole bytes.
+// In the layouts whose bytes are columns of pixels. A font's columns alone: its glyphs may change
+// as much across as code does, strokes of one pixel beside the next glyph's.
 Check NoisyInk(std::span<const uint8_t> bytes, const FoundRegion& region)
 {
     double noise = 0;
-    if (region.layout != LAYOUT_ROW && region.layout != LAYOUT_ROW_LSB) {
+    if (region.layout == LAYOUT_BYTE || region.layout == LAYOUT_BYTE_MSB) {
         const size_t drawn = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), Drawn));
         if (static_cast<double>(drawn) >= NOISY_DRAWN_SHARE * static_cast<double>(bytes.size())) {
             const auto [across, down] = InkChanges(bytes);
-            noise = std::min(across / NOISY_COLUMN_CHANGES, down / NOISY_BIT_CHANGES);
-            if (region.kind == RegionKind::Font && region.layout != LAYOUT_PACKED)
-                noise = std::max(noise, down / NOISY_FONT_BIT_CHANGES);
+            noise = region.kind == RegionKind::Font ? down / NOISY_FONT_BIT_CHANGES
+                                                    : std::min(across / NOISY_COLUMN_CHANGES, down / NOISY_BIT_CHANGES);
         }
     }
     return {"MAX_NOISY_INK", static_cast<float>(noise), static_cast<float>(MAX_NOISY_INK), noise < MAX_NOISY_INK};

@@ -358,14 +358,14 @@ constexpr double MIN_SPREAD_LANE_NIBBLE_SHARE = 0.4;
 
 // Code and packed data change about half their bits from one drawn byte to the next and from one
 // bit to the next, at one and at two apart. A drawing's strokes carry on across the columns or
-// down them, and a dither's pixels two apart agree: where at least NOISY_DRAWN_SHARE of a picture
-// or font's bytes are drawn, its drawn bytes changing at least NOISY_BIT_CHANGES of their bits
-// down the byte and NOISY_COLUMN_CHANGES of them across are noise. The figure weighed is the
-// smaller of the two, each as a share of its limit.
+// down them, and a dither's pixels two apart agree: where at least NOISY_DRAWN_SHARE of a byte or
+// byte-msb picture's bytes are drawn, its drawn bytes changing at least NOISY_BIT_CHANGES of
+// their bits down the byte and NOISY_COLUMN_CHANGES of them across are noise. The figure weighed
+// is the smaller of the two, each as a share of its limit.
 constexpr double NOISY_DRAWN_SHARE = 0.3;
 constexpr double NOISY_BIT_CHANGES = 0.35;
 constexpr double NOISY_COLUMN_CHANGES = 0.45;
 constexpr double MAX_NOISY_INK = 1.0;
 // A glyph's columns are strokes: a font whose drawn column bytes change NOISY_FONT_BIT_CHANGES of
-// their bits down the byte is noise whatever it does across (records of constants at the pitch).
+// their bits down the byte is noise (records of constants at the pitch), whatever it does across.
 constexpr double NOISY_FONT_BIT_CHANGES = 0.46;

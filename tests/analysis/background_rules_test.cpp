@@ -228,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(JudgeBackground, Background, testing::Values(
     BackgroundCase{"OffsetsAsRowFont", Offsets(120), LAYOUT_ROW, 1, RegionKind::Font, "MIN_SPREAD_LANE_NIBBLE_SHARE"},
     BackgroundCase{"TwelvePixelRows", NarrowRows(), LAYOUT_ROW_LSB, 2, RegionKind::Image, nullptr},
     BackgroundCase{"BigEndianCodeAsBytePicture", BigEndianCode(24), LAYOUT_BYTE, 31, RegionKind::Image, "MAX_NOISY_INK"},
-    BackgroundCase{"BigEndianCodeAsFont", BigEndianCode(150), LAYOUT_BYTE, 128, RegionKind::Font, "MAX_NOISY_INK"},
     BackgroundCase{"CodeAsByteMsbPicture", MachineCode(99, 4), LAYOUT_BYTE_MSB, 33, RegionKind::Image, "MAX_NOISY_INK"},
     BackgroundCase{"DitheredPhoto", DitheredPhoto(64, 32), LAYOUT_BYTE, 64, RegionKind::Image, nullptr},
     BackgroundCase{"ConstantsAsFont", Constants(), LAYOUT_BYTE, 8, RegionKind::Font, "MAX_NOISY_INK"},
