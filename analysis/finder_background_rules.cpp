@@ -69,11 +69,12 @@ Check WordLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
             blankest < MAX_BLANK_WORD_LANE_SHARE};
 }
 
-// The share of a lane's drawn bytes whose high nibble is one of the lane's two commonest.
+// The high nibbles of a lane's drawn bytes.
 struct LaneNibbles {
     std::array<size_t, 16> count{};
     size_t drawn = 0, bytes = 0;
 
+    // The share of them that the two commonest hold.
     double TopTwoShare() const
     {
         std::array<size_t, 16> sorted = count;
@@ -109,8 +110,9 @@ double SpreadBesideNarrowLane(std::span<const uint8_t> bytes, size_t lanes)
     return narrow ? spread : 1.0;
 }
 
-// In the row layouts a lane whose length shares a factor with the row's is a set of byte columns,
-// and the last column of a picture narrower than its rows keeps to a few high bits.
+// Numbers of one size in words of 2, 4 or 8 bytes. In the row layouts a lane whose length shares a
+// factor with the row's is a set of byte columns, and the last column of a picture narrower than
+// its rows keeps to a few bits: those lanes are left out.
 Check NarrowLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
 {
     const bool rows = region.layout == LAYOUT_ROW || region.layout == LAYOUT_ROW_LSB;
@@ -122,9 +124,9 @@ Check NarrowLanes(std::span<const uint8_t> bytes, const FoundRegion& region)
             spread > MIN_SPREAD_LANE_NIBBLE_SHARE};
 }
 
-// The smaller share of bits that differ between drawn bytes `apart` bytes apart, and between bits
-// `apart` bits apart down a drawn byte, for one and two apart: the first of a pair is the least
-// that any structure leaves changed across the columns, the second down them.
+// The share of bits that differ between drawn bytes one apart or two (across the columns), and
+// between bits of a drawn byte one apart or two (down them), the smaller of the two distances each,
+// since a dither's pixels two apart agree; 0 where no drawn bytes are that close.
 std::pair<double, double> InkChanges(std::span<const uint8_t> bytes)
 {
     double across = 1, down = 1;
@@ -140,7 +142,7 @@ std::pair<double, double> InkChanges(std::span<const uint8_t> bytes)
                 ++pairs;
             }
         }
-        across = std::min(across, pairs ? static_cast<double>(changed) / static_cast<double>(8 * pairs) : 0.5);
+        across = std::min(across, pairs ? static_cast<double>(changed) / static_cast<double>(8 * pairs) : 0.0);
         down = std::min(down, drawn ? static_cast<double>(bitsChanged) / static_cast<double>((8 - apart) * drawn) : 0.0);
     }
     return {across, down};
