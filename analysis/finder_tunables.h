@@ -389,3 +389,31 @@ constexpr double MIN_SPACED_RECORD_SHARE = 0.8;
 constexpr double MIN_RECORD_STROKE_SHARE = 0.5;
 // A proportional font is reported at this width, which its glyphs fit in, wrapping as text does.
 constexpr int32_t PROPORTIONAL_FONT_WIDTH = 128;
+
+// Plain data among the regions found: numbers of one size
+
+// Numbers of one size share their high byte (a table's counts, the exponents of doubles, a sound's
+// high bytes): in words of 2, 4 or 8 bytes one lane keeps its drawn bytes, at least
+// MIN_NARROW_LANE_DRAWN of them and MIN_NARROW_LANE_DRAWN_SHARE of the lane, to two high nibbles
+// in NARROW_LANE_NIBBLE_SHARE of them, while another spreads them so that its two commonest high
+// nibbles hold at most MIN_SPREAD_LANE_NIBBLE_SHARE. A drawing's lanes are alike.
+constexpr double NARROW_LANE_NIBBLE_SHARE = 0.95;
+constexpr size_t MIN_NARROW_LANE_DRAWN = 8;
+constexpr double MIN_NARROW_LANE_DRAWN_SHARE = 0.25;
+constexpr double MIN_SPREAD_LANE_NIBBLE_SHARE = 0.4;
+
+// Plain data among the regions found: ink as noise
+
+// Code and packed data change about half their bits from one drawn byte to the next and from one
+// bit to the next, at one and at two apart. A drawing's strokes carry on across the columns or
+// down them, and a dither's pixels two apart agree: where at least NOISY_DRAWN_SHARE of a byte or
+// byte-msb picture's bytes are drawn, its drawn bytes changing at least NOISY_BIT_CHANGES of
+// their bits down the byte and NOISY_COLUMN_CHANGES of them across are noise. The figure weighed
+// is the smaller of the two, each as a share of its limit.
+constexpr double NOISY_DRAWN_SHARE = 0.3;
+constexpr double NOISY_BIT_CHANGES = 0.35;
+constexpr double NOISY_COLUMN_CHANGES = 0.45;
+constexpr double MAX_NOISY_INK = 1.0;
+// A glyph's columns are strokes: a font whose drawn column bytes change NOISY_FONT_BIT_CHANGES of
+// their bits down the byte is noise (records of constants at the pitch), whatever it does across.
+constexpr double NOISY_FONT_BIT_CHANGES = 0.46;
