@@ -417,3 +417,10 @@ constexpr double MAX_NOISY_INK = 1.0;
 // A glyph's columns are strokes: a font whose drawn column bytes change NOISY_FONT_BIT_CHANGES of
 // their bits down the byte is noise (records of constants at the pitch), whatever it does across.
 constexpr double NOISY_FONT_BIT_CHANGES = 0.46;
+
+// Tile sets, UI screens, small and mostly blank pictures
+
+// A stacked table takes the place of a screen read at a multiple of its pitch only where its bytes
+// join down the pitch at least this share of how well they join at the screen's width: text lines
+// on a screen join down their glyphs too.
+constexpr double MIN_STACKED_SEAM_OF_PICTURE = 1.0;
