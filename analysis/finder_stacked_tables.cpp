@@ -16,6 +16,13 @@ struct Table {
     double surplus = 0;  // the seams inside glyphs less those between them, less the margin, in columns
 };
 
+// A picture that parted a table, with the surplus of the table's glyphs over its bytes.
+struct Parting {
+    ByteSpan picture;
+    int32_t pitch = 0;
+    double surplus = 0;
+};
+
 // The longest-lasting surplus of a run of glyphs (Kadane's maximum subarray), glyph by glyph, in
 // sixteenths of a column.
 struct Run {
@@ -102,8 +109,28 @@ bool IsTable(std::span<const uint8_t> dump, const Table& t)
            static_cast<double>(repeated) <= MAX_STACKED_TABLE_REPEATS * static_cast<double>(mixed);
 }
 
+// The surplus of table t's glyphs, in its alignment, that lie within bytes [from, to), in columns.
+double SurplusWithin(std::span<const uint8_t> dump, const Table& t, size_t from, size_t to)
+{
+    const size_t w = static_cast<size_t>(t.pitch), glyph = 2 * w;
+    auto seam = [&](size_t at) {
+        int64_t joined = 0;
+        for (size_t i = at; i < at + w; ++i)
+            joined += (dump[i] >> 7) & dump[i + w] & 1u;
+        return joined;
+    };
+    double surplus = 0;
+    for (size_t at = t.begin + (std::max(from, t.begin) - t.begin + glyph - 1) / glyph * glyph;
+         at + glyph + w <= std::min(to, t.end); at += glyph)
+        surplus += static_cast<double>(seam(at) - seam(at + w)) - STACKED_SEAM_MARGIN * t.pitch;
+    return surplus;
+}
+
 // The tables in bytes [begin, end): the clearest at any pitch, then those before and after it.
-void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::vector<Table>& tables)
+// A picture found inside a table whose bytes are no glyphs of it parts the table: a screen or a
+// logo between two fonts of one size.
+void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const std::vector<ByteSpan>& pictures,
+                std::vector<Table>& tables, std::vector<Parting>& partings)
 {
     if (end - begin < MIN_STACKED_TABLE_GLYPHS * 2 * MIN_STACKED_TABLE_PITCH)
         return;
@@ -122,9 +149,18 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::ve
                                       std::min(end, best.end + reach), best.pitch, 1);
     if (IsTable(dump, exact))
         best = exact;
+    for (auto p = std::lower_bound(pictures.begin(), pictures.end(), best.begin,
+                                   [](const ByteSpan& picture, size_t at) { return picture.begin < at; });
+         p != pictures.end() && p->begin < best.end; ++p)
+        if (const double surplus = SurplusWithin(dump, best, p->begin, p->end); p->end <= best.end && surplus <= 0) {
+            partings.push_back({*p, best.pitch, surplus});
+            FindTables(dump, begin, p->begin, pictures, tables, partings);
+            FindTables(dump, p->end, end, pictures, tables, partings);
+            return;
+        }
     tables.push_back(best);
-    FindTables(dump, begin, best.begin, tables);
-    FindTables(dump, best.end, end, tables);
+    FindTables(dump, begin, best.begin, pictures, tables, partings);
+    FindTables(dump, best.end, end, pictures, tables, partings);
 }
 
 }
@@ -138,8 +174,26 @@ void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<Byte
             bridged.back().end = span.end;
         else
             bridged.push_back(span);
+    std::vector<ByteSpan> pictures;
+    for (const FoundRegion& r : regions)
+        if (r.kind == RegionKind::Image && r.layout == LAYOUT_BYTE)
+            pictures.push_back({static_cast<size_t>(r.offset), static_cast<size_t>(r.offset) + static_cast<size_t>(r.length)});
+    std::sort(pictures.begin(), pictures.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.begin < b.begin; });
     std::vector<std::vector<Table>> found(bridged.size());
-    RunParallel(bridged.size(), threads, [&](size_t s) { FindTables(dump, bridged[s].begin, bridged[s].end, found[s]); });
+    std::vector<std::vector<Parting>> partings(bridged.size());
+    RunParallel(bridged.size(), threads,
+                [&](size_t s) { FindTables(dump, bridged[s].begin, bridged[s].end, pictures, found[s], partings[s]); });
+    if (explanation)
+        for (const std::vector<Parting>& parted : partings)
+            for (const Parting& p : parted)
+                if (explanation->Covers(p.picture.begin, p.picture.end))
+                    // A glyph's two bands hold its columns: a column a byte pair.
+                    explanation->Add({FinderStage::StackedTables, p.picture.begin, p.picture.end,
+                                      "a table " + std::to_string(p.pitch) + " wide across a picture, parted there",
+                                      Failed("STACKED_SEAM_MARGIN",
+                                             STACKED_SEAM_MARGIN + 2 * p.surplus / static_cast<double>(p.picture.end - p.picture.begin),
+                                             STACKED_SEAM_MARGIN),
+                                      std::nullopt});
     for (const std::vector<Table>& tables : found)
         for (const Table& t : tables) {
             std::erase_if(regions, [&](const FoundRegion& r) {

@@ -1861,6 +1861,42 @@ TEST(FindRegions, LargeTableOfDenseGlyphsTwoBandsTall)
         EXPECT_LT(Covered(region, int32_t(code.size()), int32_t(records.size())), 0.5) << region.width;
 }
 
+// A mostly blank screen between two tables of one glyph size, as a resource area holds them:
+// the tables are searched together across the few KiB between them, and the screen, which is no
+// glyphs of theirs, parts them instead of lying inside one table.
+TEST(FindRegions, ScreenBetweenTwoLargeTablesOfOneSize)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<Drawing> glyphs = DenseGlyphs(16, 600, 16);
+    std::vector<uint8_t> tables[2];
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const std::vector<uint8_t> bands = glyphs[g].ByteLayout();
+        tables[g / 300].insert(tables[g / 300].end(), bands.begin(), bands.end());
+    }
+    const std::vector<uint8_t>&first = tables[0], &second = tables[1];
+    const std::vector<uint8_t> screen = SparseScreen(128, 64, 16).ByteLayout();
+    const std::vector<uint8_t> dump = Joined({code, first, screen, second, code});
+    const std::vector<FoundRegion> regions = Find(dump);
+    const int32_t screenAt = int32_t(code.size() + first.size()), secondAt = screenAt + int32_t(screen.size());
+    EXPECT_TRUE(FoundAt(regions, 128, screenAt, screen.size()));
+    for (const FoundRegion& r : regions) {
+        if (r.width == 16 && r.kind == RegionKind::Font) {
+            EXPECT_LT(Covered(r, screenAt, int32_t(screen.size())), 0.5);
+        }
+    }
+    EXPECT_TRUE(FoundAt(regions, 16, int32_t(code.size()), first.size()));
+    EXPECT_TRUE(FoundAt(regions, 16, secondAt, second.size()));
+    // Asked about the screen, find says which table it parted.
+    const auto found = std::find_if(regions.begin(), regions.end(), [](const FoundRegion& r) { return r.width == 128; });
+    ASSERT_NE(found, regions.end());
+    FindExplanation explanation(size_t(found->offset + found->length / 2));
+    FindRegions(dump, FindOptions{.explanation = &explanation});
+    const std::vector<ExplainedStep> steps = explanation.Steps();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::StackedTables && step.check.rule == std::string("STACKED_SEAM_MARGIN");
+    }));
+}
+
 // Pieces of a large glyph table stacked down a narrow column grow apart, some read as glyphs and
 // some as a narrow picture: in step and a few KiB apart they are one font; out of step, wider
 // than stacked glyphs or too far apart they stay apart.
