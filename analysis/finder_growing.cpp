@@ -118,10 +118,8 @@ Check JudgeGrown(std::span<const uint8_t> drawn, const BandRun& run, const Readi
     if (run.end - run.begin < MIN_LOGO_BANDS * seedBand) {
         if (reading.logo)
             return Failed("MIN_LOGO_BANDS", runBands, MIN_LOGO_BANDS);
-        const Limit twoBands = width >= MIN_SCREEN_WIDTH ? Limit{"MIN_TWO_BAND_SCREEN_SCORE", MIN_TWO_BAND_SCREEN_SCORE}
-                                                         : Limit{"MIN_TWO_BAND_PICTURE_SCORE", MIN_TWO_BAND_PICTURE_SCORE};
-        if (score < twoBands.value)
-            return Failed(twoBands.rule, score, twoBands.value);
+        if (score < MIN_TWO_BAND_PICTURE_SCORE)
+            return Failed("MIN_TWO_BAND_PICTURE_SCORE", score, MIN_TWO_BAND_PICTURE_SCORE);
     }
     if (!byte && width < MIN_GROWN_PACKED_WIDTH)
         return Failed("MIN_GROWN_PACKED_WIDTH", static_cast<double>(width), MIN_GROWN_PACKED_WIDTH);

@@ -424,6 +424,3 @@ constexpr double NOISY_FONT_BIT_CHANGES = 0.46;
 // join down the pitch at least this share of how well they join at the screen's width: text lines
 // on a screen join down their glyphs too.
 constexpr double MIN_STACKED_SEAM_OF_PICTURE = 1.0;
-// A seam as wide as a screen weighs more pairs of pixels than records of plain data join by
-// chance: two bands that wide are kept from this score.
-constexpr double MIN_TWO_BAND_SCREEN_SCORE = 0.19;
