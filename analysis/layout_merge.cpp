@@ -45,6 +45,8 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
     // font of them wins where the bands of the bytes both readings hold hardly join, and where
     // the other reading's bytes continue from byte to byte more than inside each byte, as the
     // stems of glyphs stored row by row run down, where a column's stems run inside its byte.
+    // A picture whose own bands join stays, though the font's bytes around it join none: in a
+    // resource area the font may run on over the pictures after it.
     const auto rowsWin = [dump](const FoundRegion& row, const FoundRegion& other) {
         if (row.width > 1)
             return true;
@@ -55,6 +57,7 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
         const int64_t end = std::max(int64_t{row.offset} + row.length, int64_t{other.offset} + other.length);
         const std::span<const uint8_t> others = bytesOf(other.offset, int64_t{other.offset} + other.length);
         return BestBandSeam(bytesOf(begin, end)) < MAX_ROW_FONT_BAND_SEAM &&
+               (other.kind != RegionKind::Image || BestBandSeam(others) < MAX_ROW_FONT_BAND_SEAM) &&
                RowContinuity(others, 1)[1] > InsideByteContinuity(others);
     };
     for (const FoundRegion& region : rows)
