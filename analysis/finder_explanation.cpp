@@ -17,6 +17,8 @@ const char* FinderStageName(FinderStage stage)
         return "end logos";
     case FinderStage::GlyphTables:
         return "glyph tables";
+    case FinderStage::Dithers:
+        return "dithers";
     case FinderStage::Joining:
         return "joining";
     case FinderStage::StackedTables:

@@ -10,10 +10,10 @@
 #include <vector>
 
 // The finder's stages, in the order they run.
-enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables, BitOrders };
+enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Dithers, Joining, StackedTables, BitOrders };
 
-// "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables" or
-// "bit orders".
+// "blocks", "windows", "growing", "end logos", "glyph tables", "dithers", "joining", "tall tables"
+// or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

@@ -327,3 +327,37 @@ constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
 // Glyphs stacked down a narrow column (a large glyph table, a tall tile set) continue one another
 // only now and then and grow in pieces, in step with each other: pieces this far apart at most.
 constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
+
+// Dithered pictures
+
+// A dither's ink changes little from a column to the next, where compressed and random bytes
+// change about 1.6 bits; numbers in consecutive bytes change mostly in their low bits, a
+// drawing's rows in any.
+constexpr double MAX_DITHER_INK_STEP = 1.5;
+constexpr double MAX_DITHER_LOW_CHANGE_SHARE = 0.62;
+// Fewer bands say little of a width; long spans are read in pieces this long, the last taking
+// the rest.
+constexpr size_t MIN_DITHER_BYTES = 384;
+constexpr size_t MAX_DITHER_BYTES = 4096;
+// Printable characters are a third of a dither's bytes, as of any random ones; strings are text.
+constexpr double MAX_DITHER_TEXT_SHARE = 0.5;
+// Dithered photos fill some bytes with black or white; PCM sound and numbers seldom do.
+constexpr double MAX_DITHER_MIXED_SHARE = 0.95;
+// A photo's neighbouring columns have about the same grey.
+constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.5;
+// Narrower rows of a smooth picture continue at every width below a few times theirs.
+constexpr int32_t MIN_DITHER_WIDTH = 48;
+// The ink of a column must follow that of the column under it this much, and clearly more than
+// that of columns half a row away, which smooth data such as sound follows as well.
+constexpr double MIN_DITHER_CONTINUITY = 0.35;
+constexpr double MIN_DITHER_PROMINENCE = 0.3;
+// A picture's grey continues a few cells either side of its width; records repeat their fields
+// at their length only, 16-bit samples at every second byte.
+constexpr double MAX_DITHER_PEAK_SHARPNESS = 0.4;
+constexpr double MAX_DITHER_PEAK_STEP = 0.3;
+// Records repeat their fields at their length and its multiples: a span that rises as clearly at
+// a period narrower than its width, from this one on, is records.
+constexpr int32_t MIN_SHORTER_DITHER_PERIOD = 16;
+constexpr double MAX_SHORTER_DITHER_PERIOD_SHARE = 0.5;
+// A photo's grey continues as well this many cells either side of its width.
+constexpr int32_t DITHER_WIDTH_REACH = 6;

@@ -1,6 +1,7 @@
 #include "region_finder.h"
 
 #include "finder_blocks.h"
+#include "finder_dithers.h"
 #include "finder_explanation.h"
 #include "finder_font_tables.h"
 #include "finder_growing.h"
@@ -51,6 +52,7 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // in the bytes no picture took.
     const std::vector<ByteSpan> fontSpans = FontSpans(classes, dump.size());
     AddFontTables(dump, fontSpans, wideGlyphs, minLength, options.threads, found, explanation);
+    AddDitheredPictures(dump, classes, minLength, options.threads, found, explanation);
     std::vector<FoundRegion>& regions = found.regions;
     auto byOffset = [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; };
     std::sort(regions.begin(), regions.end(), byOffset);

@@ -1,0 +1,219 @@
+#include "finder_dithers.h"
+
+#include "finder_looks.h"
+#include "finder_parallel.h"
+#include "finder_tunables.h"
+#include "ink_correlations.h"
+#include "view_state.h"
+#include "width_scores.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The bytes a correlation weighs at the least: fewer pairs make chance figures.
+constexpr size_t MIN_PAIRS = 128;
+
+// Whether a block's columns change ink as slowly as a dither's, and in any of their rows.
+bool LooksDithered(std::span<const uint8_t> block)
+{
+    if (block.size() < 2)
+        return false;
+    int32_t inkSteps = 0, lowChanges = 0, changes = 0;
+    bool blank = true;
+    for (size_t i = 0; i + 1 < block.size(); ++i) {
+        const unsigned change = block[i] ^ block[i + 1];
+        inkSteps += std::abs(std::popcount(block[i]) - std::popcount(block[i + 1]));
+        lowChanges += std::popcount(change & 0x0Fu);
+        changes += std::popcount(change);
+        blank = blank && change == 0;
+    }
+    return !blank && inkSteps <= MAX_DITHER_INK_STEP * static_cast<double>(block.size() - 1) &&
+           lowChanges <= MAX_DITHER_LOW_CHANGE_SHARE * changes;
+}
+
+double MixedShare(std::span<const uint8_t> bytes)
+{
+    const auto mixed = std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; });
+    return static_cast<double>(mixed) / static_cast<double>(bytes.size());
+}
+
+// How unlike the rows inside a band are the rows either side of the seams at `width`: the
+// share of pixels that agree one and two rows apart, across a seam against inside a byte. At its
+// width a picture's seams are rows like any other; a cell off, they pair pixels on a slant.
+double SeamUnlikeness(std::span<const uint8_t> bytes, size_t width)
+{
+    int64_t inside[2] = {}, across[2] = {};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned byte = bytes[i];
+        inside[0] += 7 - std::popcount((byte ^ (byte >> 1)) & 0x7Fu);
+        inside[1] += 6 - std::popcount((byte ^ (byte >> 2)) & 0x3Fu);
+        if (i + width < bytes.size()) {
+            const unsigned below = bytes[i + width];
+            across[0] += ((byte >> 7) ^ below ^ 1u) & 1u;
+            across[1] += ((byte >> 6) ^ below ^ 1u) & 1u;
+            across[1] += ((byte >> 7) ^ (below >> 1) ^ 1u) & 1u;
+        }
+    }
+    const double pairs = static_cast<double>(bytes.size() - std::min(width, bytes.size()));
+    const double size = static_cast<double>(bytes.size());
+    return std::abs(static_cast<double>(across[0]) / pairs - static_cast<double>(inside[0]) / (7 * size)) +
+           std::abs(static_cast<double>(across[1]) / (2 * pairs) - static_cast<double>(inside[1]) / (6 * size));
+}
+
+double TextShare(std::span<const uint8_t> bytes)
+{
+    const auto text = std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b >= 0x20 && b < 0x7F; });
+    return static_cast<double>(text) / static_cast<double>(bytes.size());
+}
+
+}
+
+DitherReading ReadDither(std::span<const uint8_t> bytes)
+{
+    DitherReading reading;
+    const double text = TextShare(bytes);
+    if (text > MAX_DITHER_TEXT_SHARE) {
+        reading.check = Failed("MAX_DITHER_TEXT_SHARE", text, MAX_DITHER_TEXT_SHARE);
+        return reading;
+    }
+    const double mixed = MixedShare(bytes);
+    if (mixed > MAX_DITHER_MIXED_SHARE) {
+        reading.check = Failed("MAX_DITHER_MIXED_SHARE", mixed, MAX_DITHER_MIXED_SHARE);
+        return reading;
+    }
+    const double placed = PlacedMixedShare(bytes);
+    if (placed > MAX_PLACED_MIXED_SHARE) {
+        reading.check = Failed("MAX_PLACED_MIXED_SHARE", placed, MAX_PLACED_MIXED_SHARE);
+        return reading;
+    }
+    const int32_t widest = std::min<int32_t>(MAX_SUGGESTED_WIDTH, static_cast<int32_t>(bytes.size() / 3));
+    if (widest < MIN_DITHER_WIDTH) {
+        reading.check = Failed("MIN_DITHER_BYTES", static_cast<double>(bytes.size()), MIN_DITHER_BYTES);
+        return reading;
+    }
+    // Most spans are plain data whose neighbouring bytes have unrelated ink: they are turned
+    // away before any width is read.
+    const double neighbours = InkCorrelation(bytes, 1, MIN_PAIRS);
+    if (neighbours < MIN_DITHER_NEIGHBOUR_CORRELATION) {
+        reading.check = Failed("MIN_DITHER_NEIGHBOUR_CORRELATION", neighbours, MIN_DITHER_NEIGHBOUR_CORRELATION);
+        return reading;
+    }
+    const std::vector<double> r = InkCorrelations(bytes, static_cast<size_t>(widest) + 3, MIN_PAIRS);
+    // A width's figure is pooled with the widths a cell either side, which a picture's grey
+    // continues into as well.
+    auto pooled = [&](int32_t lag) { return (r[lag - 1] + r[lag] + r[lag + 1]) / 3; };
+    // How far a width's figure rises above those of the widths about half as wide: the ink of
+    // columns half a row apart is unrelated in a picture, where smooth data follows it as well.
+    auto prominenceAt = [&](int32_t width) {
+        double half = -1;
+        for (int32_t lag = width * 2 / 5; lag <= width * 3 / 5; ++lag)
+            half = std::max(half, pooled(lag));
+        return pooled(width) - half;
+    };
+    std::vector<double> prominences(static_cast<size_t>(widest) + 1);
+    double prominence = 0;
+    for (int32_t width = MIN_SHORTER_DITHER_PERIOD; width <= widest; ++width) {
+        prominences[width] = prominenceAt(width);
+        if (width >= MIN_DITHER_WIDTH && prominences[width] > prominence) {
+            prominence = prominences[width];
+            reading.width = width;
+        }
+    }
+    if (reading.width == 0) {
+        reading.check = Failed("MIN_DITHER_PROMINENCE", 0, MIN_DITHER_PROMINENCE);
+        return reading;
+    }
+    const int32_t width = reading.width;
+    reading.continuity = pooled(width);
+    double shorter = 0;
+    for (int32_t period = MIN_SHORTER_DITHER_PERIOD; period <= width * 2 / 3; ++period)
+        shorter = std::max(shorter, prominences[period]);
+    const double sharpness = r[width] - std::max(r[width - 3], r[width + 3]);
+    const double step = std::max(std::abs(r[width] - r[width - 1]), std::abs(r[width] - r[width + 1]));
+    for (const Check& check : {AtLeast("MIN_DITHER_CONTINUITY", reading.continuity, MIN_DITHER_CONTINUITY),
+                               AtLeast("MIN_DITHER_PROMINENCE", prominence, MIN_DITHER_PROMINENCE),
+                               AtMost("MAX_DITHER_PEAK_SHARPNESS", sharpness, MAX_DITHER_PEAK_SHARPNESS),
+                               AtMost("MAX_DITHER_PEAK_STEP", step, MAX_DITHER_PEAK_STEP),
+                               AtMost("MAX_SHORTER_DITHER_PERIOD_SHARE", shorter / prominence, MAX_SHORTER_DITHER_PERIOD_SHARE)}) {
+        reading.check = check;
+        if (!check.met)
+            return reading;
+    }
+    // The grey continues as well a few cells either side of the width; the pixels at the seams
+    // tell which is the width.
+    double unlikeness = SeamUnlikeness(bytes, static_cast<size_t>(width));
+    for (int32_t other = std::max(MIN_DITHER_WIDTH, width - DITHER_WIDTH_REACH); other <= width + DITHER_WIDTH_REACH; ++other) {
+        const double u = SeamUnlikeness(bytes, static_cast<size_t>(other));
+        if (u < unlikeness) {
+            unlikeness = u;
+            reading.width = other;
+        }
+    }
+    reading.found = true;
+    return reading;
+}
+
+void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, size_t minLength,
+                         int32_t threads, TakenRegions& found, FindExplanation* explanation)
+{
+    std::vector<uint8_t> dithered(classes.size());
+    constexpr size_t BLOCKS_PER_TASK = 4096;
+    RunParallel((classes.size() + BLOCKS_PER_TASK - 1) / BLOCKS_PER_TASK, threads, [&](size_t task) {
+        const size_t last = std::min(classes.size(), (task + 1) * BLOCKS_PER_TASK);
+        for (size_t b = task * BLOCKS_PER_TASK; b < last; ++b) {
+            const size_t begin = b * BLOCK_BYTES;
+            dithered[b] = classes[b] != BlockClass::Blank &&
+                          LooksDithered(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin)));
+        }
+    });
+    // Blocks that hold bytes a picture took are not read again.
+    std::vector<bool> taken(classes.size());
+    for (const auto& [begin, end] : found.taken)
+        for (size_t b = begin / BLOCK_BYTES; b * BLOCK_BYTES < end && b < dithered.size(); ++b) {
+            dithered[b] = false;
+            taken[b] = true;
+        }
+    std::vector<ByteSpan> spans;
+    for (size_t b = 0; b < dithered.size();) {
+        if (!dithered[b]) {
+            ++b;
+            continue;
+        }
+        // A block of noisier grey between two others is part of the picture.
+        size_t end = b + 1;
+        while (end < dithered.size() && (dithered[end] || (end + 1 < dithered.size() && dithered[end + 1] && !taken[end])))
+            ++end;
+        const size_t length = std::min(end * BLOCK_BYTES, dump.size()) - b * BLOCK_BYTES;
+        if (length >= std::max(MIN_DITHER_BYTES, minLength))
+            // A long span is read a piece at a time, the last piece taking the rest.
+            for (size_t begin = b * BLOCK_BYTES, rest = length; rest > 0;) {
+                const size_t piece = rest < 2 * MAX_DITHER_BYTES ? rest : MAX_DITHER_BYTES;
+                spans.push_back({begin, begin + piece});
+                begin += piece;
+                rest -= piece;
+            }
+        b = end;
+    }
+    std::vector<DitherReading> readings(spans.size());
+    RunParallel(spans.size(), threads,
+                [&](size_t s) { readings[s] = ReadDither(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin)); });
+    for (size_t s = 0; s < spans.size(); ++s) {
+        const DitherReading& reading = readings[s];
+        const ByteSpan& span = spans[s];
+        std::optional<FoundRegion> region;
+        if (reading.found) {
+            region = FoundRegion{static_cast<int32_t>(span.begin), static_cast<int32_t>(span.end - span.begin),
+                                 reading.width, LAYOUT_BYTE, RegionKind::Image, std::min(1.0, reading.continuity)};
+            AddTaken(*region, found);
+        }
+        if (explanation && explanation->Covers(span.begin, span.end))
+            explanation->Add({FinderStage::Dithers, span.begin, span.end,
+                              reading.width == 0 ? "byte layout, no width reads" : "byte layout, width " + std::to_string(reading.width),
+                              reading.check, region});
+    }
+}
