@@ -42,27 +42,36 @@ double MixedShare(std::span<const uint8_t> bytes)
     return static_cast<double>(mixed) / static_cast<double>(bytes.size());
 }
 
-// How unlike the rows inside a band are the rows either side of the seams at `width`: the
-// share of pixels that agree one and two rows apart, across a seam against inside a byte. At its
+// How unlike the rows inside a band are the rows either side of the seams at `width`: the share
+// of pixels that agree 1 to SEAM_ROWS rows apart, across a seam against inside a byte. At its
 // width a picture's seams are rows like any other; a cell off, they pair pixels on a slant.
+constexpr uint32_t SEAM_ROWS = 4;
+
 double SeamUnlikeness(std::span<const uint8_t> bytes, size_t width)
 {
-    int64_t inside[2] = {}, across[2] = {};
+    int64_t inside[SEAM_ROWS + 1] = {}, across[SEAM_ROWS + 1] = {};
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned byte = bytes[i];
-        inside[0] += 7 - std::popcount((byte ^ (byte >> 1)) & 0x7Fu);
-        inside[1] += 6 - std::popcount((byte ^ (byte >> 2)) & 0x3Fu);
-        if (i + width < bytes.size()) {
-            const unsigned below = bytes[i + width];
-            across[0] += ((byte >> 7) ^ below ^ 1u) & 1u;
-            across[1] += ((byte >> 6) ^ below ^ 1u) & 1u;
-            across[1] += ((byte >> 7) ^ (below >> 1) ^ 1u) & 1u;
+        const unsigned column = i + width < bytes.size() ? byte | static_cast<unsigned>(bytes[i + width]) << 8 : 0;
+        for (uint32_t d = 1; d <= SEAM_ROWS; ++d) {
+            inside[d] += std::popcount((byte ^ (byte >> d)) & ((1u << (8 - d)) - 1));
+            // The pairs d rows apart with one pixel in each band: the d bottom rows of this one.
+            if (i + width < bytes.size())
+                across[d] += std::popcount((column ^ (column >> d)) & (((1u << d) - 1) << (8 - d)));
         }
     }
     const double pairs = static_cast<double>(bytes.size() - std::min(width, bytes.size()));
     const double size = static_cast<double>(bytes.size());
-    return std::abs(static_cast<double>(across[0]) / pairs - static_cast<double>(inside[0]) / (7 * size)) +
-           std::abs(static_cast<double>(across[1]) / (2 * pairs) - static_cast<double>(inside[1]) / (6 * size));
+    double unlikeness = 0;
+    for (uint32_t d = 1; d <= SEAM_ROWS; ++d)
+        unlikeness += std::abs(static_cast<double>(across[d]) / (d * pairs) - static_cast<double>(inside[d]) / ((8 - d) * size));
+    return unlikeness;
+}
+
+std::string DescribeDither(const DitherReading& reading, const char* what)
+{
+    return std::string("byte layout, ") + what +
+           (reading.width == 0 ? std::string(", no width reads") : ", width " + std::to_string(reading.width));
 }
 
 double TextShare(std::span<const uint8_t> bytes)
@@ -131,7 +140,7 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
     const int32_t width = reading.width;
     reading.continuity = pooled(width);
     double shorter = 0;
-    for (int32_t period = MIN_SHORTER_DITHER_PERIOD; period <= width * 2 / 3; ++period)
+    for (int32_t period = MIN_SHORTER_DITHER_PERIOD; period <= width * 2 / 5; ++period)
         shorter = std::max(shorter, prominences[period]);
     const double sharpness = r[width] - std::max(r[width - 3], r[width + 3]);
     const double step = std::max(std::abs(r[width] - r[width - 1]), std::abs(r[width] - r[width + 1]));
@@ -145,15 +154,20 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
             return reading;
     }
     // The grey continues as well a few cells either side of the width; the pixels at the seams
-    // tell which is the width.
-    double unlikeness = SeamUnlikeness(bytes, static_cast<size_t>(width));
-    for (int32_t other = std::max(MIN_DITHER_WIDTH, width - DITHER_WIDTH_REACH); other <= width + DITHER_WIDTH_REACH; ++other) {
-        const double u = SeamUnlikeness(bytes, static_cast<size_t>(other));
-        if (u < unlikeness) {
-            unlikeness = u;
-            reading.width = other;
-        }
+    // tell which is the width, and of those a couple of cells apart, the one on a display's round
+    // number of cells.
+    std::vector<double> unlikeness(2 * DITHER_WIDTH_REACH + 1);
+    auto unlike = [&](int32_t other) -> double& { return unlikeness[other - width + DITHER_WIDTH_REACH]; };
+    int32_t best = width;
+    for (int32_t other = width - DITHER_WIDTH_REACH; other <= width + DITHER_WIDTH_REACH; ++other) {
+        unlike(other) = other < MIN_DITHER_WIDTH ? 1e9 : SeamUnlikeness(bytes, static_cast<size_t>(other));
+        if (unlike(other) < unlike(best))
+            best = other;
     }
+    reading.width = best;
+    for (int32_t other = std::max(best - 2, width - DITHER_WIDTH_REACH); other <= std::min(best + 2, width + DITHER_WIDTH_REACH); ++other)
+        if (other % ROUND_WIDTH == 0 && (reading.width % ROUND_WIDTH != 0 || unlike(other) < unlike(reading.width)))
+            reading.width = other;
     reading.found = true;
     return reading;
 }
@@ -190,30 +204,47 @@ void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockC
             ++end;
         const size_t length = std::min(end * BLOCK_BYTES, dump.size()) - b * BLOCK_BYTES;
         if (length >= std::max(MIN_DITHER_BYTES, minLength))
-            // A long span is read a piece at a time, the last piece taking the rest.
-            for (size_t begin = b * BLOCK_BYTES, rest = length; rest > 0;) {
-                const size_t piece = rest < 2 * MAX_DITHER_BYTES ? rest : MAX_DITHER_BYTES;
-                spans.push_back({begin, begin + piece});
-                begin += piece;
-                rest -= piece;
-            }
+            spans.push_back({b * BLOCK_BYTES, b * BLOCK_BYTES + length});
         b = end;
     }
-    std::vector<DitherReading> readings(spans.size());
-    RunParallel(spans.size(), threads,
-                [&](size_t s) { readings[s] = ReadDither(dump.subspan(spans[s].begin, spans[s].end - spans[s].begin)); });
-    for (size_t s = 0; s < spans.size(); ++s) {
-        const DitherReading& reading = readings[s];
-        const ByteSpan& span = spans[s];
-        std::optional<FoundRegion> region;
-        if (reading.found) {
-            region = FoundRegion{static_cast<int32_t>(span.begin), static_cast<int32_t>(span.end - span.begin),
-                                 reading.width, LAYOUT_BYTE, RegionKind::Image, std::min(1.0, reading.continuity)};
-            AddTaken(*region, found);
+    // A span longer than a window may hold a picture among other smooth bytes, or several: it
+    // is read in windows overlapping by half.
+    std::vector<ByteSpan> windows;
+    for (const ByteSpan& span : spans) {
+        if (span.end - span.begin < 2 * DITHER_WINDOW_BYTES) {
+            windows.push_back(span);
+            continue;
         }
-        if (explanation && explanation->Covers(span.begin, span.end))
-            explanation->Add({FinderStage::Dithers, span.begin, span.end,
-                              reading.width == 0 ? "byte layout, no width reads" : "byte layout, width " + std::to_string(reading.width),
-                              reading.check, region});
+        for (size_t begin = span.begin;; begin += DITHER_WINDOW_BYTES / 2) {
+            const size_t end = std::min(begin + DITHER_WINDOW_BYTES, span.end);
+            windows.push_back({end - DITHER_WINDOW_BYTES, end});
+            if (end == span.end)
+                break;
+        }
+    }
+    std::vector<DitherReading> readings(windows.size());
+    RunParallel(windows.size(), threads,
+                [&](size_t w) { readings[w] = ReadDither(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin)); });
+    for (size_t w = 0; w < windows.size(); ++w) {
+        if (explanation && explanation->Covers(windows[w].begin, windows[w].end))
+            explanation->Add({FinderStage::Dithers, windows[w].begin, windows[w].end, DescribeDither(readings[w], "window"),
+                              readings[w].check, std::nullopt});
+        if (!readings[w].found)
+            continue;
+        // Windows that overlap and read at about one width are one picture, read again whole.
+        size_t last = w;
+        while (last + 1 < windows.size() && windows[last + 1].begin < windows[last].end && readings[last + 1].found &&
+               std::abs(readings[last + 1].width - readings[w].width) <= DITHER_WIDTH_REACH)
+            ++last;
+        const size_t begin = windows[w].begin, end = windows[last].end;
+        DitherReading reading = last == w ? readings[w] : ReadDither(dump.subspan(begin, end - begin));
+        if (!reading.found)
+            reading = readings[w];
+        const FoundRegion region{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin), reading.width,
+                                 LAYOUT_BYTE, RegionKind::Image, std::min(1.0, reading.continuity)};
+        AddTaken(region, found);
+        if (explanation && explanation->Covers(begin, end))
+            explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"), reading.check, region});
+        w = last;
     }
 }

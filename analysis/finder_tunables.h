@@ -335,10 +335,10 @@ constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
 // drawing's rows in any.
 constexpr double MAX_DITHER_INK_STEP = 1.5;
 constexpr double MAX_DITHER_LOW_CHANGE_SHARE = 0.62;
-// Fewer bands say little of a width; long spans are read in pieces this long, the last taking
-// the rest.
+// Fewer bands say little of a width; longer spans are read in windows this long, which hold
+// four bands of the widest screens.
 constexpr size_t MIN_DITHER_BYTES = 384;
-constexpr size_t MAX_DITHER_BYTES = 4096;
+constexpr size_t DITHER_WINDOW_BYTES = 1024;
 // Printable characters are a third of a dither's bytes, as of any random ones; strings are text.
 constexpr double MAX_DITHER_TEXT_SHARE = 0.5;
 // Dithered photos fill some bytes with black or white; PCM sound and numbers seldom do.
