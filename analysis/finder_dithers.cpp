@@ -18,28 +18,68 @@ namespace {
 // The bytes a correlation weighs at the least: fewer pairs make chance figures.
 constexpr size_t MIN_PAIRS = 128;
 
+// An ordered dither's matrix repeats every 2, 4 or 8 columns, and its grey with it: columns
+// this many apart are the neighbours whose ink is alike.
+constexpr size_t MATRIX_PERIODS[] = {1, 2, 4};
+// Fewer changes say nothing of where in a byte they fall.
+constexpr int64_t MIN_WEIGHED_CHANGES = 256;
+
 // Whether a block's columns change ink as slowly as a dither's, and in any of their rows.
 bool LooksDithered(std::span<const uint8_t> block)
 {
-    if (block.size() < 2)
-        return false;
-    int32_t inkSteps = 0, lowChanges = 0, changes = 0;
-    bool blank = true;
+    int32_t lowChanges = 0, changes = 0;
     for (size_t i = 0; i + 1 < block.size(); ++i) {
         const unsigned change = block[i] ^ block[i + 1];
-        inkSteps += std::abs(std::popcount(block[i]) - std::popcount(block[i + 1]));
         lowChanges += std::popcount(change & 0x0Fu);
         changes += std::popcount(change);
-        blank = blank && change == 0;
     }
-    return !blank && inkSteps <= MAX_DITHER_INK_STEP * static_cast<double>(block.size() - 1) &&
-           lowChanges <= MAX_DITHER_LOW_CHANGE_SHARE * changes;
+    if (changes == 0 || lowChanges > MAX_DITHER_LOW_CHANGE_SHARE * changes)
+        return false;
+    for (const size_t period : MATRIX_PERIODS) {
+        if (block.size() <= period)
+            break;
+        int32_t inkSteps = 0;
+        for (size_t i = 0; i + period < block.size(); ++i)
+            inkSteps += std::abs(std::popcount(block[i]) - std::popcount(block[i + period]));
+        if (inkSteps <= MAX_DITHER_INK_STEP * static_cast<double>(block.size() - period))
+            return true;
+    }
+    return false;
+}
+
+// The most of the changes between bytes 1, 2 or 4 apart that fall in their low four bits:
+// numbers of 8, 16 or 32 bits change there, a drawing's rows anywhere.
+double LowChangeShare(std::span<const uint8_t> bytes)
+{
+    double most = 0;
+    for (const size_t period : MATRIX_PERIODS) {
+        int64_t lowChanges = 0, changes = 0;
+        for (size_t i = 0; i + period < bytes.size(); ++i) {
+            const unsigned change = bytes[i] ^ bytes[i + period];
+            lowChanges += std::popcount(change & 0x0Fu);
+            changes += std::popcount(change);
+        }
+        if (changes >= MIN_WEIGHED_CHANGES)
+            most = std::max(most, static_cast<double>(lowChanges) / static_cast<double>(changes));
+    }
+    return most;
 }
 
 double MixedShare(std::span<const uint8_t> bytes)
 {
     const auto mixed = std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0x00 && b != 0xFF; });
     return static_cast<double>(mixed) / static_cast<double>(bytes.size());
+}
+
+// The share of the bytes other than 0x00 and 0xFF at the parity of address that holds more of
+// them; 0 when there are none.
+double ParityOfMixed(std::span<const uint8_t> bytes)
+{
+    size_t parity[2] = {};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        parity[i % 2] += bytes[i] != 0x00 && bytes[i] != 0xFF;
+    const size_t mixed = parity[0] + parity[1];
+    return mixed == 0 ? 0.0 : static_cast<double>(std::max(parity[0], parity[1])) / static_cast<double>(mixed);
 }
 
 // How unlike the rows inside a band are the rows either side of the seams at `width`: the share
@@ -68,6 +108,37 @@ double SeamUnlikeness(std::span<const uint8_t> bytes, size_t width)
     return unlikeness;
 }
 
+// The bytes of a picture read at `width` among other bytes: the blocks at either end whose
+// columns' ink follows that of the columns a band away less than MIN_DITHER_BLOCK_CONTINUITY
+// (each block's part of the correlation) are left out, down to MIN_DITHER_BYTES.
+ByteSpan TrimToPicture(std::span<const uint8_t> bytes, size_t width)
+{
+    std::vector<int32_t> ink(bytes.size());
+    double sum = 0, squares = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        ink[i] = std::popcount(bytes[i]);
+        sum += ink[i];
+        squares += ink[i] * ink[i];
+    }
+    const double n = static_cast<double>(bytes.size());
+    const double mean = sum / n, spread = squares / n - mean * mean;
+    auto continues = [&](size_t block) {
+        const size_t begin = block * BLOCK_BYTES, end = std::min(begin + BLOCK_BYTES, bytes.size());
+        double products = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const size_t other = i + width < bytes.size() ? i + width : i - std::min(i, width);
+            products += (ink[i] - mean) * (ink[other] - mean);
+        }
+        return products >= MIN_DITHER_BLOCK_CONTINUITY * spread * static_cast<double>(end - begin);
+    };
+    size_t first = 0, last = (bytes.size() + BLOCK_BYTES - 1) / BLOCK_BYTES;
+    while ((last - first - 1) * BLOCK_BYTES >= MIN_DITHER_BYTES && !continues(first))
+        ++first;
+    while ((last - first - 1) * BLOCK_BYTES >= MIN_DITHER_BYTES && !continues(last - 1))
+        --last;
+    return {first * BLOCK_BYTES, std::min(last * BLOCK_BYTES, bytes.size())};
+}
+
 std::string DescribeDither(const DitherReading& reading, const char* what)
 {
     return std::string("byte layout, ") + what +
@@ -90,9 +161,19 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
         reading.check = Failed("MAX_DITHER_TEXT_SHARE", text, MAX_DITHER_TEXT_SHARE);
         return reading;
     }
+    const double low = LowChangeShare(bytes);
+    if (low > MAX_DITHER_LOW_CHANGE_SHARE) {
+        reading.check = Failed("MAX_DITHER_LOW_CHANGE_SHARE", low, MAX_DITHER_LOW_CHANGE_SHARE);
+        return reading;
+    }
     const double mixed = MixedShare(bytes);
     if (mixed > MAX_DITHER_MIXED_SHARE) {
         reading.check = Failed("MAX_DITHER_MIXED_SHARE", mixed, MAX_DITHER_MIXED_SHARE);
+        return reading;
+    }
+    const double parity = ParityOfMixed(bytes);
+    if (parity > MAX_DITHER_MIXED_PARITY_SHARE) {
+        reading.check = Failed("MAX_DITHER_MIXED_PARITY_SHARE", parity, MAX_DITHER_MIXED_PARITY_SHARE);
         return reading;
     }
     const double placed = PlacedMixedShare(bytes);
@@ -107,7 +188,9 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
     }
     // Most spans are plain data whose neighbouring bytes have unrelated ink: they are turned
     // away before any width is read.
-    const double neighbours = InkCorrelation(bytes, 1, MIN_PAIRS);
+    double neighbours = -1;
+    for (const size_t period : MATRIX_PERIODS)
+        neighbours = std::max(neighbours, InkCorrelation(bytes, period, MIN_PAIRS));
     if (neighbours < MIN_DITHER_NEIGHBOUR_CORRELATION) {
         reading.check = Failed("MIN_DITHER_NEIGHBOUR_CORRELATION", neighbours, MIN_DITHER_NEIGHBOUR_CORRELATION);
         return reading;
@@ -236,10 +319,12 @@ void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockC
         while (last + 1 < windows.size() && windows[last + 1].begin < windows[last].end && readings[last + 1].found &&
                std::abs(readings[last + 1].width - readings[w].width) <= DITHER_WIDTH_REACH)
             ++last;
-        const size_t begin = windows[w].begin, end = windows[last].end;
-        DitherReading reading = last == w ? readings[w] : ReadDither(dump.subspan(begin, end - begin));
+        const size_t chainBegin = windows[w].begin, chainEnd = windows[last].end;
+        DitherReading reading = last == w ? readings[w] : ReadDither(dump.subspan(chainBegin, chainEnd - chainBegin));
         if (!reading.found)
             reading = readings[w];
+        const ByteSpan kept = TrimToPicture(dump.subspan(chainBegin, chainEnd - chainBegin), static_cast<size_t>(reading.width));
+        const size_t begin = chainBegin + kept.begin, end = chainBegin + kept.end;
         const FoundRegion region{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin), reading.width,
                                  LAYOUT_BYTE, RegionKind::Image, std::min(1.0, reading.continuity)};
         AddTaken(region, found);

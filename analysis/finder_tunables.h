@@ -343,6 +343,8 @@ constexpr size_t DITHER_WINDOW_BYTES = 1024;
 constexpr double MAX_DITHER_TEXT_SHARE = 0.5;
 // Dithered photos fill some bytes with black or white; PCM sound and numbers seldom do.
 constexpr double MAX_DITHER_MIXED_SHARE = 0.95;
+// 16-bit numbers under 256 among fill words keep their other bytes to one parity of address.
+constexpr double MAX_DITHER_MIXED_PARITY_SHARE = 0.8;
 // A photo's neighbouring columns have about the same grey.
 constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.5;
 // Narrower rows of a smooth picture continue at every width below a few times theirs.
@@ -361,3 +363,6 @@ constexpr int32_t MIN_SHORTER_DITHER_PERIOD = 16;
 constexpr double MAX_SHORTER_DITHER_PERIOD_SHARE = 0.5;
 // A photo's grey continues as well this many cells either side of its width.
 constexpr int32_t DITHER_WIDTH_REACH = 6;
+// Blocks of a picture's own columns follow the columns a band away; unrelated bytes beside it
+// about as often not.
+constexpr double MIN_DITHER_BLOCK_CONTINUITY = 0.25;
