@@ -1,9 +1,12 @@
 #include "finder_dithers.h"
 
+#include "bit_mirror.h"
 #include "finder_looks.h"
 #include "finder_parallel.h"
 #include "finder_tunables.h"
+#include "glyph_tables.h"
 #include "ink_correlations.h"
+#include "layout.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -28,10 +31,14 @@ constexpr int64_t MIN_WEIGHED_CHANGES = 256;
 bool LooksDithered(std::span<const uint8_t> block)
 {
     int32_t lowChanges = 0, changes = 0;
-    for (size_t i = 0; i + 1 < block.size(); ++i) {
-        const unsigned change = block[i] ^ block[i + 1];
-        lowChanges += std::popcount(change & 0x0Fu);
-        changes += std::popcount(change);
+    int32_t ink[BLOCK_BYTES];
+    for (size_t i = 0; i < block.size(); ++i) {
+        ink[i] = std::popcount(block[i]);
+        if (i + 1 < block.size()) {
+            const unsigned change = block[i] ^ block[i + 1];
+            lowChanges += std::popcount(change & 0x0Fu);
+            changes += std::popcount(change);
+        }
     }
     if (changes == 0 || lowChanges > MAX_DITHER_LOW_CHANGE_SHARE * changes)
         return false;
@@ -40,7 +47,7 @@ bool LooksDithered(std::span<const uint8_t> block)
             break;
         int32_t inkSteps = 0;
         for (size_t i = 0; i + period < block.size(); ++i)
-            inkSteps += std::abs(std::popcount(block[i]) - std::popcount(block[i + period]));
+            inkSteps += std::abs(ink[i] - ink[i + period]);
         if (inkSteps <= MAX_DITHER_INK_STEP * static_cast<double>(block.size() - period))
             return true;
     }
@@ -139,9 +146,9 @@ ByteSpan TrimToPicture(std::span<const uint8_t> bytes, size_t width)
     return {first * BLOCK_BYTES, std::min(last * BLOCK_BYTES, bytes.size())};
 }
 
-std::string DescribeDither(const DitherReading& reading, const char* what)
+std::string DescribeDither(const DitherReading& reading, const char* what, int32_t layout = LAYOUT_BYTE)
 {
-    return std::string("byte layout, ") + what +
+    return std::string(FindCellLayout(layout)->name) + " layout, " + what +
            (reading.width == 0 ? std::string(", no width reads") : ", width " + std::to_string(reading.width));
 }
 
@@ -156,6 +163,12 @@ double TextShare(std::span<const uint8_t> bytes)
 DitherReading ReadDither(std::span<const uint8_t> bytes)
 {
     DitherReading reading;
+    // The cheapest tests first, and first of those the one that compressed and random bytes fail.
+    const double mixed = MixedShare(bytes);
+    if (mixed > MAX_DITHER_MIXED_SHARE) {
+        reading.check = Failed("MAX_DITHER_MIXED_SHARE", mixed, MAX_DITHER_MIXED_SHARE);
+        return reading;
+    }
     const double text = TextShare(bytes);
     if (text > MAX_DITHER_TEXT_SHARE) {
         reading.check = Failed("MAX_DITHER_TEXT_SHARE", text, MAX_DITHER_TEXT_SHARE);
@@ -164,11 +177,6 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
     const double low = LowChangeShare(bytes);
     if (low > MAX_DITHER_LOW_CHANGE_SHARE) {
         reading.check = Failed("MAX_DITHER_LOW_CHANGE_SHARE", low, MAX_DITHER_LOW_CHANGE_SHARE);
-        return reading;
-    }
-    const double mixed = MixedShare(bytes);
-    if (mixed > MAX_DITHER_MIXED_SHARE) {
-        reading.check = Failed("MAX_DITHER_MIXED_SHARE", mixed, MAX_DITHER_MIXED_SHARE);
         return reading;
     }
     const double parity = ParityOfMixed(bytes);
@@ -188,17 +196,21 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
     }
     // Most spans are plain data whose neighbouring bytes have unrelated ink: they are turned
     // away before any width is read.
+    const InkCorrelations correlations(bytes, MIN_PAIRS);
     double neighbours = -1;
     for (const size_t period : MATRIX_PERIODS)
-        neighbours = std::max(neighbours, InkCorrelation(bytes, period, MIN_PAIRS));
+        neighbours = std::max(neighbours, correlations.At(period));
     if (neighbours < MIN_DITHER_NEIGHBOUR_CORRELATION) {
         reading.check = Failed("MIN_DITHER_NEIGHBOUR_CORRELATION", neighbours, MIN_DITHER_NEIGHBOUR_CORRELATION);
         return reading;
     }
-    const std::vector<double> r = InkCorrelations(bytes, static_cast<size_t>(widest) + 3, MIN_PAIRS);
+    const std::vector<double> r = correlations.UpTo(static_cast<size_t>(widest) + 3);
     // A width's figure is pooled with the widths a cell either side, which a picture's grey
     // continues into as well.
-    auto pooled = [&](int32_t lag) { return (r[lag - 1] + r[lag] + r[lag + 1]) / 3; };
+    std::vector<double> pooledAt(r.size() - 1);
+    for (size_t lag = 1; lag + 1 < r.size(); ++lag)
+        pooledAt[lag] = (r[lag - 1] + r[lag] + r[lag + 1]) / 3;
+    auto pooled = [&](int32_t lag) { return pooledAt[static_cast<size_t>(lag)]; };
     // How far a width's figure rises above those of the widths about half as wide: the ink of
     // columns half a row apart is unrelated in a picture, where smooth data follows it as well.
     auto prominenceAt = [&](int32_t width) {
@@ -255,26 +267,25 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
     return reading;
 }
 
-void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, size_t minLength,
-                         int32_t threads, TakenRegions& found, FindExplanation* explanation)
+void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
+                         std::vector<FoundRegion>& regions, FindExplanation* explanation)
 {
-    std::vector<uint8_t> dithered(classes.size());
+    const size_t blocks = (dump.size() + BLOCK_BYTES - 1) / BLOCK_BYTES;
+    // Blocks that hold bytes a picture took are not read again.
+    std::vector<uint8_t> taken(blocks);
+    for (const FoundRegion& region : regions)
+        for (size_t b = static_cast<size_t>(region.offset) / BLOCK_BYTES;
+             b * BLOCK_BYTES < static_cast<size_t>(region.offset + region.length) && b < blocks; ++b)
+            taken[b] = true;
+    std::vector<uint8_t> dithered(blocks);
     constexpr size_t BLOCKS_PER_TASK = 4096;
-    RunParallel((classes.size() + BLOCKS_PER_TASK - 1) / BLOCKS_PER_TASK, threads, [&](size_t task) {
-        const size_t last = std::min(classes.size(), (task + 1) * BLOCKS_PER_TASK);
+    RunParallel((blocks + BLOCKS_PER_TASK - 1) / BLOCKS_PER_TASK, threads, [&](size_t task) {
+        const size_t last = std::min(blocks, (task + 1) * BLOCKS_PER_TASK);
         for (size_t b = task * BLOCKS_PER_TASK; b < last; ++b) {
             const size_t begin = b * BLOCK_BYTES;
-            dithered[b] = classes[b] != BlockClass::Blank &&
-                          LooksDithered(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin)));
+            dithered[b] = !taken[b] && LooksDithered(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin)));
         }
     });
-    // Blocks that hold bytes a picture took are not read again.
-    std::vector<bool> taken(classes.size());
-    for (const auto& [begin, end] : found.taken)
-        for (size_t b = begin / BLOCK_BYTES; b * BLOCK_BYTES < end && b < dithered.size(); ++b) {
-            dithered[b] = false;
-            taken[b] = true;
-        }
     std::vector<ByteSpan> spans;
     for (size_t b = 0; b < dithered.size();) {
         if (!dithered[b]) {
@@ -305,6 +316,7 @@ void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockC
                 break;
         }
     }
+    std::vector<FoundRegion> added;
     std::vector<DitherReading> readings(windows.size());
     RunParallel(windows.size(), threads,
                 [&](size_t w) { readings[w] = ReadDither(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin)); });
@@ -325,11 +337,24 @@ void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockC
             reading = readings[w];
         const ByteSpan kept = TrimToPicture(dump.subspan(chainBegin, chainEnd - chainBegin), static_cast<size_t>(reading.width));
         const size_t begin = chainBegin + kept.begin, end = chainBegin + kept.end;
+        // The ink is the same in either bit order; the seams pair the right rows in one only.
+        const std::span<const uint8_t> picture = dump.subspan(begin, end - begin);
+        const size_t width = static_cast<size_t>(reading.width);
+        const bool mirrored =
+            SeamUnlikeness(MirroredBytes(picture), width) < MAX_MIRRORED_DITHER_SEAM_SHARE * SeamUnlikeness(picture, width);
         const FoundRegion region{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin), reading.width,
-                                 LAYOUT_BYTE, RegionKind::Image, std::min(1.0, reading.continuity)};
-        AddTaken(region, found);
-        if (explanation && explanation->Covers(begin, end))
-            explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"), reading.check, region});
+                                 mirrored ? LAYOUT_BYTE_MSB : LAYOUT_BYTE, RegionKind::Image,
+                                 std::min(1.0, reading.continuity)};
+        added.push_back(region);
+        if (explanation && explanation->Covers(begin, end)) {
+            explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture", region.layout), reading.check, region});
+            explanation->found = region;
+            explanation->foundBy = FinderStage::Dithers;
+        }
         w = last;
     }
+    if (added.empty())
+        return;
+    regions.insert(regions.end(), added.begin(), added.end());
+    std::sort(regions.begin(), regions.end(), [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "finder_blocks.h"
 #include "finder_explanation.h"
-#include "finder_taken.h"
+#include "found_region.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +19,8 @@ struct DitherReading {
 
 DitherReading ReadDither(std::span<const uint8_t> bytes);
 
-// Dithered pictures in bytes no other stage took, as byte-layout images. Their pixels look like
-// noise from one to the next, so neither band seams nor blocks show them; the ink of their
-// columns, a grey that changes slowly, does.
-void AddDitheredPictures(std::span<const uint8_t> dump, const std::vector<BlockClass>& classes, size_t minLength,
-                         int32_t threads, TakenRegions& found, FindExplanation* explanation);
+// Dithered pictures in bytes no region of `regions` holds, added to them as byte-layout images,
+// the regions sorted by offset. Their pixels look like noise from one to the next, so neither band
+// seams nor blocks show them; the ink of their columns, a grey that changes slowly, does.
+void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
+                         std::vector<FoundRegion>& regions, FindExplanation* explanation);

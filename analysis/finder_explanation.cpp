@@ -17,12 +17,12 @@ const char* FinderStageName(FinderStage stage)
         return "end logos";
     case FinderStage::GlyphTables:
         return "glyph tables";
-    case FinderStage::Dithers:
-        return "dithers";
     case FinderStage::Joining:
         return "joining";
     case FinderStage::StackedTables:
         return "tall tables";
+    case FinderStage::Dithers:
+        return "dithers";
     case FinderStage::BitOrders:
         break;
     }

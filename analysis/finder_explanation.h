@@ -10,9 +10,9 @@
 #include <vector>
 
 // The finder's stages, in the order they run.
-enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Dithers, Joining, StackedTables, BitOrders };
+enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables, Dithers, BitOrders };
 
-// "blocks", "windows", "growing", "end logos", "glyph tables", "dithers", "joining", "tall tables"
+// "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables", "dithers"
 // or "bit orders".
 const char* FinderStageName(FinderStage stage);
 

@@ -366,3 +366,6 @@ constexpr int32_t DITHER_WIDTH_REACH = 6;
 // Blocks of a picture's own columns follow the columns a band away; unrelated bytes beside it
 // about as often not.
 constexpr double MIN_DITHER_BLOCK_CONTINUITY = 0.25;
+// A dither stored most significant bit on top pairs the wrong rows at its seams in the byte
+// layout: read mirrored, they are this much more like the rows inside a byte.
+constexpr double MAX_MIRRORED_DITHER_SEAM_SHARE = 0.8;

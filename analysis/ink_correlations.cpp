@@ -3,62 +3,42 @@
 #include <bit>
 #include <cmath>
 
-namespace {
-
-struct Inks {
-    std::vector<int32_t> ink;
-    // Sums of the ink and of its square over the first i bytes.
-    std::vector<int64_t> sum;
-    std::vector<int64_t> squares;
-};
-
-Inks MeasureInks(std::span<const uint8_t> bytes)
+InkCorrelations::InkCorrelations(std::span<const uint8_t> bytes, size_t minPairs)
+    : ink_(bytes.size()), sum_(bytes.size() + 1), squares_(bytes.size() + 1), minPairs_(minPairs)
 {
-    Inks inks;
-    inks.ink.resize(bytes.size());
-    inks.sum.resize(bytes.size() + 1);
-    inks.squares.resize(bytes.size() + 1);
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int32_t ink = std::popcount(bytes[i]);
-        inks.ink[i] = ink;
-        inks.sum[i + 1] = inks.sum[i] + ink;
-        inks.squares[i + 1] = inks.squares[i] + ink * ink;
+        const int16_t ink = static_cast<int16_t>(std::popcount(bytes[i]));
+        ink_[i] = ink;
+        sum_[i + 1] = sum_[i] + ink;
+        squares_[i + 1] = squares_[i] + ink * ink;
     }
-    return inks;
 }
 
-double Correlation(const Inks& inks, size_t lag, size_t minPairs)
+double InkCorrelations::At(size_t lag) const
 {
-    const size_t size = inks.ink.size();
-    if (lag >= size || size - lag < minPairs)
+    const size_t size = ink_.size();
+    if (lag >= size || size - lag < minPairs_)
         return 0;
     const size_t pairs = size - lag;
-    int64_t products = 0;
-    const int32_t* const ink = inks.ink.data();
+    // Products of inks up to 8 summed in 32 bits: pairs of 16-bit lanes multiply and add at once.
+    int32_t products = 0;
+    const int16_t* const ink = ink_.data();
     for (size_t i = 0; i < pairs; ++i)
         products += ink[i] * ink[i + lag];
     const double n = static_cast<double>(pairs);
-    const double first = static_cast<double>(inks.sum[pairs]);
-    const double second = static_cast<double>(inks.sum[size] - inks.sum[lag]);
-    const double firstSpread = static_cast<double>(inks.squares[pairs]) - first * first / n;
-    const double secondSpread = static_cast<double>(inks.squares[size] - inks.squares[lag]) - second * second / n;
+    const double first = sum_[pairs];
+    const double second = sum_[size] - sum_[lag];
+    const double firstSpread = squares_[pairs] - first * first / n;
+    const double secondSpread = squares_[size] - squares_[lag] - second * second / n;
     if (firstSpread <= 0 || secondSpread <= 0)
         return 0;
-    return (static_cast<double>(products) - first * second / n) / std::sqrt(firstSpread * secondSpread);
+    return (products - first * second / n) / std::sqrt(firstSpread * secondSpread);
 }
 
-}
-
-std::vector<double> InkCorrelations(std::span<const uint8_t> bytes, size_t maxLag, size_t minPairs)
+std::vector<double> InkCorrelations::UpTo(size_t maxLag) const
 {
-    const Inks inks = MeasureInks(bytes);
     std::vector<double> correlations(maxLag + 1);
     for (size_t lag = 0; lag <= maxLag; ++lag)
-        correlations[lag] = Correlation(inks, lag, minPairs);
+        correlations[lag] = At(lag);
     return correlations;
-}
-
-double InkCorrelation(std::span<const uint8_t> bytes, size_t lag, size_t minPairs)
-{
-    return Correlation(MeasureInks(bytes), lag, minPairs);
 }

@@ -52,7 +52,6 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // in the bytes no picture took.
     const std::vector<ByteSpan> fontSpans = FontSpans(classes, dump.size());
     AddFontTables(dump, fontSpans, wideGlyphs, minLength, options.threads, found, explanation);
-    AddDitheredPictures(dump, classes, minLength, options.threads, found, explanation);
     std::vector<FoundRegion>& regions = found.regions;
     auto byOffset = [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; };
     std::sort(regions.begin(), regions.end(), byOffset);
@@ -70,6 +69,11 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
+    // A byte's ink is the same in either bit order: dithers are looked for once, in bytes that
+    // no picture of the viewer's layouts took.
+    FindExplanation* const explanation =
+        options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr;
+    AddDitheredPictures(dump, minLength, options.threads, viewer, explanation);
     const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
     std::vector<FoundRegion> regions =
         MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
