@@ -27,8 +27,9 @@ constexpr size_t MATRIX_PERIODS[] = {1, 2, 4};
 // Fewer changes say nothing of where in a byte they fall.
 constexpr int64_t MIN_WEIGHED_CHANGES = 256;
 
-// Whether a block's columns change ink as slowly as a dither's, and in any of their rows.
-bool LooksDithered(std::span<const uint8_t> block)
+// Whether a block's columns change ink as slowly as a dither's, and in any of their rows: the
+// rule it failed, if any.
+Check LooksDithered(std::span<const uint8_t> block)
 {
     int32_t lowChanges = 0, changes = 0;
     int32_t ink[BLOCK_BYTES];
@@ -40,18 +41,22 @@ bool LooksDithered(std::span<const uint8_t> block)
             changes += std::popcount(change);
         }
     }
-    if (changes == 0 || lowChanges > MAX_DITHER_LOW_CHANGE_SHARE * changes)
-        return false;
+    if (changes == 0)
+        return Rejected("one byte value throughout");
+    if (lowChanges > MAX_DITHER_LOW_CHANGE_SHARE * changes)
+        return Failed("MAX_DITHER_LOW_CHANGE_SHARE", double(lowChanges) / changes, MAX_DITHER_LOW_CHANGE_SHARE);
+    double least = 8;
     for (const size_t period : MATRIX_PERIODS) {
         if (block.size() <= period)
             break;
         int32_t inkSteps = 0;
         for (size_t i = 0; i + period < block.size(); ++i)
             inkSteps += std::abs(ink[i] - ink[i + period]);
-        if (inkSteps <= MAX_DITHER_INK_STEP * static_cast<double>(block.size() - period))
-            return true;
+        least = std::min(least, static_cast<double>(inkSteps) / static_cast<double>(block.size() - period));
+        if (least <= MAX_DITHER_INK_STEP)
+            return {};
     }
-    return false;
+    return Failed("MAX_DITHER_INK_STEP", least, MAX_DITHER_INK_STEP);
 }
 
 // The most of the changes between bytes 1, 2 or 4 apart that fall in their low four bits:
@@ -92,7 +97,7 @@ double ParityOfMixed(std::span<const uint8_t> bytes)
 // How unlike the rows inside a band are the rows either side of the seams at `width`: the share
 // of pixels that agree 1 to SEAM_ROWS rows apart, across a seam against inside a byte. At its
 // width a picture's seams are rows like any other; a cell off, they pair pixels on a slant.
-constexpr uint32_t SEAM_ROWS = 4;
+constexpr uint32_t SEAM_ROWS = 7;
 
 double SeamUnlikeness(std::span<const uint8_t> bytes, size_t width)
 {
@@ -115,35 +120,62 @@ double SeamUnlikeness(std::span<const uint8_t> bytes, size_t width)
     return unlikeness;
 }
 
-// The bytes of a picture read at `width` among other bytes: the blocks at either end whose
-// columns' ink follows that of the columns a band away less than MIN_DITHER_BLOCK_CONTINUITY
-// (each block's part of the correlation) are left out, down to MIN_DITHER_BYTES.
-ByteSpan TrimToPicture(std::span<const uint8_t> bytes, size_t width)
+// The bytes of a picture read at `width` where windows from `chain.begin` to `chain.end` read
+// as one: the blocks at the chain's ends whose columns' ink is not clearly closer to that of the
+// columns a band away than to that of columns half a row away are left out, down to
+// MIN_DITHER_BYTES, and the blocks beyond it that are so and that no picture took are taken.
+ByteSpan PictureBytes(std::span<const uint8_t> dump, const std::vector<uint8_t>& taken, ByteSpan chain, size_t width)
 {
-    std::vector<int32_t> ink(bytes.size());
-    double sum = 0, squares = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        ink[i] = std::popcount(bytes[i]);
-        sum += ink[i];
-        squares += ink[i] * ink[i];
-    }
-    const double n = static_cast<double>(bytes.size());
-    const double mean = sum / n, spread = squares / n - mean * mean;
-    auto continues = [&](size_t block) {
-        const size_t begin = block * BLOCK_BYTES, end = std::min(begin + BLOCK_BYTES, bytes.size());
-        double products = 0;
-        for (size_t i = begin; i < end; ++i) {
-            const size_t other = i + width < bytes.size() ? i + width : i - std::min(i, width);
-            products += (ink[i] - mean) * (ink[other] - mean);
-        }
-        return products >= MIN_DITHER_BLOCK_CONTINUITY * spread * static_cast<double>(end - begin);
+    auto step = [&](size_t i, size_t lag) {
+        const size_t other = i + lag < dump.size() ? i + lag : i - std::min(i, lag);
+        return std::abs(std::popcount(dump[i]) - std::popcount(dump[other]));
     };
-    size_t first = 0, last = (bytes.size() + BLOCK_BYTES - 1) / BLOCK_BYTES;
+    auto continues = [&](size_t block) {
+        const size_t begin = block * BLOCK_BYTES, end = std::min(begin + BLOCK_BYTES, dump.size());
+        int32_t down = 0, across = 0;
+        for (size_t i = begin; i < end; ++i) {
+            down += step(i, width);
+            across += step(i, width / 2);
+        }
+        return across > 0 && down <= MAX_DITHER_BLOCK_STEP_SHARE * across;
+    };
+    const size_t chainFirst = chain.begin / BLOCK_BYTES, chainLast = (chain.end + BLOCK_BYTES - 1) / BLOCK_BYTES;
+    size_t first = chainFirst, last = chainLast;
     while ((last - first - 1) * BLOCK_BYTES >= MIN_DITHER_BYTES && !continues(first))
         ++first;
     while ((last - first - 1) * BLOCK_BYTES >= MIN_DITHER_BYTES && !continues(last - 1))
         --last;
-    return {first * BLOCK_BYTES, std::min(last * BLOCK_BYTES, bytes.size())};
+    if (first == chainFirst)
+        while (first > 0 && !taken[first - 1] && continues(first - 1))
+            --first;
+    if (last == chainLast)
+        while (last < taken.size() && !taken[last] && continues(last))
+            ++last;
+    return {first * BLOCK_BYTES, std::min(last * BLOCK_BYTES, dump.size())};
+}
+
+struct SeamReading {
+    int32_t width;
+    double unlikeness;
+};
+
+// The width a few cells from `width` at which the seams are most like the rows inside a byte,
+// and of those a couple of cells apart the one on a display's round number of cells.
+SeamReading ReadSeams(std::span<const uint8_t> bytes, int32_t width)
+{
+    std::vector<double> unlikeness(2 * DITHER_WIDTH_REACH + 1);
+    auto unlike = [&](int32_t other) -> double& { return unlikeness[other - width + DITHER_WIDTH_REACH]; };
+    int32_t best = width;
+    for (int32_t other = width - DITHER_WIDTH_REACH; other <= width + DITHER_WIDTH_REACH; ++other) {
+        unlike(other) = other < MIN_DITHER_WIDTH ? 1e9 : SeamUnlikeness(bytes, static_cast<size_t>(other));
+        if (unlike(other) < unlike(best))
+            best = other;
+    }
+    int32_t round = best;
+    for (int32_t other = std::max(best - 2, width - DITHER_WIDTH_REACH); other <= std::min(best + 2, width + DITHER_WIDTH_REACH); ++other)
+        if (other % ROUND_WIDTH == 0 && (round % ROUND_WIDTH != 0 || unlike(other) < unlike(round)))
+            round = other;
+    return {round, unlike(best)};
 }
 
 std::string DescribeDither(const DitherReading& reading, const char* what, int32_t layout = LAYOUT_BYTE)
@@ -249,20 +281,11 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
             return reading;
     }
     // The grey continues as well a few cells either side of the width; the pixels at the seams
-    // tell which is the width, and of those a couple of cells apart, the one on a display's round
-    // number of cells.
-    std::vector<double> unlikeness(2 * DITHER_WIDTH_REACH + 1);
-    auto unlike = [&](int32_t other) -> double& { return unlikeness[other - width + DITHER_WIDTH_REACH]; };
-    int32_t best = width;
-    for (int32_t other = width - DITHER_WIDTH_REACH; other <= width + DITHER_WIDTH_REACH; ++other) {
-        unlike(other) = other < MIN_DITHER_WIDTH ? 1e9 : SeamUnlikeness(bytes, static_cast<size_t>(other));
-        if (unlike(other) < unlike(best))
-            best = other;
-    }
-    reading.width = best;
-    for (int32_t other = std::max(best - 2, width - DITHER_WIDTH_REACH); other <= std::min(best + 2, width + DITHER_WIDTH_REACH); ++other)
-        if (other % ROUND_WIDTH == 0 && (reading.width % ROUND_WIDTH != 0 || unlike(other) < unlike(reading.width)))
-            reading.width = other;
+    // tell which is the width, in the bit order whose seams pair the right rows.
+    const SeamReading plain = ReadSeams(bytes, width);
+    const SeamReading mirrored = ReadSeams(MirroredBytes(bytes), width);
+    reading.mirrored = mirrored.unlikeness < MAX_MIRRORED_DITHER_SEAM_SHARE * plain.unlikeness;
+    reading.width = reading.mirrored ? mirrored.width : plain.width;
     reading.found = true;
     return reading;
 }
@@ -283,9 +306,16 @@ void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_
         const size_t last = std::min(blocks, (task + 1) * BLOCKS_PER_TASK);
         for (size_t b = task * BLOCKS_PER_TASK; b < last; ++b) {
             const size_t begin = b * BLOCK_BYTES;
-            dithered[b] = !taken[b] && LooksDithered(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin)));
+            dithered[b] = !taken[b] && LooksDithered(dump.subspan(begin, std::min(BLOCK_BYTES, dump.size() - begin))).Passed();
         }
     });
+    if (explanation) {
+        const size_t b = explanation->Offset() / BLOCK_BYTES, begin = b * BLOCK_BYTES;
+        const size_t end = std::min(begin + BLOCK_BYTES, dump.size());
+        if (!taken[b] && !dithered[b])
+            explanation->Add({FinderStage::Dithers, begin, end, "the block at the offset",
+                              LooksDithered(dump.subspan(begin, end - begin)), std::nullopt});
+    }
     std::vector<ByteSpan> spans;
     for (size_t b = 0; b < dithered.size();) {
         if (!dithered[b]) {
@@ -299,6 +329,11 @@ void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_
         const size_t length = std::min(end * BLOCK_BYTES, dump.size()) - b * BLOCK_BYTES;
         if (length >= std::max(MIN_DITHER_BYTES, minLength))
             spans.push_back({b * BLOCK_BYTES, b * BLOCK_BYTES + length});
+        else if (explanation && explanation->Covers(b * BLOCK_BYTES, b * BLOCK_BYTES + length))
+            explanation->Add({FinderStage::Dithers, b * BLOCK_BYTES, b * BLOCK_BYTES + length, "blocks of slowly changing ink",
+                              Failed(length < MIN_DITHER_BYTES ? "MIN_DITHER_BYTES" : "--min-length", static_cast<double>(length),
+                                     static_cast<double>(std::max(MIN_DITHER_BYTES, minLength))),
+                              std::nullopt});
         b = end;
     }
     // A span longer than a window may hold a picture among other smooth bytes, or several: it
@@ -331,21 +366,33 @@ void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_
         while (last + 1 < windows.size() && windows[last + 1].begin < windows[last].end && readings[last + 1].found &&
                std::abs(readings[last + 1].width - readings[w].width) <= DITHER_WIDTH_REACH)
             ++last;
-        const size_t chainBegin = windows[w].begin, chainEnd = windows[last].end;
+        // A picture found before may have grown into the first windows of this one.
+        size_t chainBegin = windows[w].begin, chainEnd = windows[last].end;
+        while (chainBegin < chainEnd && taken[chainBegin / BLOCK_BYTES])
+            chainBegin = (chainBegin / BLOCK_BYTES + 1) * BLOCK_BYTES;
+        if (chainEnd - std::min(chainBegin, chainEnd) < MIN_DITHER_BYTES) {
+            w = last;
+            continue;
+        }
         DitherReading reading = last == w ? readings[w] : ReadDither(dump.subspan(chainBegin, chainEnd - chainBegin));
         if (!reading.found)
             reading = readings[w];
-        const ByteSpan kept = TrimToPicture(dump.subspan(chainBegin, chainEnd - chainBegin), static_cast<size_t>(reading.width));
-        const size_t begin = chainBegin + kept.begin, end = chainBegin + kept.end;
-        // The ink is the same in either bit order; the seams pair the right rows in one only.
-        const std::span<const uint8_t> picture = dump.subspan(begin, end - begin);
-        const size_t width = static_cast<size_t>(reading.width);
-        const bool mirrored =
-            SeamUnlikeness(MirroredBytes(picture), width) < MAX_MIRRORED_DITHER_SEAM_SHARE * SeamUnlikeness(picture, width);
+        const ByteSpan kept = PictureBytes(dump, taken, {chainBegin, chainEnd}, static_cast<size_t>(reading.width));
+        const size_t begin = kept.begin, end = kept.end;
+        if (end - begin < minLength) {
+            if (explanation && explanation->Covers(begin, end))
+                explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"),
+                                  Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength)),
+                                  std::nullopt});
+            w = last;
+            continue;
+        }
         const FoundRegion region{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin), reading.width,
-                                 mirrored ? LAYOUT_BYTE_MSB : LAYOUT_BYTE, RegionKind::Image,
+                                 reading.mirrored ? LAYOUT_BYTE_MSB : LAYOUT_BYTE, RegionKind::Image,
                                  std::min(1.0, reading.continuity)};
         added.push_back(region);
+        std::fill(taken.begin() + static_cast<ptrdiff_t>(begin / BLOCK_BYTES),
+                  taken.begin() + static_cast<ptrdiff_t>((end + BLOCK_BYTES - 1) / BLOCK_BYTES), 1);
         if (explanation && explanation->Covers(begin, end)) {
             explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture", region.layout), reading.check, region});
             explanation->found = region;

@@ -9,10 +9,12 @@
 #include <vector>
 
 // How a span reads as a dithered picture: the width at which the ink of its columns continues
-// into the band under them, and the rule that took or rejected it.
+// into the band under them, its bit order, and the rule that took or rejected it.
 struct DitherReading {
     int32_t width = 0;
     double continuity = 0;
+    // Whether the seams pair the right rows with each byte's bits mirrored (byte-msb).
+    bool mirrored = false;
     bool found = false;
     Check check;
 };

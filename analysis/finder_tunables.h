@@ -342,7 +342,7 @@ constexpr size_t DITHER_WINDOW_BYTES = 1024;
 // Printable characters are a third of a dither's bytes, as of any random ones; strings are text.
 constexpr double MAX_DITHER_TEXT_SHARE = 0.5;
 // Dithered photos fill some bytes with black or white; PCM sound and numbers seldom do.
-constexpr double MAX_DITHER_MIXED_SHARE = 0.95;
+constexpr double MAX_DITHER_MIXED_SHARE = 0.97;
 // 16-bit numbers under 256 among fill words keep their other bytes to one parity of address.
 constexpr double MAX_DITHER_MIXED_PARITY_SHARE = 0.8;
 // A photo's neighbouring columns have about the same grey.
@@ -363,9 +363,9 @@ constexpr int32_t MIN_SHORTER_DITHER_PERIOD = 16;
 constexpr double MAX_SHORTER_DITHER_PERIOD_SHARE = 0.5;
 // A photo's grey continues as well this many cells either side of its width.
 constexpr int32_t DITHER_WIDTH_REACH = 6;
-// Blocks of a picture's own columns follow the columns a band away; unrelated bytes beside it
-// about as often not.
-constexpr double MIN_DITHER_BLOCK_CONTINUITY = 0.25;
+// A block of a picture's own columns changes ink less to the columns a band away than to those
+// half a row away; unrelated bytes beside it change as much to both.
+constexpr double MAX_DITHER_BLOCK_STEP_SHARE = 0.8;
 // A dither stored most significant bit on top pairs the wrong rows at its seams in the byte
 // layout: read mirrored, they are this much more like the rows inside a byte.
 constexpr double MAX_MIRRORED_DITHER_SEAM_SHARE = 0.8;
