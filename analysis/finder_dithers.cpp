@@ -196,30 +196,19 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
 {
     DitherReading reading;
     // The cheapest tests first, and first of those the one that compressed and random bytes fail.
-    const double mixed = MixedShare(bytes);
-    if (mixed > MAX_DITHER_MIXED_SHARE) {
-        reading.check = Failed("MAX_DITHER_MIXED_SHARE", mixed, MAX_DITHER_MIXED_SHARE);
-        return reading;
-    }
-    const double text = TextShare(bytes);
-    if (text > MAX_DITHER_TEXT_SHARE) {
-        reading.check = Failed("MAX_DITHER_TEXT_SHARE", text, MAX_DITHER_TEXT_SHARE);
-        return reading;
-    }
-    const double low = LowChangeShare(bytes);
-    if (low > MAX_DITHER_LOW_CHANGE_SHARE) {
-        reading.check = Failed("MAX_DITHER_LOW_CHANGE_SHARE", low, MAX_DITHER_LOW_CHANGE_SHARE);
-        return reading;
-    }
-    const double parity = ParityOfMixed(bytes);
-    if (parity > MAX_DITHER_MIXED_PARITY_SHARE) {
-        reading.check = Failed("MAX_DITHER_MIXED_PARITY_SHARE", parity, MAX_DITHER_MIXED_PARITY_SHARE);
-        return reading;
-    }
-    const double placed = PlacedMixedShare(bytes);
-    if (placed > MAX_PLACED_MIXED_SHARE) {
-        reading.check = Failed("MAX_PLACED_MIXED_SHARE", placed, MAX_PLACED_MIXED_SHARE);
-        return reading;
+    struct Limit {
+        const char* rule;
+        double (*measure)(std::span<const uint8_t>);
+        double most;
+    };
+    for (const Limit& limit : {Limit{"MAX_DITHER_MIXED_SHARE", MixedShare, MAX_DITHER_MIXED_SHARE},
+                               Limit{"MAX_DITHER_TEXT_SHARE", TextShare, MAX_DITHER_TEXT_SHARE},
+                               Limit{"MAX_DITHER_LOW_CHANGE_SHARE", LowChangeShare, MAX_DITHER_LOW_CHANGE_SHARE},
+                               Limit{"MAX_DITHER_MIXED_PARITY_SHARE", ParityOfMixed, MAX_DITHER_MIXED_PARITY_SHARE},
+                               Limit{"MAX_PLACED_MIXED_SHARE", PlacedMixedShare, MAX_PLACED_MIXED_SHARE}}) {
+        reading.check = AtMost(limit.rule, limit.measure(bytes), limit.most);
+        if (!reading.check.met)
+            return reading;
     }
     const int32_t widest = std::min<int32_t>(MAX_SUGGESTED_WIDTH, static_cast<int32_t>(bytes.size() / 3));
     if (widest < MIN_DITHER_WIDTH) {

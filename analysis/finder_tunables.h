@@ -359,7 +359,7 @@ constexpr double MAX_DITHER_PEAK_SHARPNESS = 0.4;
 constexpr double MAX_DITHER_PEAK_STEP = 0.3;
 // Records repeat their fields at their length and its multiples: a span that rises as clearly at
 // a period narrower than its width, from this one on, is records.
-constexpr int32_t MIN_SHORTER_DITHER_PERIOD = 16;
+constexpr int32_t MIN_SHORTER_DITHER_PERIOD = 4;
 constexpr double MAX_SHORTER_DITHER_PERIOD_SHARE = 0.5;
 // A photo's grey continues as well this many cells either side of its width.
 constexpr int32_t DITHER_WIDTH_REACH = 6;

@@ -314,19 +314,7 @@ Drawing DiffusedShading(int32_t width, int32_t height, uint32_t seed)
             shade[size_t(y) * width + x] =
                 0.5 + 0.3 * std::sin(x / 17.0 + seed) * std::cos(y / 11.0) + 0.4 * ((noise >> 8 & 0xFFFF) / 65536.0 - 0.5);
         }
-    Drawing d(width, height);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const double old = shade[size_t(y) * width + x];
-            const double error = old >= 0.5 ? old - 1 : old;
-            if (old >= 0.5)
-                d.Set(x, y);
-            for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7.0}, std::tuple{-1, 1, 3.0}, std::tuple{0, 1, 5.0},
-                                                std::tuple{1, 1, 1.0}})
-                if (x + dx >= 0 && x + dx < width && y + dy < height)
-                    shade[size_t(y + dy) * width + x + dx] += error * share / 16;
-        }
-    return d;
+    return Diffused(shade, width, height);
 }
 
 TEST(SuggestWidths, DiffusedShadingIsOfferedItsWidth)

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -28,26 +27,14 @@ double PhotoGrey(int32_t width, int32_t height, int32_t x, int32_t y, uint32_t s
     return std::clamp(grey, 0.0, 1.0);
 }
 
-// The photo dithered by error diffusion (Floyd and Steinberg's weights).
+// The photo dithered by error diffusion.
 Drawing DiffusedPhoto(int32_t width, int32_t height, uint32_t seed)
 {
     std::vector<double> grey(size_t(width) * height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             grey[size_t(y) * width + x] = PhotoGrey(width, height, x, y, seed);
-    Drawing d(width, height);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const double old = grey[size_t(y) * width + x];
-            const double error = old >= 0.5 ? old - 1 : old;
-            if (old >= 0.5)
-                d.Set(x, y);
-            for (const auto& [ex, ey, share] : {std::tuple{1, 0, 7.0}, std::tuple{-1, 1, 3.0}, std::tuple{0, 1, 5.0},
-                                                std::tuple{1, 1, 1.0}})
-                if (x + ex >= 0 && x + ex < width && y + ey < height)
-                    grey[size_t(y + ey) * width + x + ex] += error * share / 16;
-        }
-    return d;
+    return Diffused(grey, width, height);
 }
 
 // The photo dithered by a 4 x 4 ordered matrix.
