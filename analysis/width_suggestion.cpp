@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "bit_mirror.h"
+#include "block_statistics.h"
 #include "finder_dithers.h"
 #include "layout.h"
 #include "row_widths.h"
@@ -49,6 +50,9 @@ constexpr double WHOLE_BANDS_LEAD_SHARE = 0.4;
 // A dither's seams read no width, or one far off; its grey reads one within a few cells, where
 // the seams of a drawing read its exact width.
 constexpr int32_t DITHER_LEAD_REACH = 8;
+// A drawing's strokes and areas leave hardly a set pixel alone, a dither's grey leaves some even
+// in its darkest parts: below this share the seams are trusted.
+constexpr double MAX_DRAWN_ISOLATED_INK = 0.01;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
@@ -189,11 +193,13 @@ void LeadWithTwoRowsWidth(Candidates& candidates, const std::vector<double>& two
         std::rotate(candidates.begin(), it, it + 1);
 }
 
-// Bytes whose ink reads as a dithered picture lead with its width, unless the seams read one
+// Bytes of many lone pixels whose ink reads as a dithered picture lead with its width, unless the seams read one
 // within a few cells of it, or one that fills the span with whole bands where the dither's does
 // not; a dither's seams read its half or its double as often as not.
 void LeadWithDitherWidth(Candidates& candidates, std::span<const uint8_t> bytes)
 {
+    if (IsolatedInkShare(bytes) <= MAX_DRAWN_ISOLATED_INK)
+        return;
     const DitherReading dither = ReadDither(bytes);
     if (!dither.found)
         return;
