@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ constexpr size_t MIN_PAIRS = 128;
 constexpr size_t MATRIX_PERIODS[] = {1, 2, 4};
 // Fewer changes say nothing of where in a byte they fall.
 constexpr int64_t MIN_WEIGHED_CHANGES = 256;
+// Fewer pairs of bytes other than 0x00 and 0xFF say nothing of how their inks correlate.
+constexpr size_t MIN_MIXED_PAIRS = 64;
 
 // Whether a block's columns change ink as slowly as a dither's, and in any of their rows: the
 // rule it failed, if any.
@@ -75,6 +78,32 @@ double LowChangeShare(std::span<const uint8_t> bytes)
             most = std::max(most, static_cast<double>(lowChanges) / static_cast<double>(changes));
     }
     return most;
+}
+
+// The best correlation of ink, at 1, 2 or 4 bytes apart, between bytes other than 0x00 and 0xFF
+// only; nothing when too few such pairs say nothing.
+std::optional<double> MixedNeighbourCorrelation(std::span<const uint8_t> bytes)
+{
+    std::optional<double> best;
+    for (const size_t period : MATRIX_PERIODS) {
+        double first = 0, second = 0, firstSquares = 0, secondSquares = 0, products = 0;
+        size_t pairs = 0;
+        for (size_t i = 0; i + period < bytes.size(); ++i) {
+            const uint8_t a = bytes[i], b = bytes[i + period];
+            if (a == 0x00 || a == 0xFF || b == 0x00 || b == 0xFF)
+                continue;
+            const double x = std::popcount(a), y = std::popcount(b);
+            first += x, second += y, firstSquares += x * x, secondSquares += y * y, products += x * y;
+            ++pairs;
+        }
+        if (pairs < MIN_MIXED_PAIRS)
+            continue;
+        const double n = static_cast<double>(pairs);
+        const double firstSpread = firstSquares - first * first / n, secondSpread = secondSquares - second * second / n;
+        if (firstSpread > 0 && secondSpread > 0)
+            best = std::max(best.value_or(-1), (products - first * second / n) / std::sqrt(firstSpread * secondSpread));
+    }
+    return best;
 }
 
 double MixedShare(std::span<const uint8_t> bytes)
@@ -223,6 +252,12 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
         neighbours = std::max(neighbours, correlations.At(period));
     if (neighbours < MIN_DITHER_NEIGHBOUR_CORRELATION) {
         reading.check = Failed("MIN_DITHER_NEIGHBOUR_CORRELATION", neighbours, MIN_DITHER_NEIGHBOUR_CORRELATION);
+        return reading;
+    }
+    // Zero fields among random ones correlate as well, but not the random ones among themselves.
+    if (const std::optional<double> mixed = MixedNeighbourCorrelation(bytes);
+        mixed && *mixed < MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION) {
+        reading.check = Failed("MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION", *mixed, MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION);
         return reading;
     }
     const std::vector<double> r = correlations.UpTo(static_cast<size_t>(widest) + 3);
