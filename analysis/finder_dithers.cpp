@@ -254,12 +254,6 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
         reading.check = Failed("MIN_DITHER_NEIGHBOUR_CORRELATION", neighbours, MIN_DITHER_NEIGHBOUR_CORRELATION);
         return reading;
     }
-    // Zero fields among random ones correlate as well, but not the random ones among themselves.
-    if (const std::optional<double> mixed = MixedNeighbourCorrelation(bytes);
-        mixed && *mixed < MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION) {
-        reading.check = Failed("MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION", *mixed, MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION);
-        return reading;
-    }
     const std::vector<double> r = correlations.UpTo(static_cast<size_t>(widest) + 3);
     // A width's figure is pooled with the widths a cell either side, which a picture's grey
     // continues into as well.
@@ -403,11 +397,16 @@ void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_
             reading = readings[w];
         const ByteSpan kept = PictureBytes(dump, taken, {chainBegin, chainEnd}, static_cast<size_t>(reading.width));
         const size_t begin = kept.begin, end = kept.end;
-        if (end - begin < minLength) {
+        // Zero fields among random ones correlate as well, but not the random ones among
+        // themselves; judged on the picture's own bytes, which the windows held among others.
+        const std::optional<double> mixed = MixedNeighbourCorrelation(dump.subspan(begin, end - begin));
+        const Check check = end - begin < minLength
+                                ? Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength))
+                            : mixed ? AtLeast("MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION", *mixed, MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION)
+                                    : Check{};
+        if (!check.Passed()) {
             if (explanation && explanation->Covers(begin, end))
-                explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"),
-                                  Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength)),
-                                  std::nullopt});
+                explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"), check, std::nullopt});
             w = last;
             continue;
         }

@@ -349,7 +349,7 @@ constexpr double MAX_DITHER_MIXED_PARITY_SHARE = 0.8;
 constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.5;
 // And so do those of its bytes other than 0x00 and 0xFF, where tables of numbers hold random
 // fields among fields of zeros.
-constexpr double MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION = 0.5;
+constexpr double MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION = 0.4;
 // Narrower rows of a smooth picture continue at every width below a few times theirs.
 constexpr int32_t MIN_DITHER_WIDTH = 48;
 // The ink of a column must follow that of the column under it this much, and clearly more than
