@@ -224,6 +224,10 @@ double TextShare(std::span<const uint8_t> bytes)
 DitherReading ReadDither(std::span<const uint8_t> bytes)
 {
     DitherReading reading;
+    if (bytes.size() < MIN_DITHER_BYTES) {
+        reading.check = Failed("MIN_DITHER_BYTES", static_cast<double>(bytes.size()), MIN_DITHER_BYTES);
+        return reading;
+    }
     // The cheapest tests first, and first of those the one that compressed and random bytes fail.
     struct Limit {
         const char* rule;
@@ -239,11 +243,8 @@ DitherReading ReadDither(std::span<const uint8_t> bytes)
         if (!reading.check.met)
             return reading;
     }
+    // Three bands at the least; MIN_DITHER_BYTES holds three of the narrowest.
     const int32_t widest = std::min<int32_t>(MAX_SUGGESTED_WIDTH, static_cast<int32_t>(bytes.size() / 3));
-    if (widest < MIN_DITHER_WIDTH) {
-        reading.check = Failed("MIN_DITHER_BYTES", static_cast<double>(bytes.size()), MIN_DITHER_BYTES);
-        return reading;
-    }
     // Most spans are plain data whose neighbouring bytes have unrelated ink: they are turned
     // away before any width is read.
     const InkCorrelations correlations(bytes, MIN_PAIRS);
