@@ -21,8 +21,14 @@ const char* FinderStageName(FinderStage stage)
         return "joining";
     case FinderStage::StackedTables:
         return "tall tables";
+    case FinderStage::SeamlessFonts:
+        return "no-gap fonts";
+    case FinderStage::ProportionalFonts:
+        return "record fonts";
     case FinderStage::Dithers:
         return "dithers";
+    case FinderStage::Background:
+        return "background";
     case FinderStage::BitOrders:
         break;
     }

@@ -10,10 +10,23 @@
 #include <vector>
 
 // The finder's stages, in the order they run.
-enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables, Dithers, BitOrders };
+enum class FinderStage {
+    Blocks,
+    Windows,
+    Growing,
+    EndLogos,
+    GlyphTables,
+    Joining,
+    StackedTables,
+    SeamlessFonts,
+    ProportionalFonts,
+    Dithers,
+    Background,
+    BitOrders
+};
 
-// "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables", "dithers"
-// or "bit orders".
+// "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
+// "no-gap fonts", "record fonts", "dithers", "background" or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

@@ -328,6 +328,96 @@ constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
 // only now and then and grow in pieces, in step with each other: pieces this far apart at most.
 constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
 
+// Plain data among the regions found
+
+// Tables of 16- and 32-bit numbers keep one byte of each word blank (0x00 or 0xFF) where another
+// holds the numbers: a picture with a lane of its words this blank and another at most
+// MAX_DRAWN_WORD_LANE_BLANK_SHARE blank is such a table, unless the blank lanes pad its rows.
+constexpr double MAX_BLANK_WORD_LANE_SHARE = 0.95;
+constexpr double MAX_DRAWN_WORD_LANE_BLANK_SHARE = 0.6;
+// Records of data and stubs of code repeat their fields at their length; a font's glyphs differ:
+// the share of its drawn bytes equal to the byte a record back, at the record length up to
+// MAX_RECORD_BYTES that repeats most, weighed on its first FONT_RECORD_SAMPLE_BYTES.
+constexpr double MAX_FONT_RECORD_REPEATS = 0.75;
+constexpr size_t MAX_RECORD_BYTES = 256;
+constexpr size_t FONT_RECORD_SAMPLE_BYTES = 4096;
+
+// Fonts with no seams and proportional fonts
+
+// Small fixed fonts cut to their ink (5 x 7 glyphs in 5 bytes) leave no blank column between
+// glyphs, but strokes run on between some places of a glyph more than between others, which
+// pitches of 5 and 7 show and machine words of 2, 4 and 8 bytes do not.
+constexpr int32_t SEAMLESS_PITCHES[] = {5, 7};
+// Windows of this many bytes, a step apart, are weighed; shorter ones are too few glyphs to tell.
+constexpr size_t SEAMLESS_WINDOW_BYTES = 160;
+constexpr size_t SEAMLESS_STEP_BYTES = 32;
+// How far the places stand out from chance, in standard deviations of their chi-square: code,
+// sound and strings reach this in one window in thousands.
+constexpr double MIN_SEAMLESS_EXCESS = 14;
+// A whole font, or the run of its seed windows, stands out further; a run of records as far as a
+// window.
+constexpr double MIN_GROWN_SEAMLESS_EXCESS = 20;
+// Records of twice the pitch stand out more at that pitch; a font's glyphs do not.
+constexpr double MAX_DOUBLE_PITCH_EXCESS = 1;
+// Glyphs leave their top or bottom row blank but for a few descenders; data and sound fill both.
+constexpr double MAX_EDGE_ROW_SHARE = 0.1;
+// A font's blank columns are its spaces and narrow glyphs; zero fields fill more, code fewer.
+constexpr double MIN_FONT_ZERO_SHARE = 0.02;
+constexpr double MAX_FONT_ZERO_SHARE = 0.5;
+// A small font, fixed or proportional, holds 256 glyphs at most.
+constexpr size_t MAX_SMALL_FONT_GLYPHS = 256;
+// Glyphs stored row by row, 14 rows tall, stand out at half their height too, but far more at
+// their height: twice the pitch may explain a whole font only a little better than chance does.
+constexpr double MAX_GROWN_DOUBLED_EXCESS = 8;
+// It grows by this many glyphs at a time, while the window at its edge stands out this far: less
+// than a seed, as capitals, small letters and symbols stand out unlike one another.
+constexpr size_t SEAMLESS_GROWTH_GLYPHS = 8;
+constexpr double MIN_GROWING_SEAMLESS_EXCESS = 7;
+// Box drawings and blank glyphs in a font of 256 stand out less: parts of one font at one pitch join
+// across this many glyphs.
+constexpr size_t MAX_SEAMLESS_GAP_GLYPHS = 80;
+// Proportional fonts stored as records, a width byte and then that many columns: the records
+// chain on through a whole font, of glyphs up to this wide.
+constexpr int32_t MAX_RECORD_GLYPH_WIDTH = 16;
+// Data of small numbers chains on by chance now and then, up to a few dozen records.
+constexpr size_t MIN_RECORD_GLYPHS = 48;
+// A font's glyphs are of many widths; records of data keep to a few lengths.
+constexpr size_t MIN_RECORD_WIDTHS = 5;
+// Glyphs end in the blank column that spaces them from the next; records of data seldom end in 0.
+constexpr double MIN_SPACED_RECORD_SHARE = 0.8;
+// Strokes run across a glyph's columns: most neighbouring inked columns share a row.
+constexpr double MIN_RECORD_STROKE_SHARE = 0.5;
+// A proportional font is reported at this width, which its glyphs fit in, wrapping as text does.
+constexpr int32_t PROPORTIONAL_FONT_WIDTH = 128;
+
+// Plain data among the regions found: numbers of one size
+
+// Numbers of one size share their high byte (a table's counts, the exponents of doubles, a sound's
+// high bytes): in words of 2, 4 or 8 bytes one lane keeps its drawn bytes, at least
+// MIN_NARROW_LANE_DRAWN of them and MIN_NARROW_LANE_DRAWN_SHARE of the lane, to two high nibbles
+// in NARROW_LANE_NIBBLE_SHARE of them, while another spreads them so that its two commonest high
+// nibbles hold at most MIN_SPREAD_LANE_NIBBLE_SHARE. A drawing's lanes are alike.
+constexpr double NARROW_LANE_NIBBLE_SHARE = 0.95;
+constexpr size_t MIN_NARROW_LANE_DRAWN = 8;
+constexpr double MIN_NARROW_LANE_DRAWN_SHARE = 0.25;
+constexpr double MIN_SPREAD_LANE_NIBBLE_SHARE = 0.4;
+
+// Plain data among the regions found: ink as noise
+
+// Code and packed data change about half their bits from one drawn byte to the next and from one
+// bit to the next, at one and at two apart. A drawing's strokes carry on across the columns or
+// down them, and a dither's pixels two apart agree: where at least NOISY_DRAWN_SHARE of a byte or
+// byte-msb picture's bytes are drawn, its drawn bytes changing at least NOISY_BIT_CHANGES of
+// their bits down the byte and NOISY_COLUMN_CHANGES of them across are noise. The figure weighed
+// is the smaller of the two, each as a share of its limit.
+constexpr double NOISY_DRAWN_SHARE = 0.3;
+constexpr double NOISY_BIT_CHANGES = 0.35;
+constexpr double NOISY_COLUMN_CHANGES = 0.45;
+constexpr double MAX_NOISY_INK = 1.0;
+// A glyph's columns are strokes: a font whose drawn column bytes change NOISY_FONT_BIT_CHANGES of
+// their bits down the byte is noise (records of constants at the pitch), whatever it does across.
+constexpr double NOISY_FONT_BIT_CHANGES = 0.46;
+
 // Dithered pictures
 
 // A dither's ink changes little from a column to the next, where compressed and random bytes

@@ -1,11 +1,14 @@
 #include "region_finder.h"
 
+#include "finder_background_rules.h"
 #include "finder_blocks.h"
 #include "finder_dithers.h"
 #include "finder_explanation.h"
 #include "finder_font_tables.h"
 #include "finder_growing.h"
 #include "finder_joining.h"
+#include "finder_record_fonts.h"
+#include "finder_seamless_fonts.h"
 #include "finder_seeding.h"
 #include "finder_stacked_tables.h"
 #include "finder_taken.h"
@@ -62,22 +65,30 @@ std::vector<FoundRegion> FindViewerLayoutRegions(std::span<const uint8_t> dump, 
     // joined, would carry it on into other graphics.
     AddStackedGlyphTables(dump, fontSpans, options.threads, joined, explanation);
     std::sort(joined.begin(), joined.end(), byOffset);
+    // Fonts with no blank column between glyphs have no seam either way: they are read by what
+    // sets their columns apart, in the bytes no other stage took.
+    AddSeamlessFonts(dump, minLength, options.threads, joined, explanation);
     return joined;
 }
 
 std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOptions& options)
 {
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
-    std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
-    // A byte's ink is the same in either bit order: dithers are looked for once, in bytes that
-    // no picture of the viewer's layouts took.
     FindExplanation* const explanation =
         options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr;
+    std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
+    // A record's width byte is a number, in no bit order: fonts of records are read once.
+    AddRecordFonts(dump, minLength, options.threads, viewer, explanation);
+    // A byte's ink is the same in either bit order: dithers are looked for once, in bytes that
+    // no picture or font of the viewer's layouts took.
     AddDitheredPictures(dump, minLength, options.threads, viewer, explanation);
-    const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
-    std::vector<FoundRegion> regions =
-        MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
-    if (options.explanation && options.explanation->Offset() < dump.size())
-        ExplainLayoutMerge(regions, *options.explanation);
+    DropBackground(dump, viewer, explanation);
+    std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
+    DropBackground(dump, byteMsb, explanation);
+    std::vector<FoundRegion> rows = FindRowRegions(dump, minLength, options.threads);
+    DropBackground(dump, rows, explanation);
+    std::vector<FoundRegion> regions = MergeLayouts(dump, std::move(viewer), byteMsb, rows);
+    if (explanation)
+        ExplainLayoutMerge(regions, *explanation);
     return regions;
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "finder_explanation.h"
+#include "found_region.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Proportional fonts stored as records (a width byte, then that many column bytes) in the bytes
+// no region holds, as font regions added to `regions` (sorted by offset before and after).
+void AddRecordFonts(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
+                    std::vector<FoundRegion>& regions, FindExplanation* explanation);
