@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -35,26 +36,35 @@ constexpr size_t MIN_MIXED_PAIRS = 64;
 Check LooksDithered(std::span<const uint8_t> block)
 {
     int32_t lowChanges = 0, changes = 0;
-    int32_t ink[BLOCK_BYTES];
-    for (size_t i = 0; i < block.size(); ++i) {
-        ink[i] = std::popcount(block[i]);
-        if (i + 1 < block.size()) {
-            const unsigned change = block[i] ^ block[i + 1];
-            lowChanges += std::popcount(change & 0x0Fu);
-            changes += std::popcount(change);
-        }
+    uint8_t ink[BLOCK_BYTES];
+    size_t i = 0;
+    // Eight changes at a time, from two words a byte apart.
+    for (; i + 9 <= block.size(); i += 8) {
+        uint64_t here, next;
+        std::memcpy(&here, block.data() + i, 8);
+        std::memcpy(&next, block.data() + i + 1, 8);
+        const uint64_t change = here ^ next;
+        lowChanges += std::popcount(change & 0x0F0F0F0F0F0F0F0Full);
+        changes += std::popcount(change);
+    }
+    for (; i + 1 < block.size(); ++i) {
+        const unsigned change = block[i] ^ block[i + 1];
+        lowChanges += std::popcount(change & 0x0Fu);
+        changes += std::popcount(change);
     }
     if (changes == 0)
         return Rejected("one byte value throughout");
     if (lowChanges > MAX_DITHER_LOW_CHANGE_SHARE * changes)
         return Failed("MAX_DITHER_LOW_CHANGE_SHARE", double(lowChanges) / changes, MAX_DITHER_LOW_CHANGE_SHARE);
+    for (size_t b = 0; b < block.size(); ++b)
+        ink[b] = static_cast<uint8_t>(std::popcount(block[b]));
     double least = 8;
     for (const size_t period : MATRIX_PERIODS) {
         if (block.size() <= period)
             break;
         int32_t inkSteps = 0;
-        for (size_t i = 0; i + period < block.size(); ++i)
-            inkSteps += std::abs(ink[i] - ink[i + period]);
+        for (size_t b = 0; b + period < block.size(); ++b)
+            inkSteps += std::abs(ink[b] - ink[b + period]);
         least = std::min(least, static_cast<double>(inkSteps) / static_cast<double>(block.size() - period));
         if (least <= MAX_DITHER_INK_STEP)
             return {};
@@ -69,7 +79,16 @@ double LowChangeShare(std::span<const uint8_t> bytes)
     double most = 0;
     for (const size_t period : MATRIX_PERIODS) {
         int64_t lowChanges = 0, changes = 0;
-        for (size_t i = 0; i + period < bytes.size(); ++i) {
+        size_t i = 0;
+        for (; i + period + 8 <= bytes.size(); i += 8) {
+            uint64_t here, there;
+            std::memcpy(&here, bytes.data() + i, 8);
+            std::memcpy(&there, bytes.data() + i + period, 8);
+            const uint64_t change = here ^ there;
+            lowChanges += std::popcount(change & 0x0F0F0F0F0F0F0F0Full);
+            changes += std::popcount(change);
+        }
+        for (; i + period < bytes.size(); ++i) {
             const unsigned change = bytes[i] ^ bytes[i + period];
             lowChanges += std::popcount(change & 0x0Fu);
             changes += std::popcount(change);
