@@ -327,3 +327,9 @@ constexpr size_t JOINED_FONT_GAP_BYTES = 1024;
 // Glyphs stacked down a narrow column (a large glyph table, a tall tile set) continue one another
 // only now and then and grow in pieces, in step with each other: pieces this far apart at most.
 constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
+
+// Row layouts: fonts stored row by row
+
+// A row or a pixel column of a glyph's cell carries ink when this share of the glyphs has ink
+// there: a stray pixel of a few glyphs does not widen the cell.
+constexpr double MIN_INKED_GLYPH_SHARE = 1.0 / 16;

@@ -3,6 +3,7 @@
 #include "lag_signals.h"
 #include "layout.h"
 #include "row_widths.h"
+#include "upright_glyphs.h"
 
 #include <algorithm>
 #include <string>
@@ -40,13 +41,17 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
     // they join in theirs: those win.
     for (const FoundRegion& region : byteMsb)
         AddUnlessBeaten(regions, region, [](const FoundRegion&, const FoundRegion&) { return true; });
-    // Rows wider than a byte were taken only where pixels join across bytes as the byte layout's
-    // do not, so they win. Rows one byte long are the byte layout's columns read sideways: a
-    // font of them wins where the bands of the bytes both readings hold hardly join, and where
-    // the other reading's bytes continue from byte to byte more than inside each byte, as the
+    // Pictures of rows wider than a byte were taken only where pixels join across bytes as the
+    // byte layout's do not, so they win. A font stored row by row is the byte layout's columns
+    // read sideways, and needs more: it holds half the other reading's bytes at least, as a
+    // piece of another region that happens to repeat so is no font. Against a font of the byte
+    // layout it wins where its glyphs stand upright in the bytes both hold, as that one's then lie
+    // on their side.
+    // Otherwise it wins where the bands of the bytes both readings hold hardly join, and where
+    // the other reading's bytes continue from row to row more than inside each byte, as the
     // stems of glyphs stored row by row run down, where a column's stems run inside its byte.
     const auto rowsWin = [dump](const FoundRegion& row, const FoundRegion& other) {
-        if (row.width > 1)
+        if (row.kind == RegionKind::Image)
             return true;
         const auto bytesOf = [dump](int64_t begin, int64_t end) {
             return dump.subspan(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
@@ -54,8 +59,14 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
         const int64_t begin = std::min(row.offset, other.offset);
         const int64_t end = std::max(int64_t{row.offset} + row.length, int64_t{other.offset} + other.length);
         const std::span<const uint8_t> others = bytesOf(other.offset, int64_t{other.offset} + other.length);
+        const int64_t sharedBegin = std::max(row.offset, other.offset);
+        const int64_t sharedEnd = std::min(int64_t{row.offset} + row.length, int64_t{other.offset} + other.length);
+        if (2 * (sharedEnd - sharedBegin) < other.length)
+            return false;
+        if (other.kind == RegionKind::Font && GlyphsStandUpright(bytesOf(sharedBegin, sharedEnd), row.width))
+            return true;
         return BestBandSeam(bytesOf(begin, end)) < MAX_ROW_FONT_BAND_SEAM &&
-               RowContinuity(others, 1)[1] > InsideByteContinuity(others);
+               RowContinuity(others, row.width)[static_cast<size_t>(row.width)] > InsideByteContinuity(others);
     };
     for (const FoundRegion& region : rows)
         AddUnlessBeaten(regions, region, rowsWin);

@@ -5,10 +5,12 @@
 #include "lag_signals.h"
 #include "layout.h"
 #include "row_widths.h"
+#include "upright_glyphs.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -39,7 +41,7 @@ constexpr double MIN_CHANGED_ROW_SHARE = 0.05;
 // columns change down it but for a frame's edges.
 constexpr double MAX_STRIPE_COLUMN_SHARE = 0.5;
 constexpr double MIN_STRIPE_SAME_SHARE = 0.9;
-// A font of glyphs a byte across stored glyph after glyph repeats at the bytes of one glyph:
+// A font of glyphs one or two bytes across stored glyph after glyph repeats at the bytes of one glyph:
 // rows at that distance are more alike than chance, and more than a row either side of it; most
 // glyphs leave the same row blank; each row continues the one above it. Records of small
 // numbers repeat so too, with blank fields, but their next field does not continue the last.
@@ -59,13 +61,17 @@ struct GlyphRule {
     double stripeShare;
     // Whether the rows drawn in most glyphs must make one body (see OneBodyOfRows).
     bool oneBody;
+    // How much more the rows continue down the glyph than pixels inside a byte do along its row.
+    double uprightMargin;
+    // How well strokes continue down the glyph at least (see StrokeContinuity).
+    double strokes;
+    // Glyphs differ from one to the next: records of numbers repeat their fields far better.
+    double maxRepeat;
+    // Glyphs two bytes across run on across the middle of their rows (see AcrossRowMiddles).
+    double acrossMiddle;
 };
-constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, 0.8, true};
-constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false};
-constexpr int32_t MIN_GLYPH_BYTES = 6;
-// Glyphs two apart repeat nearly as well as neighbours: the shortest repeat this share as clear
-// is the glyph.
-constexpr double HARMONIC_SHARE = 0.5;
+constexpr GlyphRule GLYPH_SEED = {0.15, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false, 0.0, 0.0, 1.0, 0.2};
 // Strokes a pixel or two wide change along a glyph's row more often than areas of a picture do.
 constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 // A picture grows row by row while each row continues the one above it: at most this share of
@@ -140,6 +146,19 @@ double IsolatedRowInk(std::span<const uint8_t> bytes, size_t rowBytes, bool lowB
     return ink ? static_cast<double>(isolated) / static_cast<double>(ink) : 1.0;
 }
 
+// A row all clear, or all set as erased flash is: no drawing's row, but a margin or the fill
+// around one.
+bool BlankRow(std::span<const uint8_t> row)
+{
+    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; }) ||
+           std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0xFF; });
+}
+
+bool ClearRow(std::span<const uint8_t> row)
+{
+    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; });
+}
+
 struct RowReading {
     int32_t layout = LAYOUT_ROW;
     int32_t rowBytes = 0;
@@ -152,21 +171,22 @@ struct RowReading {
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
 // a glyph's body lies between its blank rows, where the fields of a record that hold numbers lie
 // apart or take little of it.
-bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphBytes)
+bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowBytes)
 {
-    std::vector<bool> drawn(glyphBytes);
-    for (size_t row = 0; row < glyphBytes; ++row) {
+    const size_t glyphBytes = glyphRows * rowBytes;
+    std::vector<bool> drawn(glyphRows);
+    for (size_t row = 0; row < glyphRows; ++row) {
         size_t set = 0, glyphs = 0;
-        for (size_t i = row; i < bytes.size(); i += glyphBytes, ++glyphs)
-            set += bytes[i] != 0;
+        for (size_t i = row * rowBytes; i + rowBytes <= bytes.size(); i += glyphBytes, ++glyphs)
+            set += !ClearRow(bytes.subspan(i, rowBytes));
         drawn[row] = 2 * set >= glyphs;
     }
     size_t starts = 0, rows = 0;
-    for (size_t row = 0; row < glyphBytes; ++row) {
+    for (size_t row = 0; row < glyphRows; ++row) {
         rows += drawn[row];
-        starts += drawn[row] && !drawn[(row + glyphBytes - 1) % glyphBytes];
+        starts += drawn[row] && !drawn[(row + glyphRows - 1) % glyphRows];
     }
-    return starts == 1 && 2 * rows >= glyphBytes;
+    return starts == 1 && 2 * rows >= glyphRows;
 }
 
 // Of the drawn rows (bytes neither clear nor all set), the largest share that one column is set in.
@@ -185,41 +205,81 @@ double StripeShare(std::span<const uint8_t> bytes)
 }
 
 // The share of glyphs whose row at the same place is blank, at the best place.
-double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphBytes)
+double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowBytes)
 {
+    const size_t glyphBytes = glyphRows * rowBytes;
     double best = 0;
-    for (size_t row = 0; row < glyphBytes; ++row) {
+    for (size_t row = 0; row < glyphRows; ++row) {
         size_t blank = 0, glyphs = 0;
-        for (size_t i = row; i < bytes.size(); i += glyphBytes, ++glyphs)
-            blank += bytes[i] == 0;
+        for (size_t i = row * rowBytes; i + rowBytes <= bytes.size(); i += glyphBytes, ++glyphs)
+            blank += ClearRow(bytes.subspan(i, rowBytes));
         best = std::max(best, static_cast<double>(blank) / static_cast<double>(std::max<size_t>(glyphs, 1)));
     }
     return best;
 }
 
-// Glyphs a byte across (rows one byte long) by the rule's figures, or none.
-RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<double>& continuity, const GlyphRule& rule)
+// How much more a glyph's pixel is like the one under it than chance, where chance knows how
+// often each pixel of the glyph's cell is set: rows of records whose fields keep bits of their
+// own alike, and glyphs that share their blank rows, look alike from row to row by that alone.
+double StrokeContinuity(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowBytes)
+{
+    const size_t glyphBytes = glyphRows * rowBytes, glyphs = bytes.size() / glyphBytes;
+    if (glyphs < 2)
+        return 0;
+    double covariance = 0, spread = 0;
+    const double n = static_cast<double>(glyphs);
+    for (size_t at = 0; at + rowBytes < glyphBytes; ++at)
+        for (size_t bit = 0; bit < 8; ++bit) {
+            size_t upper = 0, lower = 0, both = 0;
+            for (size_t g = 0; g < glyphs; ++g) {
+                const bool a = (bytes[g * glyphBytes + at] >> bit) & 1u, b = (bytes[g * glyphBytes + at + rowBytes] >> bit) & 1u;
+                upper += a;
+                lower += b;
+                both += a && b;
+            }
+            const double pa = static_cast<double>(upper) / n, pb = static_cast<double>(lower) / n;
+            covariance += static_cast<double>(both) / n - pa * pb;
+            spread += std::sqrt(pa * (1 - pa) * pb * (1 - pb));
+        }
+    return spread > 0 ? covariance / spread : 0.0;
+}
+
+// Pixels beside each other across the middle of rows two bytes long, in the bit order and from
+// the first byte they join best at.
+double AcrossRowMiddles(std::span<const uint8_t> bytes)
+{
+    double best = 0;
+    for (size_t first = 0; first < 2; ++first) {
+        PairCounts row, rowLsb;
+        for (size_t i = first; i + 1 < bytes.size(); i += 2) {
+            row.Add(bytes[i] & 1u, bytes[i + 1] >> 7);
+            rowLsb.Add(bytes[i] >> 7, bytes[i + 1] & 1u);
+        }
+        best = std::max({best, Correlation(row), Correlation(rowLsb)});
+    }
+    return best;
+}
+
+// Glyphs one or two bytes across (rows that long) by the rule's figures, or none.
+RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<double>& continuity, const GlyphRule& rule,
+                         int32_t rowBytes)
 {
     const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
-    const auto peakAt = [&](int32_t lag) { return at(lag) - std::max(at(lag - 1), at(lag + 1)); };
-    int32_t glyph = 0;
-    double peak = 0;
-    for (int32_t lag = MIN_GLYPH_BYTES; 2 * lag <= MAX_ROW_BYTES; ++lag)
-        if (peakAt(lag) > peak) {
-            peak = peakAt(lag);
-            glyph = lag;
-        }
-    for (int32_t part = MIN_GLYPH_BYTES; part < glyph; ++part)
-        if (glyph % part == 0 && peakAt(part) >= HARMONIC_SHARE * peak) {
-            glyph = part;
-            break;
-        }
-    if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
-        at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
-        (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
+    // Rows of two bytes repeat at every even lag as stems run down: the peak stands above the
+    // rows one before and after.
+    const GlyphRepeat repeat = FindGlyphRepeat(continuity, rowBytes);
+    const int32_t glyph = repeat.rows;
+    const double peak = repeat.peak;
+    const size_t rows = static_cast<size_t>(glyph), row = static_cast<size_t>(rowBytes);
+    const double down = at(rowBytes);
+    if (glyph == 0 || peak < rule.repeatPeak || at(glyph * rowBytes) < rule.repeat || at(glyph * rowBytes) > rule.maxRepeat || down < rule.rowContinuity ||
+        down < at(2 * rowBytes) || BlankRowShare(window, rows, row) < rule.blankRowShare ||
+        IsolatedRowInk(window, row, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
+        (rule.oneBody && !OneBodyOfRows(window, rows, row)) ||
+        down <= InsideByteContinuity(window) + rule.uprightMargin || StrokeContinuity(window, rows, row) < rule.strokes ||
+        (rowBytes == 2 && AcrossRowMiddles(window) < rule.acrossMiddle))
         return {};
-    return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
+    return {LAYOUT_ROW, rowBytes, RegionKind::Font, down};
 }
 
 bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
@@ -263,11 +323,15 @@ RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
         return {};
     const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
     const auto glyphs = [&] {
-        if (const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED); seed.rowBytes > 0)
-            return seed;
-        RowReading growth = ReadGlyphRows(window, continuity, GLYPH_GROWTH);
-        growth.seed = false;
-        return growth;
+        for (const int32_t rowBytes : {1, 2})
+            if (const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED, rowBytes); seed.rowBytes > 0)
+                return seed;
+        for (const int32_t rowBytes : {1, 2})
+            if (RowReading growth = ReadGlyphRows(window, continuity, GLYPH_GROWTH, rowBytes); growth.rowBytes > 0) {
+                growth.seed = false;
+                return growth;
+            }
+        return RowReading{};
     };
     if (changesPerByte > MAX_CHANGES_PER_BYTE)
         return glyphs();
@@ -306,14 +370,6 @@ bool RowContinues(std::span<const uint8_t> row, std::span<const uint8_t> neighbo
     return differ <= MAX_ROW_DIFFERENCE * ink || both >= MIN_SPARSER_ROW_SHARED * std::min(rowInk, neighbourInk);
 }
 
-// A row all clear, or all set as erased flash is: no drawing's row, but a margin or the fill
-// around one.
-bool Blank(std::span<const uint8_t> row)
-{
-    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; }) ||
-           std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0xFF; });
-}
-
 // Grows a picture row by row from [begin, end) while each row continues the last drawn one, and
 // leaves its blank rows at either end out.
 ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, size_t low)
@@ -321,7 +377,7 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     const auto row = [&](size_t at) { return dump.subspan(at, rowBytes); };
     size_t lastDrawn = run.end - rowBytes;
     for (size_t blank = 0; run.end + rowBytes <= dump.size(); run.end += rowBytes) {
-        if (Blank(row(run.end))) {
+        if (BlankRow(row(run.end))) {
             if (++blank > MAX_BLANK_ROWS)
                 break;
             continue;
@@ -334,7 +390,7 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     size_t firstDrawn = run.begin;
     for (size_t blank = 0; run.begin >= low + rowBytes; run.begin -= rowBytes) {
         const size_t at = run.begin - rowBytes;
-        if (Blank(row(at))) {
+        if (BlankRow(row(at))) {
             if (++blank > MAX_BLANK_ROWS)
                 break;
             continue;
@@ -344,9 +400,9 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
         firstDrawn = at;
         blank = 0;
     }
-    while (run.end - run.begin > rowBytes && Blank(row(run.end - rowBytes)))
+    while (run.end - run.begin > rowBytes && BlankRow(row(run.end - rowBytes)))
         run.end -= rowBytes;
-    while (run.end - run.begin > rowBytes && Blank(row(run.begin)))
+    while (run.end - run.begin > rowBytes && BlankRow(row(run.begin)))
         run.begin += rowBytes;
     return run;
 }

@@ -94,11 +94,46 @@ Drawing TallScreen(int32_t width)
     return d;
 }
 
+// Glyphs of `width` x `height` pixels, stored row by row glyph after glyph, with `left` blank
+// columns before them: letters of stems, bars and diagonals, drawn differently glyph by glyph.
+std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left)
+{
+    std::vector<uint8_t> bytes;
+    const int32_t right = left + width - 2, bottom = height - 2, middle = height / 2;
+    for (int32_t g = 0; g < count; ++g) {
+        Drawing d(left + width, height);
+        const int32_t top = 1 + g % 2, stem = left + (g % 4 == 3);
+        if (g % 3 != 1)
+            d.Line(stem, top, stem, bottom);
+        if (g % 4 < 2)
+            d.Line(right, top + 1, right, bottom);
+        if (g % 5 == 0)
+            d.Line(left, top, right, top);
+        if (g % 5 < 3)
+            d.Line(left, middle, right, middle);
+        if (g % 7 > 3)
+            d.Line(left, bottom, right, bottom);
+        if (g % 6 == 5)
+            d.Line(left, bottom, right, top);
+        if (g % 11 == 7)
+            d.Line((left + right) / 2, top, (left + right) / 2, bottom);
+        const std::vector<uint8_t> glyph = d.RowLayout(false);
+        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
+    }
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     FindCase{"ByteMsbScreen", TallScreen(128).ByteMsbLayout(), LAYOUT_BYTE_MSB, 128, RegionKind::Image},
     FindCase{"RowScreen", TallScreen(240).RowLayout(false), LAYOUT_ROW, 30, RegionKind::Image},
     FindCase{"XbmScreen", TallScreen(120).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image},
-    FindCase{"ConsoleFont", ConsoleFont(128), LAYOUT_ROW, 1, RegionKind::Font}
+    FindCase{"ConsoleFont", ConsoleFont(128), LAYOUT_ROW, 1, RegionKind::Font},
+    // A character ROM's 5 x 8 cells, the glyph in the five low bits of a byte a row: its rows
+    // continue less than a console font's, and read in the byte layout it is a table of glyphs
+    // lying on their side.
+    FindCase{"CharacterRom", RowFont(96, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
+    // Glyphs 12 pixels wide, two bytes a row.
+    FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
 
 // The byte layout's own pictures keep their layout: their bits mirrored or read in rows join
