@@ -22,6 +22,35 @@ struct WidthCase {
     int32_t width;
 };
 
+// Glyphs of `width` x `height` pixels, stored row by row glyph after glyph, with `left` blank
+// columns before them: letters of stems, bars and diagonals, drawn differently glyph by glyph.
+std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left)
+{
+    std::vector<uint8_t> bytes;
+    const int32_t right = left + width - 2, bottom = height - 2, middle = height / 2;
+    for (int32_t g = 0; g < count; ++g) {
+        Drawing d(left + width, height);
+        const int32_t top = 1 + g % 2, stem = left + (g % 4 == 3);
+        if (g % 3 != 1)
+            d.Line(stem, top, stem, bottom);
+        if (g % 4 < 2)
+            d.Line(right, top + 1, right, bottom);
+        if (g % 5 == 0)
+            d.Line(left, top, right, top);
+        if (g % 5 < 3)
+            d.Line(left, middle, right, middle);
+        if (g % 7 > 3)
+            d.Line(left, bottom, right, bottom);
+        if (g % 6 == 5)
+            d.Line(left, bottom, right, top);
+        if (g % 11 == 7)
+            d.Line((left + right) / 2, top, (left + right) / 2, bottom);
+        const std::vector<uint8_t> glyph = d.RowLayout(false);
+        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
+    }
+    return bytes;
+}
+
 class LeadingWidth : public testing::TestWithParam<WidthCase> {};
 
 // Each layout's width counts its own cells: pixels in byte-msb, bytes of a row in row and row-lsb.
@@ -41,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(SuggestWidths, LeadingWidth, testing::Values(
     // Rows of 84 pixels padded to 16-bit words, as many converters write them.
     WidthCase{"RowPaddedToWords", Screen(84, 48, 2).RowLayout(false, 12), LAYOUT_ROW, 12},
     // A console font reads upright one byte a row, its glyphs stacked down the column.
-    WidthCase{"ConsoleFontAtOneByte", ConsoleFont(96), LAYOUT_ROW, 1}
+    WidthCase{"ConsoleFontAtOneByte", ConsoleFont(96), LAYOUT_ROW, 1},
+    // Its rows repeat as clearly at every multiple of its 8 bytes a glyph.
+    WidthCase{"CharacterRomAtOneByte", RowFont(96, 5, 8, 3), LAYOUT_ROW, 1},
+    WidthCase{"WideFontAtTwoBytes", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2}
 ), [](const testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
 
 std::vector<uint8_t> Between(const std::vector<uint8_t>& middle, uint32_t seed)
@@ -92,35 +124,6 @@ Drawing TallScreen(int32_t width)
                 d.Set(x, y + 48);
         }
     return d;
-}
-
-// Glyphs of `width` x `height` pixels, stored row by row glyph after glyph, with `left` blank
-// columns before them: letters of stems, bars and diagonals, drawn differently glyph by glyph.
-std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left)
-{
-    std::vector<uint8_t> bytes;
-    const int32_t right = left + width - 2, bottom = height - 2, middle = height / 2;
-    for (int32_t g = 0; g < count; ++g) {
-        Drawing d(left + width, height);
-        const int32_t top = 1 + g % 2, stem = left + (g % 4 == 3);
-        if (g % 3 != 1)
-            d.Line(stem, top, stem, bottom);
-        if (g % 4 < 2)
-            d.Line(right, top + 1, right, bottom);
-        if (g % 5 == 0)
-            d.Line(left, top, right, top);
-        if (g % 5 < 3)
-            d.Line(left, middle, right, middle);
-        if (g % 7 > 3)
-            d.Line(left, bottom, right, bottom);
-        if (g % 6 == 5)
-            d.Line(left, bottom, right, top);
-        if (g % 11 == 7)
-            d.Line((left + right) / 2, top, (left + right) / 2, bottom);
-        const std::vector<uint8_t> glyph = d.RowLayout(false);
-        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
-    }
-    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
