@@ -245,17 +245,24 @@ double StrokeContinuity(std::span<const uint8_t> bytes, size_t glyphRows, size_t
 }
 
 // Pixels beside each other across the middle of rows two bytes long, in the bit order and from
-// the first byte they join best at.
-double AcrossRowMiddles(std::span<const uint8_t> bytes)
+// the first byte they join best at: how well they join, and in which layout.
+struct MiddleJoin {
+    double join = 0;
+    int32_t layout = LAYOUT_ROW;
+};
+MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
 {
-    double best = 0;
+    MiddleJoin best;
     for (size_t first = 0; first < 2; ++first) {
         PairCounts row, rowLsb;
         for (size_t i = first; i + 1 < bytes.size(); i += 2) {
             row.Add(bytes[i] & 1u, bytes[i + 1] >> 7);
             rowLsb.Add(bytes[i] >> 7, bytes[i + 1] & 1u);
         }
-        best = std::max({best, Correlation(row), Correlation(rowLsb)});
+        if (Correlation(row) > best.join)
+            best = {Correlation(row), LAYOUT_ROW};
+        if (Correlation(rowLsb) > best.join)
+            best = {Correlation(rowLsb), LAYOUT_ROW_LSB};
     }
     return best;
 }
@@ -277,9 +284,11 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         IsolatedRowInk(window, row, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
         (rule.oneBody && !OneBodyOfRows(window, rows, row)) ||
         down <= InsideByteContinuity(window) + rule.uprightMargin || StrokeContinuity(window, rows, row) < rule.strokes ||
-        (rowBytes == 2 && AcrossRowMiddles(window) < rule.acrossMiddle))
+        (rowBytes == 2 && AcrossRowMiddles(window).join < rule.acrossMiddle))
         return {};
-    return {LAYOUT_ROW, rowBytes, RegionKind::Font, down};
+    // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
+    // left as most fonts store it.
+    return {rowBytes == 2 ? AcrossRowMiddles(window).layout : LAYOUT_ROW, rowBytes, RegionKind::Font, down};
 }
 
 bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
@@ -351,6 +360,10 @@ RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
         !RowsChange(window, static_cast<size_t>(reading.rowBytes)) ||
         StripeColumnShare(window, static_cast<size_t>(reading.rowBytes)) >= MAX_STRIPE_COLUMN_SHARE)
         return glyphs();
+    // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
+    if (reading.rowBytes == 2)
+        if (const RowReading font = ReadGlyphRows(window, continuity, GLYPH_SEED, 2); font.rowBytes > 0)
+            return font;
     return reading;
 }
 
