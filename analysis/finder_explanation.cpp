@@ -21,6 +21,8 @@ const char* FinderStageName(FinderStage stage)
         return "joining";
     case FinderStage::StackedTables:
         return "tall tables";
+    case FinderStage::RowLayouts:
+        return "row layouts";
     case FinderStage::BitOrders:
         break;
     }

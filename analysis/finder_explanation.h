@@ -10,10 +10,10 @@
 #include <vector>
 
 // The finder's stages, in the order they run.
-enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables, BitOrders };
+enum class FinderStage { Blocks, Windows, Growing, EndLogos, GlyphTables, Joining, StackedTables, RowLayouts, BitOrders };
 
-// "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables" or
-// "bit orders".
+// "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
+// "row layouts" or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

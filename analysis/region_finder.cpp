@@ -69,9 +69,11 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     const size_t minLength = static_cast<size_t>(std::max(options.minLength, 1));
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
     const std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
+    FindExplanation* const explanation =
+        options.explanation && options.explanation->Offset() < dump.size() ? options.explanation : nullptr;
     std::vector<FoundRegion> regions =
-        MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads));
-    if (options.explanation && options.explanation->Offset() < dump.size())
-        ExplainLayoutMerge(regions, *options.explanation);
+        MergeLayouts(dump, std::move(viewer), byteMsb, FindRowRegions(dump, minLength, options.threads, explanation));
+    if (explanation)
+        ExplainLayoutMerge(regions, *explanation);
     return regions;
 }

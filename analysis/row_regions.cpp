@@ -1,5 +1,6 @@
 #include "row_regions.h"
 
+#include "finder_check.h"
 #include "finder_parallel.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -81,6 +83,24 @@ constexpr double MAX_ROW_DIFFERENCE = 0.5;
 constexpr double MIN_SPARSER_ROW_SHARED = 0.75;
 constexpr size_t MAX_BLANK_ROWS = 2;
 constexpr size_t MAX_JOINED_GAP = 2 * WINDOW_BYTES;
+
+// Rules whose figure must pass the limit strictly, and rules that weigh no figure.
+Check Above(const char* rule, double value, double limit)
+{
+    return {rule, static_cast<float>(value), static_cast<float>(limit), value > limit};
+}
+
+Check Below(const char* rule, double value, double limit)
+{
+    return {rule, static_cast<float>(value), static_cast<float>(limit), value < limit};
+}
+
+Check Holds(const char* rule, bool holds)
+{
+    Check check = Rejected(rule);
+    check.met = holds;
+    return check;
+}
 
 constexpr std::array<uint8_t, 256> NEIGHBOUR_CHANGES = [] {
     std::array<uint8_t, 256> changes{};
@@ -166,6 +186,8 @@ struct RowReading {
     double score = 0;
     // Whether a region may start here, or only grow over it.
     bool seed = true;
+    // The rule that decided, for an explanation: the first one failed, or the last one passed.
+    Check check;
 };
 
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
@@ -272,23 +294,39 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
                          int32_t rowBytes)
 {
     const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
-    // Rows of two bytes repeat at every even lag as stems run down: the peak stands above the
-    // rows one before and after.
     const GlyphRepeat repeat = FindGlyphRepeat(continuity, rowBytes);
-    const int32_t glyph = repeat.rows;
-    const double peak = repeat.peak;
-    const size_t rows = static_cast<size_t>(glyph), row = static_cast<size_t>(rowBytes);
-    const double down = at(rowBytes);
-    if (glyph == 0 || peak < rule.repeatPeak || at(glyph * rowBytes) < rule.repeat || at(glyph * rowBytes) > rule.maxRepeat || down < rule.rowContinuity ||
-        down < at(2 * rowBytes) || BlankRowShare(window, rows, row) < rule.blankRowShare ||
-        IsolatedRowInk(window, row, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
-        (rule.oneBody && !OneBodyOfRows(window, rows, row)) ||
-        down <= InsideByteContinuity(window) + rule.uprightMargin || StrokeContinuity(window, rows, row) < rule.strokes ||
-        (rowBytes == 2 && AcrossRowMiddles(window).join < rule.acrossMiddle))
-        return {};
+    if (repeat.rows == 0)
+        return {.check = Rejected("no repeat of glyphs")};
+    const size_t rows = static_cast<size_t>(repeat.rows), row = static_cast<size_t>(rowBytes);
+    const double down = at(rowBytes), repeated = at(repeat.rows * rowBytes);
+    // The rules in turn, the cheap ones first; the first one failed decides.
+    Check check;
+    const auto fails = [&check](Check next) {
+        check = next;
+        return !check.met;
+    };
+    if (fails(AtLeast("GlyphRule::repeatPeak", repeat.peak, rule.repeatPeak)) ||
+        fails(AtLeast("GlyphRule::repeat", repeated, rule.repeat)) ||
+        fails(AtMost("GlyphRule::maxRepeat", repeated, rule.maxRepeat)) ||
+        fails(AtLeast("GlyphRule::rowContinuity", down, rule.rowContinuity)) ||
+        fails(AtLeast("rows two apart less alike than neighbours", down, at(2 * rowBytes))) ||
+        fails(AtLeast("GlyphRule::blankRowShare", BlankRowShare(window, rows, row), rule.blankRowShare)) ||
+        fails(AtMost("GlyphRule::isolatedInk", IsolatedRowInk(window, row, false, true), rule.isolatedInk)) ||
+        fails(AtMost("GlyphRule::stripeShare", StripeShare(window), rule.stripeShare)) ||
+        (rule.oneBody && fails(Holds("GlyphRule::oneBody", OneBodyOfRows(window, rows, row)))) ||
+        fails(Above("GlyphRule::uprightMargin", down - InsideByteContinuity(window), rule.uprightMargin)) ||
+        fails(AtLeast("GlyphRule::strokes", StrokeContinuity(window, rows, row), rule.strokes)))
+        return {.check = check};
     // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
     // left as most fonts store it.
-    return {rowBytes == 2 ? AcrossRowMiddles(window).layout : LAYOUT_ROW, rowBytes, RegionKind::Font, down};
+    int32_t layout = LAYOUT_ROW;
+    if (rowBytes == 2) {
+        const MiddleJoin middle = AcrossRowMiddles(window);
+        if (fails(AtLeast("GlyphRule::acrossMiddle", middle.join, rule.acrossMiddle)))
+            return {.check = check};
+        layout = middle.layout;
+    }
+    return {layout, rowBytes, RegionKind::Font, down, true, check};
 }
 
 bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
@@ -319,52 +357,78 @@ double StripeColumnShare(std::span<const uint8_t> bytes, size_t rowBytes)
 }
 
 // The row length and bit order a window reads best at as a picture, or as a font, or neither.
-RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+// The row length and bit order a window reads best at as a picture, or as a font, or neither;
+// with the rules that decided each reading.
+struct WindowReading {
+    RowReading reading;
+    Check picture;
+    Check glyphs;
+};
+
+WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
 {
     const double n = static_cast<double>(counts.bytes);
     const double inkShare = counts.ink / (8 * n), changesPerByte = counts.changes / n;
-    if (inkShare < MIN_INK_SHARE || inkShare > MAX_INK_SHARE || counts.ascii / n > MAX_ASCII_SHARE ||
-        changesPerByte > MAX_GLYPH_CHANGES_PER_BYTE)
-        return {};
+    Check check;
+    const auto fails = [&check](Check next) {
+        check = next;
+        return !check.met;
+    };
+    if (fails(AtLeast("MIN_INK_SHARE", inkShare, MIN_INK_SHARE)) || fails(AtMost("MAX_INK_SHARE", inkShare, MAX_INK_SHARE)) ||
+        fails(AtMost("MAX_ASCII_SHARE", counts.ascii / n, MAX_ASCII_SHARE)) ||
+        fails(AtMost("MAX_GLYPH_CHANGES_PER_BYTE", changesPerByte, MAX_GLYPH_CHANGES_PER_BYTE)))
+        return {{}, check, check};
     // Glyphs a byte across continue from one byte to the next, which most data does not: that
     // one lag is weighed before all the others.
-    if (changesPerByte > MAX_CHANGES_PER_BYTE && RowContinuity(window, 1)[1] < GLYPH_GROWTH.rowContinuity)
-        return {};
+    if (changesPerByte > MAX_CHANGES_PER_BYTE) {
+        const Check picture = AtMost("MAX_CHANGES_PER_BYTE", changesPerByte, MAX_CHANGES_PER_BYTE);
+        if (fails(AtLeast("GlyphRule::rowContinuity", RowContinuity(window, 1)[1], GLYPH_GROWTH.rowContinuity)))
+            return {{}, picture, check};
+    }
     const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
-    const auto glyphs = [&] {
-        for (const int32_t rowBytes : {1, 2})
-            if (const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED, rowBytes); seed.rowBytes > 0)
-                return seed;
+    const auto glyphs = [&](Check picture) -> WindowReading {
+        std::array<Check, 2> seedChecks;
+        for (const int32_t rowBytes : {1, 2}) {
+            const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED, rowBytes);
+            if (seed.rowBytes > 0)
+                return {seed, picture, seed.check};
+            seedChecks[static_cast<size_t>(rowBytes - 1)] = seed.check;
+        }
+        // Where glyphs only grow, the seed's rule says why they do not seed.
         for (const int32_t rowBytes : {1, 2})
             if (RowReading growth = ReadGlyphRows(window, continuity, GLYPH_GROWTH, rowBytes); growth.rowBytes > 0) {
                 growth.seed = false;
-                return growth;
+                return {growth, picture, seedChecks[static_cast<size_t>(rowBytes - 1)]};
             }
-        return RowReading{};
+        return {{}, picture, seedChecks[0]};
     };
     if (changesPerByte > MAX_CHANGES_PER_BYTE)
-        return glyphs();
+        return glyphs(AtMost("MAX_CHANGES_PER_BYTE", changesPerByte, MAX_CHANGES_PER_BYTE));
     RowReading reading;
     for (int32_t rowBytes = 2; rowBytes <= MAX_ROW_BYTES; ++rowBytes)
         if (continuity[static_cast<size_t>(rowBytes)] > reading.score)
-            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)]};
+            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)], true, {}};
     // Beside the byte layout, whose pixels beside each other are the same bit of the next byte:
     // rows of bytes join across the byte boundary in one order better than that.
     const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
     reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
     const double across = std::max(row, rowLsb);
-    if (reading.score < MIN_ROW_CONTINUITY || across < MIN_ACROSS_CONTINUITY || across <= continuity[1] ||
-        InsideByteContinuity(window) < MIN_INSIDE_CONTINUITY ||
-        IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
-            MAX_ISOLATED_INK ||
-        !RowsChange(window, static_cast<size_t>(reading.rowBytes)) ||
-        StripeColumnShare(window, static_cast<size_t>(reading.rowBytes)) >= MAX_STRIPE_COLUMN_SHARE)
-        return glyphs();
+    const size_t rowBytes = static_cast<size_t>(std::max(reading.rowBytes, 1));
+    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY)) ||
+        fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
+        fails(Above("pixels beside each other across bytes alike more than a byte apart", across, continuity[1])) ||
+        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), MIN_INSIDE_CONTINUITY)) ||
+        fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
+                     MAX_ISOLATED_INK)) ||
+        fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
+        fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
+        return glyphs(check);
+    reading.check = check;
     // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
     if (reading.rowBytes == 2)
         if (const RowReading font = ReadGlyphRows(window, continuity, GLYPH_SEED, 2); font.rowBytes > 0)
-            return font;
-    return reading;
+            return {font, check, font.check};
+    return {reading, check, {}};
 }
 
 // Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
@@ -420,9 +484,42 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     return run;
 }
 
+// Records how the windows over the explained offset read.
+void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCounts>& counts, size_t windows,
+                       FindExplanation& explanation)
+{
+    const auto layoutName = [](int32_t layout) { return std::string(FindCellLayout(layout)->name) + " layout"; };
+    for (size_t w = 0; w < windows; ++w) {
+        const size_t begin = w * WINDOW_STEP, end = begin + WINDOW_BYTES;
+        if (!explanation.Covers(begin, end))
+            continue;
+        const WindowReading read = ReadRows(dump.subspan(begin, WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const RowReading& reading = read.reading;
+        const bool picture = reading.rowBytes > 0 && reading.kind == RegionKind::Image;
+        // The first look turns away both readings alike.
+        if (read.picture.rule == read.glyphs.rule && !read.picture.met) {
+            explanation.Add({FinderStage::RowLayouts, begin, end, "read in rows", read.picture, std::nullopt});
+            continue;
+        }
+        explanation.Add({FinderStage::RowLayouts, begin, end,
+                         picture ? layoutName(reading.layout) + ", " + std::to_string(reading.rowBytes) + " bytes a row, a picture"
+                                 : "read as a picture",
+                         read.picture, std::nullopt});
+        if (picture)
+            continue;
+        std::string glyphs = "read as glyphs one or two bytes a row";
+        if (reading.rowBytes > 0)
+            glyphs = layoutName(reading.layout) + ", glyphs " + std::to_string(reading.rowBytes) +
+                     (reading.rowBytes == 1 ? " byte a row" : " bytes a row") +
+                     (reading.seed ? "" : ", grows a region but seeds none");
+        explanation.Add({FinderStage::RowLayouts, begin, end, glyphs, read.glyphs, std::nullopt});
+    }
 }
 
-std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads)
+}
+
+std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
+                                        FindExplanation* explanation)
 {
     const size_t windows = dump.size() >= WINDOW_BYTES ? (dump.size() - WINDOW_BYTES) / WINDOW_STEP + 1 : 0;
     const size_t halves = dump.size() / WINDOW_STEP;
@@ -430,8 +527,10 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
     RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * WINDOW_STEP, WINDOW_STEP)); });
     std::vector<RowReading> readings(windows);
     RunParallel(windows, threads, [&](size_t w) {
-        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]);
+        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
     });
+    if (explanation)
+        ExplainRowWindows(dump, counts, windows, *explanation);
 
     std::vector<FoundRegion> regions;
     size_t taken = 0;
@@ -470,5 +569,11 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         taken = std::max(taken, run.end);
         w = last + 1;
     }
+    if (explanation)
+        for (const FoundRegion& region : regions)
+            if (explanation->Covers(static_cast<size_t>(region.offset), static_cast<size_t>(region.offset) + static_cast<size_t>(region.length)))
+                explanation->Add({FinderStage::RowLayouts, static_cast<size_t>(region.offset),
+                                  static_cast<size_t>(region.offset) + static_cast<size_t>(region.length),
+                                  "the windows that read alike, grown", {}, region});
     return regions;
 }

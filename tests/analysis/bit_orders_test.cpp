@@ -1,4 +1,5 @@
 #include "drawing.h"
+#include "finder_explanation.h"
 #include "layout.h"
 #include "machine_code.h"
 #include "number_tables.h"
@@ -138,6 +139,30 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     // Glyphs 12 pixels wide, two bytes a row.
     FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+// The explanation of a character ROM names the row layouts' reading of its windows, the region it
+// became and the merge that kept it against the byte layout's sideways table; over machine code
+// it names the rule each reading failed.
+TEST(FindRegions, RowLayoutsExplainTheirReadings)
+{
+    const std::vector<uint8_t> rom = RowFont(96, 5, 8, 3), bytes = Between(rom, 21);
+    FindExplanation found(16384 + rom.size() / 2);
+    FindRegions(bytes, FindOptions{.explanation = &found});
+    ASSERT_TRUE(found.found.has_value());
+    EXPECT_EQ(found.foundBy, FinderStage::BitOrders);
+    EXPECT_EQ(found.found->layout, LAYOUT_ROW);
+    const std::vector<ExplainedStep> steps = found.Steps();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::RowLayouts && step.region && step.region->width == 1;
+    }));
+    FindExplanation code(4096);
+    FindRegions(bytes, FindOptions{.explanation = &code});
+    EXPECT_FALSE(code.found.has_value());
+    const std::vector<ExplainedStep> rejected = code.Steps();
+    EXPECT_TRUE(std::any_of(rejected.begin(), rejected.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::RowLayouts && !step.check.Passed() && step.check.rule;
+    }));
+}
 
 // The byte layout's own pictures keep their layout: their bits mirrored or read in rows join
 // less well.
