@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -65,15 +66,15 @@ struct GlyphRule {
     bool oneBody;
     // How much more the rows continue down the glyph than pixels inside a byte do along its row.
     double uprightMargin;
-    // How well strokes continue down the glyph at least (see StrokeContinuity).
-    double strokes;
+    // How well strokes continue down the glyph at least (see StrokeContinuity), where weighed.
+    std::optional<double> strokes;
     // Glyphs differ from one to the next: records of numbers repeat their fields far better.
     double maxRepeat;
     // Glyphs two bytes across run on across the middle of their rows (see AcrossRowMiddles).
     double acrossMiddle;
 };
 constexpr GlyphRule GLYPH_SEED = {0.15, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5};
-constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false, 0.0, 0.0, 1.0, 0.2};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false, 0.0, std::nullopt, 1.0, 0.2};
 // Strokes a pixel or two wide change along a glyph's row more often than areas of a picture do.
 constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 // A picture grows row by row while each row continues the one above it: at most this share of
@@ -289,16 +290,54 @@ MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
     return best;
 }
 
+// The figures the glyph rules weigh for one row length, each measured once, when first weighed:
+// the seed's rule and the growth's weigh the same figures.
+class GlyphFigures {
+public:
+    GlyphFigures(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t rowBytes)
+        : window_(window), continuity_(continuity), rowBytes_(rowBytes), repeat_(FindGlyphRepeat(continuity, rowBytes))
+    {
+    }
+
+    int32_t RowBytes() const { return rowBytes_; }
+    const GlyphRepeat& Repeat() const { return repeat_; }
+    double At(int32_t lag) const { return continuity_[static_cast<size_t>(lag)]; }
+    double BlankRows() { return Measured(blankRows_, [&] { return BlankRowShare(window_, Rows(), Row()); }); }
+    double Isolated() { return Measured(isolated_, [&] { return IsolatedRowInk(window_, Row(), false, true); }); }
+    double Stripes() { return Measured(stripes_, [&] { return StripeShare(window_); }); }
+    bool OneBody() { return Measured(oneBody_, [&] { return OneBodyOfRows(window_, Rows(), Row()); }); }
+    double Inside() { return Measured(inside_, [&] { return InsideByteContinuity(window_); }); }
+    double Strokes() { return Measured(strokes_, [&] { return StrokeContinuity(window_, Rows(), Row()); }); }
+    MiddleJoin Middle() { return Measured(middle_, [&] { return AcrossRowMiddles(window_); }); }
+
+private:
+    size_t Rows() const { return static_cast<size_t>(repeat_.rows); }
+    size_t Row() const { return static_cast<size_t>(rowBytes_); }
+    template <typename T, typename Measure>
+    static T Measured(std::optional<T>& figure, Measure measure)
+    {
+        if (!figure)
+            figure = measure();
+        return *figure;
+    }
+
+    std::span<const uint8_t> window_;
+    const std::vector<double>& continuity_;
+    int32_t rowBytes_;
+    GlyphRepeat repeat_;
+    std::optional<double> blankRows_, isolated_, stripes_, inside_, strokes_;
+    std::optional<bool> oneBody_;
+    std::optional<MiddleJoin> middle_;
+};
+
 // Glyphs one or two bytes across (rows that long) by the rule's figures, or none.
-RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<double>& continuity, const GlyphRule& rule,
-                         int32_t rowBytes)
+RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
 {
-    const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
-    const GlyphRepeat repeat = FindGlyphRepeat(continuity, rowBytes);
+    const GlyphRepeat& repeat = figures.Repeat();
     if (repeat.rows == 0)
         return {.check = Rejected("no repeat of glyphs")};
-    const size_t rows = static_cast<size_t>(repeat.rows), row = static_cast<size_t>(rowBytes);
-    const double down = at(rowBytes), repeated = at(repeat.rows * rowBytes);
+    const int32_t rowBytes = figures.RowBytes();
+    const double down = figures.At(rowBytes), repeated = figures.At(repeat.rows * rowBytes);
     // The rules in turn, the cheap ones first; the first one failed decides.
     Check check;
     const auto fails = [&check](Check next) {
@@ -309,22 +348,21 @@ RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<doub
         fails(AtLeast("GlyphRule::repeat", repeated, rule.repeat)) ||
         fails(AtMost("GlyphRule::maxRepeat", repeated, rule.maxRepeat)) ||
         fails(AtLeast("GlyphRule::rowContinuity", down, rule.rowContinuity)) ||
-        fails(AtLeast("rows two apart less alike than neighbours", down, at(2 * rowBytes))) ||
-        fails(AtLeast("GlyphRule::blankRowShare", BlankRowShare(window, rows, row), rule.blankRowShare)) ||
-        fails(AtMost("GlyphRule::isolatedInk", IsolatedRowInk(window, row, false, true), rule.isolatedInk)) ||
-        fails(AtMost("GlyphRule::stripeShare", StripeShare(window), rule.stripeShare)) ||
-        (rule.oneBody && fails(Holds("GlyphRule::oneBody", OneBodyOfRows(window, rows, row)))) ||
-        fails(Above("GlyphRule::uprightMargin", down - InsideByteContinuity(window), rule.uprightMargin)) ||
-        fails(AtLeast("GlyphRule::strokes", StrokeContinuity(window, rows, row), rule.strokes)))
+        fails(AtLeast("rows two apart less alike than neighbours", down, figures.At(2 * rowBytes))) ||
+        fails(AtLeast("GlyphRule::blankRowShare", figures.BlankRows(), rule.blankRowShare)) ||
+        fails(AtMost("GlyphRule::isolatedInk", figures.Isolated(), rule.isolatedInk)) ||
+        fails(AtMost("GlyphRule::stripeShare", figures.Stripes(), rule.stripeShare)) ||
+        (rule.oneBody && fails(Holds("GlyphRule::oneBody", figures.OneBody()))) ||
+        fails(Above("GlyphRule::uprightMargin", down - figures.Inside(), rule.uprightMargin)) ||
+        (rule.strokes && fails(AtLeast("GlyphRule::strokes", figures.Strokes(), *rule.strokes))))
         return {.check = check};
     // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
     // left as most fonts store it.
     int32_t layout = LAYOUT_ROW;
     if (rowBytes == 2) {
-        const MiddleJoin middle = AcrossRowMiddles(window);
-        if (fails(AtLeast("GlyphRule::acrossMiddle", middle.join, rule.acrossMiddle)))
+        if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
             return {.check = check};
-        layout = middle.layout;
+        layout = figures.Middle().layout;
     }
     return {layout, rowBytes, RegionKind::Font, down, true, check};
 }
@@ -387,18 +425,19 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
     }
     const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
     const auto glyphs = [&](Check picture) -> WindowReading {
+        std::array<GlyphFigures, 2> figures = {GlyphFigures(window, continuity, 1), GlyphFigures(window, continuity, 2)};
         std::array<Check, 2> seedChecks;
-        for (const int32_t rowBytes : {1, 2}) {
-            const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED, rowBytes);
+        for (size_t k = 0; k < figures.size(); ++k) {
+            const RowReading seed = ReadGlyphRows(figures[k], GLYPH_SEED);
             if (seed.rowBytes > 0)
                 return {seed, picture, seed.check};
-            seedChecks[static_cast<size_t>(rowBytes - 1)] = seed.check;
+            seedChecks[k] = seed.check;
         }
         // Where glyphs only grow, the seed's rule says why they do not seed.
-        for (const int32_t rowBytes : {1, 2})
-            if (RowReading growth = ReadGlyphRows(window, continuity, GLYPH_GROWTH, rowBytes); growth.rowBytes > 0) {
+        for (size_t k = 0; k < figures.size(); ++k)
+            if (RowReading growth = ReadGlyphRows(figures[k], GLYPH_GROWTH); growth.rowBytes > 0) {
                 growth.seed = false;
-                return {growth, picture, seedChecks[static_cast<size_t>(rowBytes - 1)]};
+                return {growth, picture, seedChecks[k]};
             }
         return {{}, picture, seedChecks[0]};
     };
@@ -425,9 +464,11 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
         return glyphs(check);
     reading.check = check;
     // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
-    if (reading.rowBytes == 2)
-        if (const RowReading font = ReadGlyphRows(window, continuity, GLYPH_SEED, 2); font.rowBytes > 0)
+    if (reading.rowBytes == 2) {
+        GlyphFigures figures(window, continuity, 2);
+        if (const RowReading font = ReadGlyphRows(figures, GLYPH_SEED); font.rowBytes > 0)
             return {font, check, font.check};
+    }
     return {reading, check, {}};
 }
 
