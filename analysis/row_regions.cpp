@@ -403,26 +403,66 @@ struct WindowReading {
     Check glyphs;
 };
 
-WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+// The first look at a window, before any row length is tried (see MIN_INK_SHARE): the first
+// rule failed, or the last one passed.
+Check FirstLook(const ByteCounts& counts)
 {
     const double n = static_cast<double>(counts.bytes);
-    const double inkShare = counts.ink / (8 * n), changesPerByte = counts.changes / n;
+    const double inkShare = counts.ink / (8 * n);
+    const std::array<Check, 4> checks = {AtLeast("MIN_INK_SHARE", inkShare, MIN_INK_SHARE),
+                                         AtMost("MAX_INK_SHARE", inkShare, MAX_INK_SHARE),
+                                         AtMost("MAX_ASCII_SHARE", counts.ascii / n, MAX_ASCII_SHARE),
+                                         AtMost("MAX_GLYPH_CHANGES_PER_BYTE", counts.changes / n, MAX_GLYPH_CHANGES_PER_BYTE)};
+    for (const Check& check : checks)
+        if (!check.met)
+            return check;
+    return checks.back();
+}
+
+// The row length from 2 to `maxRowBytes` and the bit order a window reads best at as a picture,
+// if it does; with the rule that decided.
+RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes)
+{
     Check check;
     const auto fails = [&check](Check next) {
         check = next;
         return !check.met;
     };
-    if (fails(AtLeast("MIN_INK_SHARE", inkShare, MIN_INK_SHARE)) || fails(AtMost("MAX_INK_SHARE", inkShare, MAX_INK_SHARE)) ||
-        fails(AtMost("MAX_ASCII_SHARE", counts.ascii / n, MAX_ASCII_SHARE)) ||
-        fails(AtMost("MAX_GLYPH_CHANGES_PER_BYTE", changesPerByte, MAX_GLYPH_CHANGES_PER_BYTE)))
-        return {{}, check, check};
+    RowReading reading;
+    for (int32_t rowBytes = 2; rowBytes <= maxRowBytes; ++rowBytes)
+        if (continuity[static_cast<size_t>(rowBytes)] > reading.score)
+            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)], true, {}};
+    // Beside the byte layout, whose pixels beside each other are the same bit of the next byte:
+    // rows of bytes join across the byte boundary in one order better than that.
+    const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
+    reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
+    const double across = std::max(row, rowLsb);
+    const size_t rowBytes = static_cast<size_t>(std::max(reading.rowBytes, 1));
+    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY)) ||
+        fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
+        fails(Above("pixels beside each other across bytes alike more than a byte apart", across, continuity[1])) ||
+        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), MIN_INSIDE_CONTINUITY)) ||
+        fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
+                     MAX_ISOLATED_INK)) ||
+        fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
+        fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
+        return {.check = check};
+    reading.check = check;
+    return reading;
+}
+
+WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+{
+    const double changesPerByte = counts.changes / static_cast<double>(counts.bytes);
+    if (const Check look = FirstLook(counts); !look.met)
+        return {{}, look, look};
     // Glyphs a byte across continue from one byte to the next, which most data does not: that
     // one lag is weighed before all the others.
-    if (changesPerByte > MAX_CHANGES_PER_BYTE) {
-        const Check picture = AtMost("MAX_CHANGES_PER_BYTE", changesPerByte, MAX_CHANGES_PER_BYTE);
-        if (fails(AtLeast("GlyphRule::rowContinuity", RowContinuity(window, 1)[1], GLYPH_GROWTH.rowContinuity)))
-            return {{}, picture, check};
-    }
+    const Check changes = AtMost("MAX_CHANGES_PER_BYTE", changesPerByte, MAX_CHANGES_PER_BYTE);
+    if (!changes.met)
+        if (const Check down = AtLeast("GlyphRule::rowContinuity", RowContinuity(window, 1)[1], GLYPH_GROWTH.rowContinuity);
+            !down.met)
+            return {{}, changes, down};
     const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
     const auto glyphs = [&](Check picture) -> WindowReading {
         std::array<GlyphFigures, 2> figures = {GlyphFigures(window, continuity, 1), GlyphFigures(window, continuity, 2)};
@@ -441,35 +481,18 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
             }
         return {{}, picture, seedChecks[0]};
     };
-    if (changesPerByte > MAX_CHANGES_PER_BYTE)
-        return glyphs(AtMost("MAX_CHANGES_PER_BYTE", changesPerByte, MAX_CHANGES_PER_BYTE));
-    RowReading reading;
-    for (int32_t rowBytes = 2; rowBytes <= MAX_ROW_BYTES; ++rowBytes)
-        if (continuity[static_cast<size_t>(rowBytes)] > reading.score)
-            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)], true, {}};
-    // Beside the byte layout, whose pixels beside each other are the same bit of the next byte:
-    // rows of bytes join across the byte boundary in one order better than that.
-    const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
-    reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
-    const double across = std::max(row, rowLsb);
-    const size_t rowBytes = static_cast<size_t>(std::max(reading.rowBytes, 1));
-    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY)) ||
-        fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
-        fails(Above("pixels beside each other across bytes alike more than a byte apart", across, continuity[1])) ||
-        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), MIN_INSIDE_CONTINUITY)) ||
-        fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
-                     MAX_ISOLATED_INK)) ||
-        fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
-        fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
-        return glyphs(check);
-    reading.check = check;
+    if (!changes.met)
+        return glyphs(changes);
+    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES);
+    if (picture.rowBytes == 0)
+        return glyphs(picture.check);
     // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
-    if (reading.rowBytes == 2) {
+    if (picture.rowBytes == 2) {
         GlyphFigures figures(window, continuity, 2);
         if (const RowReading font = ReadGlyphRows(figures, GLYPH_SEED); font.rowBytes > 0)
-            return {font, check, font.check};
+            return {font, picture.check, font.check};
     }
-    return {reading, check, {}};
+    return {picture, picture.check, {}};
 }
 
 // Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
