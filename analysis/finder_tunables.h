@@ -333,3 +333,12 @@ constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
 // A row or a pixel column of a glyph's cell carries ink when this share of the glyphs has ink
 // there: a stray pixel of a few glyphs does not widen the cell.
 constexpr double MIN_INKED_GLYPH_SHARE = 1.0 / 16;
+// Widths: a row length shorter than this is a picture's areas running on along its rows, not the
+// rows themselves.
+constexpr int32_t MIN_STANDING_ROW_BYTES = 4;
+// A row length stands out as a picture's row this much above the lengths a byte either side of
+// it, at this share of the best one-byte score at least; rows two under it are less alike than
+// this share of it, where glyphs that repeat glyph after glyph are alike at every multiple.
+constexpr double MIN_ROW_PEAK = 0.1;
+constexpr double MIN_ROW_PEAK_SHARE = 0.6;
+constexpr double MAX_TWO_ROWS_SHARE = 0.7;

@@ -52,6 +52,22 @@ std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32
     return bytes;
 }
 
+// A sorting icon 96 x 40 pixels: bars two pixels tall, shorter and shorter, beside an arrow. Its
+// bars run on a byte or two along the rows further than anything runs down.
+Drawing SortIcon()
+{
+    Drawing d(96, 40);
+    const int32_t bars[][2] = {{3, 80}, {11, 60}, {19, 40}, {27, 20}};
+    for (const auto& [top, length] : bars)
+        for (int32_t y = top; y < top + 2; ++y)
+            d.Line(4, y, 3 + length, y);
+    d.Line(88, 2, 88, 35);
+    d.Line(89, 2, 89, 35);
+    for (int32_t k = 0; k < 5; ++k)
+        d.Line(88 - k, 35 - k, 89 + k, 35 - k);
+    return d;
+}
+
 class LeadingWidth : public testing::TestWithParam<WidthCase> {};
 
 // Each layout's width counts its own cells: pixels in byte-msb, bytes of a row in row and row-lsb.
@@ -74,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(SuggestWidths, LeadingWidth, testing::Values(
     WidthCase{"ConsoleFontAtOneByte", ConsoleFont(96), LAYOUT_ROW, 1},
     // Its rows repeat as clearly at every multiple of its 8 bytes a glyph.
     WidthCase{"CharacterRomAtOneByte", RowFont(96, 5, 8, 3), LAYOUT_ROW, 1},
-    WidthCase{"WideFontAtTwoBytes", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2}
+    WidthCase{"WideFontAtTwoBytes", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2},
+    WidthCase{"BarsAtTheirRowNotAByte", SortIcon().RowLayout(false), LAYOUT_ROW, 12}
 ), [](const testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
 
 std::vector<uint8_t> Between(const std::vector<uint8_t>& middle, uint32_t seed)
