@@ -72,9 +72,18 @@ struct GlyphRule {
     double maxRepeat;
     // Glyphs two bytes across run on across the middle of their rows (see AcrossRowMiddles).
     double acrossMiddle;
+    // Whether rows two apart must be less alike than neighbours, or the glyphs must stand upright
+    // (see GlyphsStandUpright).
+    bool rowsFade;
+    bool upright;
 };
-constexpr GlyphRule GLYPH_SEED = {0.15, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5};
-constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false, 0.0, std::nullopt, 1.0, 0.2};
+constexpr GlyphRule GLYPH_SEED = {0.15, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5, true, false};
+// Glyphs that stand upright in cells with blank columns, as a character ROM's 5-pixel glyphs in
+// their 8 bits, seed where their rows continue and repeat less and fewer rows are blank in all
+// glyphs: records of numbers whose high bits stay clear stand upright so too, but make no one
+// body of rows.
+constexpr GlyphRule GLYPH_UPRIGHT_SEED = {0.0, 0.8, 0.12, 0.0, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5, false, true};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false, 0.0, std::nullopt, 1.0, 0.2, true, false};
 // Strokes a pixel or two wide change along a glyph's row more often than areas of a picture do.
 constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 // A picture grows row by row while each row continues the one above it: at most this share of
@@ -309,6 +318,7 @@ public:
     double Inside() { return Measured(inside_, [&] { return InsideByteContinuity(window_); }); }
     double Strokes() { return Measured(strokes_, [&] { return StrokeContinuity(window_, Rows(), Row()); }); }
     MiddleJoin Middle() { return Measured(middle_, [&] { return AcrossRowMiddles(window_); }); }
+    bool Upright() { return Measured(upright_, [&] { return GlyphsStandUpright(window_, rowBytes_); }); }
 
 private:
     size_t Rows() const { return static_cast<size_t>(repeat_.rows); }
@@ -326,7 +336,7 @@ private:
     int32_t rowBytes_;
     GlyphRepeat repeat_;
     std::optional<double> blankRows_, isolated_, stripes_, inside_, strokes_;
-    std::optional<bool> oneBody_;
+    std::optional<bool> oneBody_, upright_;
     std::optional<MiddleJoin> middle_;
 };
 
@@ -348,13 +358,14 @@ RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
         fails(AtLeast("GlyphRule::repeat", repeated, rule.repeat)) ||
         fails(AtMost("GlyphRule::maxRepeat", repeated, rule.maxRepeat)) ||
         fails(AtLeast("GlyphRule::rowContinuity", down, rule.rowContinuity)) ||
-        fails(AtLeast("rows two apart less alike than neighbours", down, figures.At(2 * rowBytes))) ||
+        (rule.rowsFade && fails(AtLeast("rows two apart less alike than neighbours", down, figures.At(2 * rowBytes)))) ||
         fails(AtLeast("GlyphRule::blankRowShare", figures.BlankRows(), rule.blankRowShare)) ||
         fails(AtMost("GlyphRule::isolatedInk", figures.Isolated(), rule.isolatedInk)) ||
         fails(AtMost("GlyphRule::stripeShare", figures.Stripes(), rule.stripeShare)) ||
         (rule.oneBody && fails(Holds("GlyphRule::oneBody", figures.OneBody()))) ||
         fails(Above("GlyphRule::uprightMargin", down - figures.Inside(), rule.uprightMargin)) ||
-        (rule.strokes && fails(AtLeast("GlyphRule::strokes", figures.Strokes(), *rule.strokes))))
+        (rule.strokes && fails(AtLeast("GlyphRule::strokes", figures.Strokes(), *rule.strokes))) ||
+        (rule.upright && fails(Holds("GlyphRule::upright", figures.Upright()))))
         return {.check = check};
     // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
     // left as most fonts store it.
@@ -394,7 +405,6 @@ double StripeColumnShare(std::span<const uint8_t> bytes, size_t rowBytes)
     return static_cast<double>(stripes) / static_cast<double>(rowBytes);
 }
 
-// The row length and bit order a window reads best at as a picture, or as a font, or neither.
 // The row length and bit order a window reads best at as a picture, or as a font, or neither;
 // with the rules that decided each reading.
 struct WindowReading {
@@ -471,6 +481,8 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
             const RowReading seed = ReadGlyphRows(figures[k], GLYPH_SEED);
             if (seed.rowBytes > 0)
                 return {seed, picture, seed.check};
+            if (const RowReading upright = ReadGlyphRows(figures[k], GLYPH_UPRIGHT_SEED); upright.rowBytes > 0)
+                return {upright, picture, upright.check};
             seedChecks[k] = seed.check;
         }
         // Where glyphs only grow, the seed's rule says why they do not seed.

@@ -24,8 +24,9 @@ struct WidthCase {
 };
 
 // Glyphs of `width` x `height` pixels, stored row by row glyph after glyph, with `left` blank
-// columns before them: letters of stems, bars and diagonals, drawn differently glyph by glyph.
-std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left)
+// columns before them: letters of stems, bars and diagonals, drawn differently glyph by glyph,
+// every `tall`-th one with a stroke from the cell's first row to its last.
+std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall = 0)
 {
     std::vector<uint8_t> bytes;
     const int32_t right = left + width - 2, bottom = height - 2, middle = height / 2;
@@ -46,6 +47,8 @@ std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32
             d.Line(left, bottom, right, top);
         if (g % 11 == 7)
             d.Line((left + right) / 2, top, (left + right) / 2, bottom);
+        if (tall > 0 && g % tall == 0)
+            d.Line(right, 0, right, height - 1);
         const std::vector<uint8_t> glyph = d.RowLayout(false);
         bytes.insert(bytes.end(), glyph.begin(), glyph.end());
     }
@@ -153,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     // continue less than a console font's, and read in the byte layout it is a table of glyphs
     // lying on their side.
     FindCase{"CharacterRom", RowFont(96, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
+    // One glyph in six fills the cell from its first row to its last: no row is blank in nine
+    // glyphs of ten.
+    FindCase{"CharacterRomOfTallGlyphs", RowFont(96, 5, 8, 3, 6), LAYOUT_ROW, 1, RegionKind::Font},
     // Glyphs 12 pixels wide, two bytes a row.
     FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
