@@ -333,6 +333,9 @@ constexpr size_t JOINED_STACKED_GAP_BYTES = 4096;
 // A row or a pixel column of a glyph's cell carries ink when this share of the glyphs has ink
 // there: a stray pixel of a few glyphs does not widen the cell.
 constexpr double MIN_INKED_GLYPH_SHARE = 1.0 / 16;
+// Glyphs stand upright with this many more inked rows than columns: cells nearly square, as 8 x 7,
+// stand either way.
+constexpr ptrdiff_t MIN_UPRIGHT_ROWS_MORE = 2;
 // Widths: a row length shorter than this is a picture's areas running on along its rows, not the
 // rows themselves.
 constexpr int32_t MIN_STANDING_ROW_BYTES = 4;

@@ -1,5 +1,6 @@
 #include "layout_merge.h"
 
+#include "finder_tunables.h"
 #include "lag_signals.h"
 #include "layout.h"
 #include "row_widths.h"
@@ -37,6 +38,16 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
                                       const std::vector<FoundRegion>& byteMsb, const std::vector<FoundRegion>& rows)
 {
     std::vector<FoundRegion> regions = std::move(viewer);
+    // A table of the byte layout whose bytes, read one a row, show its glyphs standing upright is
+    // a font stored row by row lying on its side: its cells' blank rows made the blank columns the
+    // table was found by. Such tables are reported GLYPHS_PER_ROW glyphs a row.
+    for (FoundRegion& region : regions)
+        if (region.layout == LAYOUT_BYTE && region.kind == RegionKind::Font && region.width % GLYPHS_PER_ROW == 0 &&
+            GlyphsStandUpright(dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length)), 1,
+                               region.width / GLYPHS_PER_ROW)) {
+            region.layout = LAYOUT_ROW;
+            region.width = 1;
+        }
     // Seams between bands join in one bit order only, and byte-msb readings were kept only where
     // they join in theirs: those win.
     for (const FoundRegion& region : byteMsb)

@@ -36,10 +36,13 @@ GlyphRepeat FindGlyphRepeat(const std::vector<double>& continuity, int32_t rowBy
 
 bool GlyphsStandUpright(std::span<const uint8_t> bytes, int32_t rowBytes)
 {
-    const size_t row = static_cast<size_t>(rowBytes);
     const int32_t glyphRows = FindGlyphRepeat(RowContinuity(bytes, (MAX_GLYPH_ROWS + 1) * rowBytes), rowBytes).rows;
-    if (glyphRows == 0)
-        return false;
+    return glyphRows > 0 && GlyphsStandUpright(bytes, rowBytes, glyphRows);
+}
+
+bool GlyphsStandUpright(std::span<const uint8_t> bytes, int32_t rowBytes, int32_t glyphRows)
+{
+    const size_t row = static_cast<size_t>(rowBytes);
     const size_t glyphBytes = static_cast<size_t>(glyphRows) * row, glyphs = bytes.size() / glyphBytes;
     std::vector<size_t> rowInk(static_cast<size_t>(glyphRows)), columnInk(8 * row);
     for (size_t g = 0; g < glyphs; ++g) {
@@ -65,5 +68,5 @@ bool GlyphsStandUpright(std::span<const uint8_t> bytes, int32_t rowBytes)
     };
     // Bands of the byte layout read so fill every column: their bits are the rows of a band.
     const auto columns = inked(columnInk);
-    return columns < static_cast<ptrdiff_t>(columnInk.size()) && inked(rowInk) > columns;
+    return columns < static_cast<ptrdiff_t>(columnInk.size()) && inked(rowInk) >= columns + MIN_UPRIGHT_ROWS_MORE;
 }

@@ -20,3 +20,5 @@ GlyphRepeat FindGlyphRepeat(const std::vector<double>& continuity, int32_t rowBy
 // than of its pixel columns carry ink, and some column of the cell none. Read in the byte layout
 // the same bytes show each glyph transposed, lying on its side.
 bool GlyphsStandUpright(std::span<const uint8_t> bytes, int32_t rowBytes);
+// The same for glyphs of that many rows.
+bool GlyphsStandUpright(std::span<const uint8_t> bytes, int32_t rowBytes, int32_t glyphRows);

@@ -23,10 +23,11 @@ struct WidthCase {
     int32_t width;
 };
 
-// Glyphs of `width` x `height` pixels, stored row by row glyph after glyph, with `left` blank
-// columns before them: letters of stems, bars and diagonals, drawn differently glyph by glyph,
-// every `tall`-th one with a stroke from the cell's first row to its last.
-std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall = 0)
+// Glyphs of `width` x `height` pixels, with `left` blank columns before them: letters of stems,
+// bars and diagonals, drawn differently glyph by glyph, every `tall`-th one with a stroke from the
+// cell's first row to its last. Stored glyph after glyph, row by row, or column by column in the
+// byte layout.
+std::vector<uint8_t> Letters(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall, bool columns)
 {
     std::vector<uint8_t> bytes;
     const int32_t right = left + width - 2, bottom = height - 2, middle = height / 2;
@@ -49,10 +50,15 @@ std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32
             d.Line((left + right) / 2, top, (left + right) / 2, bottom);
         if (tall > 0 && g % tall == 0)
             d.Line(right, 0, right, height - 1);
-        const std::vector<uint8_t> glyph = d.RowLayout(false);
+        const std::vector<uint8_t> glyph = columns ? d.ByteLayout() : d.RowLayout(false);
         bytes.insert(bytes.end(), glyph.begin(), glyph.end());
     }
     return bytes;
+}
+
+std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall = 0)
+{
+    return Letters(count, width, height, left, tall, false);
 }
 
 // A sorting icon 96 x 40 pixels: bars two pixels tall, shorter and shorter, beside an arrow. Its
@@ -160,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     // glyphs of ten.
     FindCase{"CharacterRomOfTallGlyphs", RowFont(96, 5, 8, 3, 6), LAYOUT_ROW, 1, RegionKind::Font},
     // Glyphs 12 pixels wide, two bytes a row.
-    FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font}
+    // The digits and capitals of a character ROM, fewer bytes than the row layouts' window: found
+    // as a table of the byte layout, its glyphs lying on their side.
+    FindCase{"SmallCharacterRom", RowFont(43, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
+    FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font},
+    // Glyphs 7 x 6 in 8 x 8 cells of the byte layout: read a byte a row they stand as well.
+    FindCase{"ByteFontOfNearlySquareGlyphs", Letters(96, 8, 8, 0, 0, true), LAYOUT_BYTE, 128, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
 
 // The explanation of a character ROM names the row layouts' reading of its windows, the region it
