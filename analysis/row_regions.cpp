@@ -77,7 +77,7 @@ struct GlyphRule {
     bool rowsFade;
     bool upright;
 };
-constexpr GlyphRule GLYPH_SEED = {0.15, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5, true, false};
+constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5, true, false};
 // Glyphs that stand upright in cells with blank columns, as a character ROM's 5-pixel glyphs in
 // their 8 bits, seed where their rows continue and repeat less and fewer rows are blank in all
 // glyphs: records of numbers whose high bits stay clear stand upright so too, but make no one
