@@ -81,6 +81,13 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
     };
     for (const FoundRegion& region : rows)
         AddUnlessBeaten(regions, region, rowsWin);
+    // Glyphs 28 to 32 rows tall, two bytes a row, repeat too little for their windows to read as
+    // glyphs, and were found as pictures: whole, they stand upright.
+    for (FoundRegion& region : regions)
+        if ((region.layout == LAYOUT_ROW || region.layout == LAYOUT_ROW_LSB) && region.kind == RegionKind::Image &&
+            region.width == 2 &&
+            GlyphsStandUpright(dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length)), 2))
+            region.kind = RegionKind::Font;
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
     return regions;
