@@ -34,10 +34,12 @@ std::vector<uint8_t> Letters(int32_t count, int32_t width, int32_t height, int32
     for (int32_t g = 0; g < count; ++g) {
         Drawing d(left + width, height);
         const int32_t top = 1 + g % 2, stem = left + (g % 4 == 3);
+        // Wide glyphs' stems lean a little, as few drawn stems run straight down 24 rows.
+        const int32_t lean = width >= 10 ? 1 + g % 2 : 0;
         if (g % 3 != 1)
-            d.Line(stem, top, stem, bottom);
+            d.Line(stem, top, stem + lean, bottom);
         if (g % 4 < 2)
-            d.Line(right, top + 1, right, bottom);
+            d.Line(right - lean, top + 1, right, bottom);
         if (g % 5 == 0)
             d.Line(left, top, right, top);
         if (g % 5 < 3)
