@@ -27,6 +27,8 @@ const char* FinderStageName(FinderStage stage)
         return "record fonts";
     case FinderStage::Dithers:
         return "dithers";
+    case FinderStage::RowLayouts:
+        return "row layouts";
     case FinderStage::Background:
         return "background";
     case FinderStage::BitOrders:

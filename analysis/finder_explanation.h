@@ -21,12 +21,13 @@ enum class FinderStage {
     SeamlessFonts,
     ProportionalFonts,
     Dithers,
+    RowLayouts,
     Background,
     BitOrders
 };
 
 // "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
-// "no-gap fonts", "record fonts", "dithers", "background" or "bit orders".
+// "no-gap fonts", "record fonts", "dithers", "row layouts", "background" or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

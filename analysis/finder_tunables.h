@@ -462,3 +462,21 @@ constexpr double MAX_DITHER_BLOCK_STEP_SHARE = 0.8;
 // A dither stored most significant bit on top pairs the wrong rows at its seams in the byte
 // layout: read mirrored, they are this much more like the rows inside a byte.
 constexpr double MAX_MIRRORED_DITHER_SEAM_SHARE = 0.8;
+
+// Row layouts: fonts stored row by row
+
+// A row or a pixel column of a glyph's cell carries ink when this share of the glyphs has ink
+// there: a stray pixel of a few glyphs does not widen the cell.
+constexpr double MIN_INKED_GLYPH_SHARE = 1.0 / 16;
+// Glyphs stand upright with this many more inked rows than columns: cells nearly square, as 8 x 7,
+// stand either way.
+constexpr ptrdiff_t MIN_UPRIGHT_ROWS_MORE = 2;
+// Widths: a row length shorter than this is a picture's areas running on along its rows, not the
+// rows themselves.
+constexpr int32_t MIN_STANDING_ROW_BYTES = 4;
+// A row length stands out as a picture's row this much above the lengths a byte either side of
+// it, at this share of the best one-byte score at least; rows two under it are less alike than
+// this share of it, where glyphs that repeat glyph after glyph are alike at every multiple.
+constexpr double MIN_ROW_PEAK = 0.1;
+constexpr double MIN_ROW_PEAK_SHARE = 0.6;
+constexpr double MAX_TWO_ROWS_SHARE = 0.7;

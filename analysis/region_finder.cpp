@@ -85,7 +85,7 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     DropBackground(dump, viewer, explanation);
     std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
     DropBackground(dump, byteMsb, explanation);
-    std::vector<FoundRegion> rows = FindRowRegions(dump, minLength, options.threads);
+    std::vector<FoundRegion> rows = FindRowRegions(dump, minLength, options.threads, explanation);
     DropBackground(dump, rows, explanation);
     std::vector<FoundRegion> regions = MergeLayouts(dump, std::move(viewer), byteMsb, rows);
     if (explanation)

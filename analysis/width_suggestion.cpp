@@ -6,6 +6,7 @@
 #include "finder_dithers.h"
 #include "layout.h"
 #include "row_widths.h"
+#include "upright_glyphs.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -266,8 +267,23 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
 {
     if (layout == LAYOUT_BYTE_MSB)
         return SuggestWidths(MirroredBytes(bytes), LAYOUT_BYTE, count);
-    if (layout == LAYOUT_ROW || layout == LAYOUT_ROW_LSB)
-        return SuggestRowWidths(bytes, count);
+    if (layout == LAYOUT_ROW || layout == LAYOUT_ROW_LSB) {
+        // A font stored row by row repeats at every multiple of its glyph's bytes, as clearly as at
+        // the glyph, while it reads upright only one glyph row a row: where glyphs of one or two
+        // bytes a row stand upright, that row leads.
+        std::vector<WidthCandidate> candidates = SuggestRowWidths(bytes, count);
+        const int32_t glyphRow = GlyphsStandUpright(bytes, 1) ? 1 : GlyphsStandUpright(bytes, 2) ? 2 : 0;
+        if (glyphRow > 0 && count > 0) {
+            const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                         [glyphRow](const WidthCandidate& c) { return c.width == glyphRow; });
+            const double score = candidates.empty() ? 0.0 : candidates.front().score;
+            if (it != candidates.end())
+                candidates.erase(it);
+            candidates.insert(candidates.begin(), {glyphRow, score});
+            candidates.resize(std::min(candidates.size(), count));
+        }
+        return candidates;
+    }
     std::vector<double> picture = PictureScores(bytes, layout);
     AlignToSlants(bytes, layout, picture);
     const std::vector<double> glyphs = GlyphPitchScores(bytes, layout);
