@@ -1660,10 +1660,10 @@ TEST(BlockStatistics, WordCountsAgreeWithTheBytes)
 
 // The word-at-a-time bit work against the bytes it stands for: runs that end inside a word, on a
 // word's edge and past it, compared at lags with and without a shift inside a word, one lag at a
-// time and many at once.
+// time and many at once; planes of a window, kept inside the plane, and a larger one.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u, 2200u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
@@ -1717,7 +1717,8 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
 {
     // The pixels weigh 0.4 of the continuity, the outlines the rest.
     constexpr double PIXEL_WEIGHT = 0.4;
-    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u}) {
+    // The last one reads more widths than a window's reading, whose tables are kept apart.
+    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size) + 11);
         auto bit = [&](size_t at, int b) { return uint64_t{(bytes[at] >> b) & 1u}; };
         auto changed = [&](size_t at, int b) { return at ? bit(at, b) ^ bit(at - 1, b) : 0; };
@@ -1752,7 +1753,7 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
 // The same for the packed layout, both columns' pairs pooled, from every phase.
 TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
 {
-    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u}) {
+    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(3 * cellCount + 2, static_cast<uint32_t>(cellCount) + 5);
         for (size_t phase = 0; phase < 3; ++phase) {
             auto bit = [&](size_t cell, size_t byte, int b) { return uint64_t{(bytes[phase + 3 * cell + byte] >> b) & 1u}; };
