@@ -190,12 +190,20 @@ void VisitOnesAtLags(const BitPlane& bottom0, const BitPlane& top0, const BitPla
 
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth)
 {
+    std::vector<double> continuity;
+    ByteBandContinuity(bytes, firstWidth, maxWidth, continuity);
+    return continuity;
+}
+
+void ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth,
+                        std::vector<double>& continuity)
+{
     const size_t first = static_cast<size_t>(std::max(firstWidth, 1));
-    std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
+    continuity.assign(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
     const size_t size = bytes.size();
     const size_t widths = std::min(continuity.size(), size);
     if (first >= widths)
-        return continuity;
+        return;
     const BitPlane bottom(bytes, 0, 1, 7);
     const BitPlane top(bytes, 0, 1, 0);
     // Where a row changes from one cell to the next: an outline carries on into the band below
@@ -240,7 +248,6 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
             SeamContinuity({n, seam.bottomOnes, seam.topOnes, pixelCommon[seam.width]},
                            {n, seam.bottomChangeOnes, seam.topChangeOnes, outlineCommon[seam.width]});
     }
-    return continuity;
 }
 
 namespace {
@@ -336,10 +343,18 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
 std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
                                          int32_t maxCells)
 {
+    std::vector<double> continuity;
+    PackedBandContinuity(bytes, phase, firstCells, maxCells, continuity);
+    return continuity;
+}
+
+void PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells, int32_t maxCells,
+                          std::vector<double>& continuity)
+{
     const size_t first = static_cast<size_t>(std::max(firstCells, 1));
-    std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
+    continuity.assign(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
     if (phase + 3 > bytes.size())
-        return continuity;
+        return;
     const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / PACKED_CELL_BYTES * PACKED_CELL_BYTES);
     const BitPlane leftBottom(cells, 1, 3, 7);
     const BitPlane rightBottom(cells, 2, 3, 7);
@@ -348,7 +363,7 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const size_t size = leftTop.Size();
     const size_t cellCounts = std::min(continuity.size(), size);
     if (first >= cellCounts)
-        return continuity;
+        return;
     ScratchBuffer<uint32_t, 2 * WINDOW_WIDTHS> common(2 * cellCounts);
     const std::span<uint32_t> leftCommon(common.get(), cellCounts);
     const std::span<uint32_t> rightCommon(common.get() + cellCounts, cellCounts);
@@ -378,7 +393,6 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
         continuity[seam.cells] = Correlation({2 * (size - seam.cells), seam.bottomOnes, seam.topOnes,
                                               uint64_t{leftCommon[seam.cells]} + rightCommon[seam.cells]});
     }
-    return continuity;
 }
 
 std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)
