@@ -17,17 +17,18 @@ constexpr uint32_t PACKED_ROWS = 12;
 
 // Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
-std::vector<uint16_t> Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+void Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase, std::vector<uint16_t>& columns)
 {
-    if (layout == LAYOUT_BYTE)
-        return std::vector<uint16_t>(bytes.begin(), bytes.end());
+    if (layout == LAYOUT_BYTE) {
+        columns.assign(bytes.begin(), bytes.end());
+        return;
+    }
     const size_t cells = bytes.size() >= phase ? (bytes.size() - phase) / PACKED_CELL_BYTES : 0;
-    std::vector<uint16_t> columns(2 * cells);
+    columns.resize(2 * cells);
     for (size_t k = 0, c = phase; k < cells; ++k, c += PACKED_CELL_BYTES) {
         columns[2 * k] = static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4);
         columns[2 * k + 1] = static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4);
     }
-    return columns;
 }
 
 struct Run {
@@ -350,13 +351,23 @@ double Score(const Evidence& e, bool packed)
 
 std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans)
 {
+    GlyphTableRoom room;
+    return FindGlyphTables(bytes, wideSpans, room);
+}
+
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans,
+                                        GlyphTableRoom& room)
+{
     std::vector<GlyphTable> tables;
     for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED}) {
         const bool packed = layout == LAYOUT_PACKED;
         for (size_t phase = 0; phase < (packed ? PACKED_CELL_BYTES : 1); ++phase) {
-            const std::vector<uint16_t> columns = Columns(bytes, layout, phase);
-            std::vector<uint32_t> inkedBefore(columns.size() + 1, 0);
-            Blanks blanks(columns.size() + 1, 0);
+            Columns(bytes, layout, phase, room.columns);
+            const std::vector<uint16_t>& columns = room.columns;
+            std::vector<uint32_t>& inkedBefore = room.inkedBefore;
+            Blanks& blanks = room.blanks;
+            inkedBefore.assign(columns.size() + 1, 0);
+            blanks.assign(columns.size() + 1, 0);
             for (size_t i = 0; i < columns.size(); ++i) {
                 const bool inked = columns[i] != 0;
                 inkedBefore[i + 1] = inkedBefore[i] + inked;
