@@ -8,6 +8,7 @@
 #include "dump_fixture.h"
 #include "finder_explanation.h"
 #include "finder_joining.h"
+#include "finder_parallel.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -1913,4 +1915,28 @@ TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
     }
 }
 
+}
+
+// Rounds on threads that last through them all: each round's items are all done, once, before
+// its end runs, and none of the next round's; rounds with no items, and with fewer items than
+// threads, end as well.
+TEST(RunRounds, EachRoundEndsAfterAllItsItemsAndBeforeTheNext)
+{
+    constexpr size_t ROUNDS = 40;
+    auto count = [](size_t round) { return round % 7 == 3 ? 0 : round % 5 + 1 + (round % 3) * 20; };
+    for (const int32_t threads : {1, 3, 8}) {
+        std::vector<std::atomic<uint32_t>> done(ROUNDS);
+        std::vector<size_t> ended;
+        bool inOrder = true;
+        RunRounds(
+            ROUNDS, threads, count, [&](size_t round, size_t) { ++done[round]; },
+            [&](size_t round) {
+                inOrder = inOrder && done[round] == count(round) && (round + 1 == ROUNDS || done[round + 1] == 0);
+                ended.push_back(round);
+            });
+        EXPECT_TRUE(inOrder) << threads;
+        ASSERT_EQ(ended.size(), ROUNDS) << threads;
+        for (size_t round = 0; round < ROUNDS; ++round)
+            EXPECT_EQ(ended[round], round) << threads;
+    }
 }
