@@ -193,7 +193,7 @@ void AddOpenings(const Blanks& blanks, size_t at, size_t to, size_t p, int32_t g
 
 // The openings of the glyphs of each first column from `from` on, among columns [from, to).
 void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
-                  std::vector<size_t> (&openings)[MAX_STACKED_BYTE_PITCH])
+                  std::vector<std::vector<size_t>>& openings)
 {
     int8_t goods[16];
     std::fill(std::begin(goods), std::end(goods), int8_t{-1});
@@ -231,9 +231,11 @@ void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
 
 // Runs of glyphs of `pitch` columns whose last column is blank, from every first column, among
 // columns [from, to). `inkedBefore[i]` counts the inked columns before column i; `bands` says
-// whether glyphs may be stored band after band, as in the byte layout.
+// whether glyphs may be stored band after band, as in the byte layout; `openings` is room for
+// the glyphs' openings.
 void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, const Blanks& blanks,
-              int32_t pitch, bool bands, size_t from, size_t to, std::vector<Run>& runs)
+              int32_t pitch, bool bands, size_t from, size_t to, std::vector<Run>& runs,
+              std::vector<std::vector<size_t>>& openings)
 {
     const size_t p = static_cast<size_t>(pitch);
     // The run ends where the glyphs after it are no longer mostly good: other data after a
@@ -244,7 +246,9 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     static_assert(1.0 + (OUTWEIGHING_GOODS - 1) - BROKEN_WEIGHT < 0 && 1.0 + OUTWEIGHING_GOODS - BROKEN_WEIGHT >= 0 &&
                       OUTWEIGHING_GOODS < MIN_GLYPHS,
                   "the good glyphs that outweigh a broken one");
-    std::vector<size_t> openings[MAX_STACKED_BYTE_PITCH];
+    openings.resize(MAX_STACKED_BYTE_PITCH);
+    for (std::vector<size_t>& lane : openings)
+        lane.clear();
     FindOpenings(blanks, p, from, to, openings);
     for (size_t lane = 0; lane < p; ++lane) {
         const size_t firstRun = runs.size();
@@ -376,11 +380,12 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::spa
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_GLYPH_PITCH); pitch += packed ? 2 : 1)
-                FindRuns(columns, inkedBefore, blanks, pitch, !packed, 0, columns.size(), runs);
+                FindRuns(columns, inkedBefore, blanks, pitch, !packed, 0, columns.size(), runs, room.openings);
             if (!packed)
                 for (const ByteSpan& wide : wideSpans)
                     for (int32_t pitch = MAX_BYTE_GLYPH_PITCH + 1; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch)
-                        FindRuns(columns, inkedBefore, blanks, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
+                        FindRuns(columns, inkedBefore, blanks, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs,
+                                 room.openings);
             for (size_t r = 0; r < runs.size(); ++r) {
                 const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);

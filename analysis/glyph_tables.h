@@ -35,6 +35,8 @@ struct GlyphTableRoom {
     std::vector<uint16_t> columns;
     std::vector<uint32_t> inkedBefore;
     std::vector<uint8_t> blanks;
+    // The glyphs' openings of each first column at one pitch.
+    std::vector<std::vector<size_t>> openings;
 };
 
 // The same in that room.
