@@ -340,14 +340,6 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
     return BestShift(match, cells, reach);
 }
 
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
-                                         int32_t maxCells)
-{
-    std::vector<double> continuity;
-    PackedBandContinuity(bytes, phase, firstCells, maxCells, continuity);
-    return continuity;
-}
-
 void PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells, int32_t maxCells,
                           std::vector<double>& continuity)
 {

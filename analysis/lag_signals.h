@@ -46,9 +46,8 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
 
 // Packed layout: the same for each count of cells per row in [firstCells, maxCells], cells of three
 // bytes from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of
-// the cell below (bits 0 and 4 of its first byte).
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
-                                         int32_t maxCells);
+// the cell below (bits 0 and 4 of its first byte), into `continuity`, whose room a caller reading
+// window after window keeps.
 void PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells, int32_t maxCells,
                           std::vector<double>& continuity);
 

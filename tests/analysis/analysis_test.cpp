@@ -1760,8 +1760,8 @@ TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
         for (size_t phase = 0; phase < 3; ++phase) {
             auto bit = [&](size_t cell, size_t byte, int b) { return uint64_t{(bytes[phase + 3 * cell + byte] >> b) & 1u}; };
             for (const int32_t first : {1, 7}) {
-                const std::vector<double> continuity =
-                    PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount));
+                std::vector<double> continuity;
+                PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount), continuity);
                 for (size_t c = 0; c < continuity.size(); ++c) {
                     PairCounts seams;
                     for (size_t i = 0; c >= static_cast<size_t>(first) && i + c < cellCount; ++i) {
