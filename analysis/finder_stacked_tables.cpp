@@ -41,8 +41,10 @@ constexpr int64_t SIXTEENTHS = 16;
 
 // The clearest table of `pitch` columns in bytes [begin, end), its glyphs starting at every
 // `laneStep`-th byte of a band. A band's seam counts the columns whose bottom pixel and the top
-// pixel under it in the next band are both set; the seams are counted a chunk at a time.
-Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int32_t pitch, size_t laneStep)
+// pixel under it in the next band are both set; the seams are counted a chunk at a time, in
+// `before`, room that the calls share.
+Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int32_t pitch, size_t laneStep,
+                    std::vector<uint32_t>& before)
 {
     const size_t w = static_cast<size_t>(pitch), glyph = 2 * w;
     Table table;
@@ -52,7 +54,8 @@ Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int
     std::array<std::array<Run, 2>, MAX_STACKED_BYTE_PITCH> runs{};
     const int64_t margin = static_cast<int64_t>(STACKED_SEAM_MARGIN * SIXTEENTHS * pitch);
     const size_t chunkGlyphs = STACKED_TABLE_CHUNK_BYTES / glyph;
-    std::vector<uint32_t> before(chunkGlyphs * glyph + 2 * glyph + 1);
+    // Only the counts of a chunk's bytes are read, each written first.
+    before.resize(std::max(before.size(), chunkGlyphs * glyph + 2 * glyph + 1));
     // The glyphs whose three bands lie within [begin, end).
     const size_t glyphs = (end - begin - w) / glyph;
     for (size_t first = 0; first < glyphs; first += chunkGlyphs) {
@@ -102,8 +105,10 @@ bool IsTable(std::span<const uint8_t> dump, const Table& t)
            static_cast<double>(repeated) <= MAX_STACKED_TABLE_REPEATS * static_cast<double>(mixed);
 }
 
-// The tables in bytes [begin, end): the clearest at any pitch, then those before and after it.
-void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::vector<Table>& tables)
+// The tables in bytes [begin, end): the clearest at any pitch, then those before and after it;
+// `before` is room for ClearestTable.
+void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::vector<Table>& tables,
+                std::vector<uint32_t>& before)
 {
     if (end - begin < MIN_STACKED_TABLE_GLYPHS * 2 * MIN_STACKED_TABLE_PITCH)
         return;
@@ -111,7 +116,7 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::ve
     // every STACKED_TABLE_LANE_STEP bytes, then placed exactly around where it was found.
     Table best;
     for (int32_t pitch = MIN_STACKED_TABLE_PITCH; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch) {
-        const Table t = ClearestTable(dump, begin, end, pitch, STACKED_TABLE_LANE_STEP);
+        const Table t = ClearestTable(dump, begin, end, pitch, STACKED_TABLE_LANE_STEP, before);
         if (IsTable(dump, t) && t.surplus > best.surplus)
             best = t;
     }
@@ -119,12 +124,12 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::ve
         return;
     const size_t reach = 4 * static_cast<size_t>(best.pitch);
     const Table exact = ClearestTable(dump, std::max(begin, best.begin - std::min(best.begin, reach)),
-                                      std::min(end, best.end + reach), best.pitch, 1);
+                                      std::min(end, best.end + reach), best.pitch, 1, before);
     if (IsTable(dump, exact))
         best = exact;
     tables.push_back(best);
-    FindTables(dump, begin, best.begin, tables);
-    FindTables(dump, best.end, end, tables);
+    FindTables(dump, begin, best.begin, tables, before);
+    FindTables(dump, best.end, end, tables, before);
 }
 
 }
@@ -139,7 +144,9 @@ void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<Byte
         else
             bridged.push_back(span);
     std::vector<std::vector<Table>> found(bridged.size());
-    RunParallel(bridged.size(), threads, [&](size_t s) { FindTables(dump, bridged[s].begin, bridged[s].end, found[s]); });
+    RunParallelWith<std::vector<uint32_t>>(bridged.size(), threads, [&](size_t s, std::vector<uint32_t>& before) {
+        FindTables(dump, bridged[s].begin, bridged[s].end, found[s], before);
+    });
     for (const std::vector<Table>& tables : found)
         for (const Table& t : tables) {
             std::erase_if(regions, [&](const FoundRegion& r) {
