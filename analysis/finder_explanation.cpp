@@ -25,6 +25,10 @@ const char* FinderStageName(FinderStage stage)
         return "no-gap fonts";
     case FinderStage::ProportionalFonts:
         return "record fonts";
+    case FinderStage::Dithers:
+        return "dithers";
+    case FinderStage::RowLayouts:
+        return "row layouts";
     case FinderStage::Background:
         return "background";
     case FinderStage::BitOrders:

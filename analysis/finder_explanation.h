@@ -20,12 +20,14 @@ enum class FinderStage {
     StackedTables,
     SeamlessFonts,
     ProportionalFonts,
+    Dithers,
+    RowLayouts,
     Background,
     BitOrders
 };
 
 // "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
-// "no-gap fonts", "record fonts", "background" or "bit orders".
+// "no-gap fonts", "record fonts", "dithers", "row layouts", "background" or "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

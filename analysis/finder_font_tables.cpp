@@ -41,7 +41,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
     std::map<size_t, size_t>& owners = found.owners;
     std::vector<FoundRegion>& regions = found.regions;
     std::vector<std::vector<GlyphTable>> tables(spans.size());
-    RunParallel(spans.size(), threads, [&](size_t s) {
+    RunParallelWith<GlyphTableRoom>(spans.size(), threads, [&](size_t s, GlyphTableRoom& room) {
         const size_t begin = spans[s].begin, end = spans[s].end, reach = FONT_REACH_BLOCKS * BLOCK_BYTES;
         // No window is longer than the largest: those that end past it start past the span.
         const size_t longest = std::end(WINDOW_BYTES)[-1];
@@ -58,7 +58,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
                 wideSpans.back().end = std::max(wideSpans.back().end, a.end);
             else
                 wideSpans.push_back(a);
-        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans);
+        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans, room);
     });
     std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)

@@ -77,6 +77,8 @@ Check HoldsDistinct(std::span<const uint8_t> bytes, const char* rule, int32_t co
     return AtLeast(rule, DistinctBytesUpTo(bytes, count), count);
 }
 
+}
+
 // The share of the bytes other than 0x00 and 0xFF in the quarter of the places of a 4- or 8-byte
 // word that holds most of them: the fields of records of numbers keep to a few places, a
 // drawing's edges fall anywhere. Below the limit when too few bytes say nothing.
@@ -97,8 +99,6 @@ double PlacedMixedShare(std::span<const uint8_t> bytes)
     std::sort(std::begin(places), std::end(places));
     const uint32_t most = std::max(places[6] + places[7], *std::max_element(std::begin(inWords), std::end(inWords)));
     return static_cast<double>(most) / mixed;
-}
-
 }
 
 ByteLook MeasureLook(std::span<const uint8_t> bytes)

@@ -40,6 +40,11 @@ Check MayLookDrawn(const ByteLook& look);
 // The same in the packed layout.
 Check PackedLooksDrawn(std::span<const uint8_t> bytes, size_t address, int32_t width);
 
+// The share of the bytes other than 0x00 and 0xFF in the quarter of the places of a 4- or 8-byte
+// word that holds most of them: the fields of records of numbers keep to a few places, a
+// drawing's edges fall anywhere. Below the limit when too few bytes say nothing.
+double PlacedMixedShare(std::span<const uint8_t> bytes);
+
 // The share of the bytes neither 0x00 nor 0xFF that equal the byte a band of `width` cells up.
 double RepeatedBandBytes(std::span<const uint8_t> bytes, int32_t width);
 

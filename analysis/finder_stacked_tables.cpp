@@ -48,8 +48,10 @@ constexpr int64_t SIXTEENTHS = 16;
 
 // The clearest table of `pitch` columns in bytes [begin, end), its glyphs starting at every
 // `laneStep`-th byte of a band. A band's seam counts the columns whose bottom pixel and the top
-// pixel under it in the next band are both set; the seams are counted a chunk at a time.
-Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int32_t pitch, size_t laneStep)
+// pixel under it in the next band are both set; the seams are counted a chunk at a time, in
+// `before`, room that the calls share.
+Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int32_t pitch, size_t laneStep,
+                    std::vector<uint32_t>& before)
 {
     const size_t w = static_cast<size_t>(pitch), glyph = 2 * w;
     Table table;
@@ -59,7 +61,8 @@ Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int
     std::array<std::array<Run, 2>, MAX_STACKED_BYTE_PITCH> runs{};
     const int64_t margin = static_cast<int64_t>(STACKED_SEAM_MARGIN * SIXTEENTHS * pitch);
     const size_t chunkGlyphs = STACKED_TABLE_CHUNK_BYTES / glyph;
-    std::vector<uint32_t> before(chunkGlyphs * glyph + 2 * glyph + 1);
+    // Only the counts of a chunk's bytes are read, each written first.
+    before.resize(std::max(before.size(), chunkGlyphs * glyph + 2 * glyph + 1));
     // The glyphs whose three bands lie within [begin, end).
     const size_t glyphs = (end - begin - w) / glyph;
     for (size_t first = 0; first < glyphs; first += chunkGlyphs) {
@@ -128,9 +131,9 @@ double SurplusWithin(std::span<const uint8_t> dump, const Table& t, size_t from,
 
 // The tables in bytes [begin, end): the clearest at any pitch, then those before and after it.
 // A picture found inside a table whose bytes are no glyphs of it parts the table: a screen or a
-// logo between two fonts of one size.
+// logo between two fonts of one size. `before` is room for ClearestTable.
 void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const std::vector<ByteSpan>& pictures,
-                std::vector<Table>& tables, std::vector<Parting>& partings)
+                std::vector<Table>& tables, std::vector<Parting>& partings, std::vector<uint32_t>& before)
 {
     if (end - begin < MIN_STACKED_TABLE_GLYPHS * 2 * MIN_STACKED_TABLE_PITCH)
         return;
@@ -138,7 +141,7 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const s
     // every STACKED_TABLE_LANE_STEP bytes, then placed exactly around where it was found.
     Table best;
     for (int32_t pitch = MIN_STACKED_TABLE_PITCH; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch) {
-        const Table t = ClearestTable(dump, begin, end, pitch, STACKED_TABLE_LANE_STEP);
+        const Table t = ClearestTable(dump, begin, end, pitch, STACKED_TABLE_LANE_STEP, before);
         if (IsTable(dump, t) && t.surplus > best.surplus)
             best = t;
     }
@@ -146,7 +149,7 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const s
         return;
     const size_t reach = 4 * static_cast<size_t>(best.pitch);
     const Table exact = ClearestTable(dump, std::max(begin, best.begin - std::min(best.begin, reach)),
-                                      std::min(end, best.end + reach), best.pitch, 1);
+                                      std::min(end, best.end + reach), best.pitch, 1, before);
     if (IsTable(dump, exact))
         best = exact;
     for (auto p = std::lower_bound(pictures.begin(), pictures.end(), best.begin,
@@ -154,13 +157,13 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const s
          p != pictures.end() && p->begin < best.end; ++p)
         if (const double surplus = SurplusWithin(dump, best, p->begin, p->end); p->end <= best.end && surplus <= 0) {
             partings.push_back({*p, best.pitch, surplus});
-            FindTables(dump, begin, p->begin, pictures, tables, partings);
-            FindTables(dump, p->end, end, pictures, tables, partings);
+            FindTables(dump, begin, p->begin, pictures, tables, partings, before);
+            FindTables(dump, p->end, end, pictures, tables, partings, before);
             return;
         }
     tables.push_back(best);
-    FindTables(dump, begin, best.begin, pictures, tables, partings);
-    FindTables(dump, best.end, end, pictures, tables, partings);
+    FindTables(dump, begin, best.begin, pictures, tables, partings, before);
+    FindTables(dump, best.end, end, pictures, tables, partings, before);
 }
 
 }
@@ -181,8 +184,9 @@ void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<Byte
     std::sort(pictures.begin(), pictures.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.begin < b.begin; });
     std::vector<std::vector<Table>> found(bridged.size());
     std::vector<std::vector<Parting>> partings(bridged.size());
-    RunParallel(bridged.size(), threads,
-                [&](size_t s) { FindTables(dump, bridged[s].begin, bridged[s].end, pictures, found[s], partings[s]); });
+    RunParallelWith<std::vector<uint32_t>>(bridged.size(), threads, [&](size_t s, std::vector<uint32_t>& before) {
+        FindTables(dump, bridged[s].begin, bridged[s].end, pictures, found[s], partings[s], before);
+    });
     if (explanation)
         for (const std::vector<Parting>& parted : partings)
             for (const Parting& p : parted)

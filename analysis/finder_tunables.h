@@ -418,6 +418,69 @@ constexpr double MAX_NOISY_INK = 1.0;
 // their bits down the byte is noise (records of constants at the pitch), whatever it does across.
 constexpr double NOISY_FONT_BIT_CHANGES = 0.46;
 
+// Dithered pictures
+
+// A dither's ink changes little from a column to the next, where compressed and random bytes
+// change about 1.6 bits; numbers in consecutive bytes change mostly in their low bits, a
+// drawing's rows in any.
+constexpr double MAX_DITHER_INK_STEP = 1.5;
+constexpr double MAX_DITHER_LOW_CHANGE_SHARE = 0.62;
+// Fewer bands say little of a width; longer spans are read in windows this long, which hold
+// four bands of the widest screens.
+constexpr size_t MIN_DITHER_BYTES = 384;
+constexpr size_t DITHER_WINDOW_BYTES = 1024;
+// Printable characters are a third of a dither's bytes, as of any random ones; strings are text.
+constexpr double MAX_DITHER_TEXT_SHARE = 0.5;
+// Dithered photos fill some bytes with black or white; PCM sound and numbers seldom do.
+constexpr double MAX_DITHER_MIXED_SHARE = 0.97;
+// 16-bit numbers under 256 among fill words keep their other bytes to one parity of address.
+constexpr double MAX_DITHER_MIXED_PARITY_SHARE = 0.8;
+// A photo's neighbouring columns have about the same grey.
+constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.5;
+// And so do those of its bytes other than 0x00 and 0xFF, where tables of numbers hold random
+// fields among fields of zeros.
+constexpr double MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION = 0.4;
+// Narrower rows of a smooth picture continue at every width below a few times theirs.
+constexpr int32_t MIN_DITHER_WIDTH = 48;
+// The ink of a column must follow that of the column under it this much, and clearly more than
+// that of columns half a row away, which smooth data such as sound follows as well.
+constexpr double MIN_DITHER_CONTINUITY = 0.35;
+constexpr double MIN_DITHER_PROMINENCE = 0.3;
+// A picture's grey continues a few cells either side of its width; records repeat their fields
+// at their length only, 16-bit samples at every second byte.
+constexpr double MAX_DITHER_PEAK_SHARPNESS = 0.4;
+constexpr double MAX_DITHER_PEAK_STEP = 0.3;
+// Records repeat their fields at their length and its multiples: a span that rises as clearly at
+// a period narrower than its width, from this one on, is records.
+constexpr int32_t MIN_SHORTER_DITHER_PERIOD = 4;
+constexpr double MAX_SHORTER_DITHER_PERIOD_SHARE = 0.5;
+// A photo's grey continues as well this many cells either side of its width.
+constexpr int32_t DITHER_WIDTH_REACH = 6;
+// A block of a picture's own columns changes ink less to the columns a band away than to those
+// half a row away; unrelated bytes beside it change as much to both.
+constexpr double MAX_DITHER_BLOCK_STEP_SHARE = 0.8;
+// A dither stored most significant bit on top pairs the wrong rows at its seams in the byte
+// layout: read mirrored, they are this much more like the rows inside a byte.
+constexpr double MAX_MIRRORED_DITHER_SEAM_SHARE = 0.8;
+
+// Row layouts: fonts stored row by row
+
+// A row or a pixel column of a glyph's cell carries ink when this share of the glyphs has ink
+// there: a stray pixel of a few glyphs does not widen the cell.
+constexpr double MIN_INKED_GLYPH_SHARE = 1.0 / 16;
+// Glyphs stand upright with this many more inked rows than columns: cells nearly square, as 8 x 7,
+// stand either way.
+constexpr ptrdiff_t MIN_UPRIGHT_ROWS_MORE = 2;
+// Widths: a row length shorter than this is a picture's areas running on along its rows, not the
+// rows themselves.
+constexpr int32_t MIN_STANDING_ROW_BYTES = 4;
+// A row length stands out as a picture's row this much above the lengths a byte either side of
+// it, at this share of the best one-byte score at least; rows two under it are less alike than
+// this share of it, where glyphs that repeat glyph after glyph are alike at every multiple.
+constexpr double MIN_ROW_PEAK = 0.1;
+constexpr double MIN_ROW_PEAK_SHARE = 0.6;
+constexpr double MAX_TWO_ROWS_SHARE = 0.7;
+
 // Tile sets, UI screens, small and mostly blank pictures
 
 // A stacked table takes the place of a screen read at a multiple of its pitch only where its bytes

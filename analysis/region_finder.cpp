@@ -2,6 +2,7 @@
 
 #include "finder_background_rules.h"
 #include "finder_blocks.h"
+#include "finder_dithers.h"
 #include "finder_explanation.h"
 #include "finder_font_tables.h"
 #include "finder_growing.h"
@@ -78,10 +79,13 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
     // A record's width byte is a number, in no bit order: fonts of records are read once.
     AddRecordFonts(dump, minLength, options.threads, viewer, explanation);
+    // A byte's ink is the same in either bit order: dithers are looked for once, in bytes that
+    // no picture or font of the viewer's layouts took.
+    AddDitheredPictures(dump, minLength, options.threads, viewer, explanation);
     DropBackground(dump, viewer, explanation);
     std::vector<FoundRegion> byteMsb = FindByteMsbRegions(dump, options, viewer);
     DropBackground(dump, byteMsb, explanation);
-    std::vector<FoundRegion> rows = FindRowRegions(dump, minLength, options.threads);
+    std::vector<FoundRegion> rows = FindRowRegions(dump, minLength, options.threads, explanation);
     DropBackground(dump, rows, explanation);
     std::vector<FoundRegion> regions = MergeLayouts(dump, std::move(viewer), byteMsb, rows);
     if (explanation)

@@ -1,14 +1,19 @@
 #include "row_regions.h"
 
+#include "finder_check.h"
 #include "finder_parallel.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
 #include "layout.h"
 #include "row_widths.h"
+#include "upright_glyphs.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -39,7 +44,7 @@ constexpr double MIN_CHANGED_ROW_SHARE = 0.05;
 // columns change down it but for a frame's edges.
 constexpr double MAX_STRIPE_COLUMN_SHARE = 0.5;
 constexpr double MIN_STRIPE_SAME_SHARE = 0.9;
-// A font of glyphs a byte across stored glyph after glyph repeats at the bytes of one glyph:
+// A font of glyphs one or two bytes across stored glyph after glyph repeats at the bytes of one glyph:
 // rows at that distance are more alike than chance, and more than a row either side of it; most
 // glyphs leave the same row blank; each row continues the one above it. Records of small
 // numbers repeat so too, with blank fields, but their next field does not continue the last.
@@ -59,13 +64,26 @@ struct GlyphRule {
     double stripeShare;
     // Whether the rows drawn in most glyphs must make one body (see OneBodyOfRows).
     bool oneBody;
+    // How much more the rows continue down the glyph than pixels inside a byte do along its row.
+    double uprightMargin;
+    // How well strokes continue down the glyph at least (see StrokeContinuity), where weighed.
+    std::optional<double> strokes;
+    // Glyphs differ from one to the next: records of numbers repeat their fields far better.
+    double maxRepeat;
+    // Glyphs two bytes across run on across the middle of their rows (see AcrossRowMiddles).
+    double acrossMiddle;
+    // Whether rows two apart must be less alike than neighbours, or the glyphs must stand upright
+    // (see GlyphsStandUpright).
+    bool rowsFade;
+    bool upright;
 };
-constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.08, 0.8, true};
-constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false};
-constexpr int32_t MIN_GLYPH_BYTES = 6;
-// Glyphs two apart repeat nearly as well as neighbours: the shortest repeat this share as clear
-// is the glyph.
-constexpr double HARMONIC_SHARE = 0.5;
+constexpr GlyphRule GLYPH_SEED = {0.3, 0.9, 0.12, 0.2, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5, true, false};
+// Glyphs that stand upright in cells with blank columns, as a character ROM's 5-pixel glyphs in
+// their 8 bits, seed where their rows continue and repeat less and fewer rows are blank in all
+// glyphs: records of numbers whose high bits stay clear stand upright so too, but make no one
+// body of rows.
+constexpr GlyphRule GLYPH_UPRIGHT_SEED = {0.0, 0.8, 0.12, 0.0, 0.03, 0.8, true, 0.1, 0.15, 0.6, 0.5, false, true};
+constexpr GlyphRule GLYPH_GROWTH = {0.1, 0.0, 0.02, 0.05, 0.2, 1.0, false, 0.0, std::nullopt, 1.0, 0.2, true, false};
 // Strokes a pixel or two wide change along a glyph's row more often than areas of a picture do.
 constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 // A picture grows row by row while each row continues the one above it: at most this share of
@@ -75,6 +93,24 @@ constexpr double MAX_ROW_DIFFERENCE = 0.5;
 constexpr double MIN_SPARSER_ROW_SHARED = 0.75;
 constexpr size_t MAX_BLANK_ROWS = 2;
 constexpr size_t MAX_JOINED_GAP = 2 * WINDOW_BYTES;
+
+// Rules whose figure must pass the limit strictly, and rules that weigh no figure.
+Check Above(const char* rule, double value, double limit)
+{
+    return {rule, static_cast<float>(value), static_cast<float>(limit), value > limit};
+}
+
+Check Below(const char* rule, double value, double limit)
+{
+    return {rule, static_cast<float>(value), static_cast<float>(limit), value < limit};
+}
+
+Check Holds(const char* rule, bool holds)
+{
+    Check check = Rejected(rule);
+    check.met = holds;
+    return check;
+}
 
 constexpr std::array<uint8_t, 256> NEIGHBOUR_CHANGES = [] {
     std::array<uint8_t, 256> changes{};
@@ -140,6 +176,19 @@ double IsolatedRowInk(std::span<const uint8_t> bytes, size_t rowBytes, bool lowB
     return ink ? static_cast<double>(isolated) / static_cast<double>(ink) : 1.0;
 }
 
+// A row all clear, or all set as erased flash is: no drawing's row, but a margin or the fill
+// around one.
+bool BlankRow(std::span<const uint8_t> row)
+{
+    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; }) ||
+           std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0xFF; });
+}
+
+bool ClearRow(std::span<const uint8_t> row)
+{
+    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; });
+}
+
 struct RowReading {
     int32_t layout = LAYOUT_ROW;
     int32_t rowBytes = 0;
@@ -147,26 +196,29 @@ struct RowReading {
     double score = 0;
     // Whether a region may start here, or only grow over it.
     bool seed = true;
+    // The rule that decided, for an explanation: the first one failed, or the last one passed.
+    Check check;
 };
 
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
 // a glyph's body lies between its blank rows, where the fields of a record that hold numbers lie
 // apart or take little of it.
-bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphBytes)
+bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowBytes)
 {
-    std::vector<bool> drawn(glyphBytes);
-    for (size_t row = 0; row < glyphBytes; ++row) {
+    const size_t glyphBytes = glyphRows * rowBytes;
+    std::vector<bool> drawn(glyphRows);
+    for (size_t row = 0; row < glyphRows; ++row) {
         size_t set = 0, glyphs = 0;
-        for (size_t i = row; i < bytes.size(); i += glyphBytes, ++glyphs)
-            set += bytes[i] != 0;
+        for (size_t i = row * rowBytes; i + rowBytes <= bytes.size(); i += glyphBytes, ++glyphs)
+            set += !ClearRow(bytes.subspan(i, rowBytes));
         drawn[row] = 2 * set >= glyphs;
     }
     size_t starts = 0, rows = 0;
-    for (size_t row = 0; row < glyphBytes; ++row) {
+    for (size_t row = 0; row < glyphRows; ++row) {
         rows += drawn[row];
-        starts += drawn[row] && !drawn[(row + glyphBytes - 1) % glyphBytes];
+        starts += drawn[row] && !drawn[(row + glyphRows - 1) % glyphRows];
     }
-    return starts == 1 && 2 * rows >= glyphBytes;
+    return starts == 1 && 2 * rows >= glyphRows;
 }
 
 // Of the drawn rows (bytes neither clear nor all set), the largest share that one column is set in.
@@ -185,41 +237,145 @@ double StripeShare(std::span<const uint8_t> bytes)
 }
 
 // The share of glyphs whose row at the same place is blank, at the best place.
-double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphBytes)
+double BlankRowShare(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowBytes)
 {
+    const size_t glyphBytes = glyphRows * rowBytes;
     double best = 0;
-    for (size_t row = 0; row < glyphBytes; ++row) {
+    for (size_t row = 0; row < glyphRows; ++row) {
         size_t blank = 0, glyphs = 0;
-        for (size_t i = row; i < bytes.size(); i += glyphBytes, ++glyphs)
-            blank += bytes[i] == 0;
+        for (size_t i = row * rowBytes; i + rowBytes <= bytes.size(); i += glyphBytes, ++glyphs)
+            blank += ClearRow(bytes.subspan(i, rowBytes));
         best = std::max(best, static_cast<double>(blank) / static_cast<double>(std::max<size_t>(glyphs, 1)));
     }
     return best;
 }
 
-// Glyphs a byte across (rows one byte long) by the rule's figures, or none.
-RowReading ReadGlyphRows(std::span<const uint8_t> window, const std::vector<double>& continuity, const GlyphRule& rule)
+// How much more a glyph's pixel is like the one under it than chance, where chance knows how
+// often each pixel of the glyph's cell is set: rows of records whose fields keep bits of their
+// own alike, and glyphs that share their blank rows, look alike from row to row by that alone.
+double StrokeContinuity(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowBytes)
 {
-    const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
-    const auto peakAt = [&](int32_t lag) { return at(lag) - std::max(at(lag - 1), at(lag + 1)); };
-    int32_t glyph = 0;
-    double peak = 0;
-    for (int32_t lag = MIN_GLYPH_BYTES; 2 * lag <= MAX_ROW_BYTES; ++lag)
-        if (peakAt(lag) > peak) {
-            peak = peakAt(lag);
-            glyph = lag;
+    const size_t glyphBytes = glyphRows * rowBytes, glyphs = bytes.size() / glyphBytes;
+    if (glyphs < 2)
+        return 0;
+    double covariance = 0, spread = 0;
+    const double n = static_cast<double>(glyphs);
+    for (size_t at = 0; at + rowBytes < glyphBytes; ++at)
+        for (size_t bit = 0; bit < 8; ++bit) {
+            size_t upper = 0, lower = 0, both = 0;
+            for (size_t g = 0; g < glyphs; ++g) {
+                const bool a = (bytes[g * glyphBytes + at] >> bit) & 1u, b = (bytes[g * glyphBytes + at + rowBytes] >> bit) & 1u;
+                upper += a;
+                lower += b;
+                both += a && b;
+            }
+            const double pa = static_cast<double>(upper) / n, pb = static_cast<double>(lower) / n;
+            covariance += static_cast<double>(both) / n - pa * pb;
+            spread += std::sqrt(pa * (1 - pa) * pb * (1 - pb));
         }
-    for (int32_t part = MIN_GLYPH_BYTES; part < glyph; ++part)
-        if (glyph % part == 0 && peakAt(part) >= HARMONIC_SHARE * peak) {
-            glyph = part;
-            break;
+    return spread > 0 ? covariance / spread : 0.0;
+}
+
+// Pixels beside each other across the middle of rows two bytes long, in the bit order and from
+// the first byte they join best at: how well they join, and in which layout.
+struct MiddleJoin {
+    double join = 0;
+    int32_t layout = LAYOUT_ROW;
+};
+MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
+{
+    MiddleJoin best;
+    for (size_t first = 0; first < 2; ++first) {
+        PairCounts row, rowLsb;
+        for (size_t i = first; i + 1 < bytes.size(); i += 2) {
+            row.Add(bytes[i] & 1u, bytes[i + 1] >> 7);
+            rowLsb.Add(bytes[i] >> 7, bytes[i + 1] & 1u);
         }
-    if (glyph == 0 || peak < rule.repeatPeak || at(glyph) < rule.repeat || at(1) < rule.rowContinuity ||
-        at(1) < at(2) || BlankRowShare(window, static_cast<size_t>(glyph)) < rule.blankRowShare ||
-        IsolatedRowInk(window, 1, false, true) > rule.isolatedInk || StripeShare(window) > rule.stripeShare ||
-        (rule.oneBody && !OneBodyOfRows(window, static_cast<size_t>(glyph))) || at(1) <= InsideByteContinuity(window))
-        return {};
-    return {LAYOUT_ROW, 1, RegionKind::Font, at(1)};
+        if (Correlation(row) > best.join)
+            best = {Correlation(row), LAYOUT_ROW};
+        if (Correlation(rowLsb) > best.join)
+            best = {Correlation(rowLsb), LAYOUT_ROW_LSB};
+    }
+    return best;
+}
+
+// The figures the glyph rules weigh for one row length, each measured once, when first weighed:
+// the seed's rule and the growth's weigh the same figures.
+class GlyphFigures {
+public:
+    GlyphFigures(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t rowBytes)
+        : window_(window), continuity_(continuity), rowBytes_(rowBytes), repeat_(FindGlyphRepeat(continuity, rowBytes))
+    {
+    }
+
+    int32_t RowBytes() const { return rowBytes_; }
+    const GlyphRepeat& Repeat() const { return repeat_; }
+    double At(int32_t lag) const { return continuity_[static_cast<size_t>(lag)]; }
+    double BlankRows() { return Measured(blankRows_, [&] { return BlankRowShare(window_, Rows(), Row()); }); }
+    double Isolated() { return Measured(isolated_, [&] { return IsolatedRowInk(window_, Row(), false, true); }); }
+    double Stripes() { return Measured(stripes_, [&] { return StripeShare(window_); }); }
+    bool OneBody() { return Measured(oneBody_, [&] { return OneBodyOfRows(window_, Rows(), Row()); }); }
+    double Inside() { return Measured(inside_, [&] { return InsideByteContinuity(window_); }); }
+    double Strokes() { return Measured(strokes_, [&] { return StrokeContinuity(window_, Rows(), Row()); }); }
+    MiddleJoin Middle() { return Measured(middle_, [&] { return AcrossRowMiddles(window_); }); }
+    bool Upright() { return Measured(upright_, [&] { return GlyphsStandUpright(window_, rowBytes_); }); }
+
+private:
+    size_t Rows() const { return static_cast<size_t>(repeat_.rows); }
+    size_t Row() const { return static_cast<size_t>(rowBytes_); }
+    template <typename T, typename Measure>
+    static T Measured(std::optional<T>& figure, Measure measure)
+    {
+        if (!figure)
+            figure = measure();
+        return *figure;
+    }
+
+    std::span<const uint8_t> window_;
+    const std::vector<double>& continuity_;
+    int32_t rowBytes_;
+    GlyphRepeat repeat_;
+    std::optional<double> blankRows_, isolated_, stripes_, inside_, strokes_;
+    std::optional<bool> oneBody_, upright_;
+    std::optional<MiddleJoin> middle_;
+};
+
+// Glyphs one or two bytes across (rows that long) by the rule's figures, or none.
+RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
+{
+    const GlyphRepeat& repeat = figures.Repeat();
+    if (repeat.rows == 0)
+        return {.check = Rejected("no repeat of glyphs")};
+    const int32_t rowBytes = figures.RowBytes();
+    const double down = figures.At(rowBytes), repeated = figures.At(repeat.rows * rowBytes);
+    // The rules in turn, the cheap ones first; the first one failed decides.
+    Check check;
+    const auto fails = [&check](Check next) {
+        check = next;
+        return !check.met;
+    };
+    if (fails(AtLeast("GlyphRule::repeatPeak", repeat.peak, rule.repeatPeak)) ||
+        fails(AtLeast("GlyphRule::repeat", repeated, rule.repeat)) ||
+        fails(AtMost("GlyphRule::maxRepeat", repeated, rule.maxRepeat)) ||
+        fails(AtLeast("GlyphRule::rowContinuity", down, rule.rowContinuity)) ||
+        (rule.rowsFade && fails(AtLeast("rows two apart less alike than neighbours", down, figures.At(2 * rowBytes)))) ||
+        fails(AtLeast("GlyphRule::blankRowShare", figures.BlankRows(), rule.blankRowShare)) ||
+        fails(AtMost("GlyphRule::isolatedInk", figures.Isolated(), rule.isolatedInk)) ||
+        fails(AtMost("GlyphRule::stripeShare", figures.Stripes(), rule.stripeShare)) ||
+        (rule.oneBody && fails(Holds("GlyphRule::oneBody", figures.OneBody()))) ||
+        fails(Above("GlyphRule::uprightMargin", down - figures.Inside(), rule.uprightMargin)) ||
+        (rule.strokes && fails(AtLeast("GlyphRule::strokes", figures.Strokes(), *rule.strokes))) ||
+        (rule.upright && fails(Holds("GlyphRule::upright", figures.Upright()))))
+        return {.check = check};
+    // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
+    // left as most fonts store it.
+    int32_t layout = LAYOUT_ROW;
+    if (rowBytes == 2) {
+        if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
+            return {.check = check};
+        layout = figures.Middle().layout;
+    }
+    return {layout, rowBytes, RegionKind::Font, down, true, check};
 }
 
 bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
@@ -249,45 +405,106 @@ double StripeColumnShare(std::span<const uint8_t> bytes, size_t rowBytes)
     return static_cast<double>(stripes) / static_cast<double>(rowBytes);
 }
 
-// The row length and bit order a window reads best at as a picture, or as a font, or neither.
-RowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+// The row length and bit order a window reads best at as a picture, or as a font, or neither;
+// with the rules that decided each reading.
+struct WindowReading {
+    RowReading reading;
+    Check picture;
+    Check glyphs;
+};
+
+// The first look at a window, before any row length is tried (see MIN_INK_SHARE): the first
+// rule failed, or the last one passed.
+Check FirstLook(const ByteCounts& counts)
 {
     const double n = static_cast<double>(counts.bytes);
-    const double inkShare = counts.ink / (8 * n), changesPerByte = counts.changes / n;
-    if (inkShare < MIN_INK_SHARE || inkShare > MAX_INK_SHARE || counts.ascii / n > MAX_ASCII_SHARE ||
-        changesPerByte > MAX_GLYPH_CHANGES_PER_BYTE)
-        return {};
-    // Glyphs a byte across continue from one byte to the next, which most data does not: that
-    // one lag is weighed before all the others.
-    if (changesPerByte > MAX_CHANGES_PER_BYTE && RowContinuity(window, 1)[1] < GLYPH_GROWTH.rowContinuity)
-        return {};
-    const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
-    const auto glyphs = [&] {
-        if (const RowReading seed = ReadGlyphRows(window, continuity, GLYPH_SEED); seed.rowBytes > 0)
-            return seed;
-        RowReading growth = ReadGlyphRows(window, continuity, GLYPH_GROWTH);
-        growth.seed = false;
-        return growth;
+    const double inkShare = counts.ink / (8 * n);
+    const std::array<Check, 4> checks = {AtLeast("MIN_INK_SHARE", inkShare, MIN_INK_SHARE),
+                                         AtMost("MAX_INK_SHARE", inkShare, MAX_INK_SHARE),
+                                         AtMost("MAX_ASCII_SHARE", counts.ascii / n, MAX_ASCII_SHARE),
+                                         AtMost("MAX_GLYPH_CHANGES_PER_BYTE", counts.changes / n, MAX_GLYPH_CHANGES_PER_BYTE)};
+    for (const Check& check : checks)
+        if (!check.met)
+            return check;
+    return checks.back();
+}
+
+// The row length from 2 to `maxRowBytes` and the bit order a window reads best at as a picture,
+// if it does; with the rule that decided.
+RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes)
+{
+    Check check;
+    const auto fails = [&check](Check next) {
+        check = next;
+        return !check.met;
     };
-    if (changesPerByte > MAX_CHANGES_PER_BYTE)
-        return glyphs();
     RowReading reading;
-    for (int32_t rowBytes = 2; rowBytes <= MAX_ROW_BYTES; ++rowBytes)
+    for (int32_t rowBytes = 2; rowBytes <= maxRowBytes; ++rowBytes)
         if (continuity[static_cast<size_t>(rowBytes)] > reading.score)
-            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)]};
+            reading = {LAYOUT_ROW, rowBytes, RegionKind::Image, continuity[static_cast<size_t>(rowBytes)], true, {}};
     // Beside the byte layout, whose pixels beside each other are the same bit of the next byte:
     // rows of bytes join across the byte boundary in one order better than that.
     const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
     reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
     const double across = std::max(row, rowLsb);
-    if (reading.score < MIN_ROW_CONTINUITY || across < MIN_ACROSS_CONTINUITY || across <= continuity[1] ||
-        InsideByteContinuity(window) < MIN_INSIDE_CONTINUITY ||
-        IsolatedRowInk(window, static_cast<size_t>(reading.rowBytes), reading.layout == LAYOUT_ROW_LSB, false) >
-            MAX_ISOLATED_INK ||
-        !RowsChange(window, static_cast<size_t>(reading.rowBytes)) ||
-        StripeColumnShare(window, static_cast<size_t>(reading.rowBytes)) >= MAX_STRIPE_COLUMN_SHARE)
-        return glyphs();
+    const size_t rowBytes = static_cast<size_t>(std::max(reading.rowBytes, 1));
+    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY)) ||
+        fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
+        fails(Above("pixels beside each other across bytes alike more than a byte apart", across, continuity[1])) ||
+        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), MIN_INSIDE_CONTINUITY)) ||
+        fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
+                     MAX_ISOLATED_INK)) ||
+        fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
+        fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
+        return {.check = check};
+    reading.check = check;
     return reading;
+}
+
+WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+{
+    const double changesPerByte = counts.changes / static_cast<double>(counts.bytes);
+    if (const Check look = FirstLook(counts); !look.met)
+        return {{}, look, look};
+    // Glyphs a byte across continue from one byte to the next, which most data does not: that
+    // one lag is weighed before all the others.
+    const Check changes = AtMost("MAX_CHANGES_PER_BYTE", changesPerByte, MAX_CHANGES_PER_BYTE);
+    if (!changes.met)
+        if (const Check down = AtLeast("GlyphRule::rowContinuity", RowContinuity(window, 1)[1], GLYPH_GROWTH.rowContinuity);
+            !down.met)
+            return {{}, changes, down};
+    const std::vector<double> continuity = RowContinuity(window, MAX_ROW_BYTES);
+    const auto glyphs = [&](Check picture) -> WindowReading {
+        std::array<GlyphFigures, 2> figures = {GlyphFigures(window, continuity, 1), GlyphFigures(window, continuity, 2)};
+        std::array<Check, 2> seedChecks;
+        for (size_t k = 0; k < figures.size(); ++k) {
+            const RowReading seed = ReadGlyphRows(figures[k], GLYPH_SEED);
+            if (seed.rowBytes > 0)
+                return {seed, picture, seed.check};
+            if (const RowReading upright = ReadGlyphRows(figures[k], GLYPH_UPRIGHT_SEED); upright.rowBytes > 0)
+                return {upright, picture, upright.check};
+            seedChecks[k] = seed.check;
+        }
+        // Where glyphs only grow, the seed's rule says why they do not seed.
+        for (size_t k = 0; k < figures.size(); ++k)
+            if (RowReading growth = ReadGlyphRows(figures[k], GLYPH_GROWTH); growth.rowBytes > 0) {
+                growth.seed = false;
+                return {growth, picture, seedChecks[k]};
+            }
+        return {{}, picture, seedChecks[0]};
+    };
+    if (!changes.met)
+        return glyphs(changes);
+    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES);
+    if (picture.rowBytes == 0)
+        return glyphs(picture.check);
+    // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
+    if (picture.rowBytes == 2) {
+        GlyphFigures figures(window, continuity, 2);
+        if (const RowReading font = ReadGlyphRows(figures, GLYPH_SEED); font.rowBytes > 0)
+            return {font, picture.check, font.check};
+    }
+    return {picture, picture.check, {}};
 }
 
 // Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
@@ -306,14 +523,6 @@ bool RowContinues(std::span<const uint8_t> row, std::span<const uint8_t> neighbo
     return differ <= MAX_ROW_DIFFERENCE * ink || both >= MIN_SPARSER_ROW_SHARED * std::min(rowInk, neighbourInk);
 }
 
-// A row all clear, or all set as erased flash is: no drawing's row, but a margin or the fill
-// around one.
-bool Blank(std::span<const uint8_t> row)
-{
-    return std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0; }) ||
-           std::all_of(row.begin(), row.end(), [](uint8_t b) { return b == 0xFF; });
-}
-
 // Grows a picture row by row from [begin, end) while each row continues the last drawn one, and
 // leaves its blank rows at either end out.
 ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, size_t low)
@@ -321,7 +530,7 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     const auto row = [&](size_t at) { return dump.subspan(at, rowBytes); };
     size_t lastDrawn = run.end - rowBytes;
     for (size_t blank = 0; run.end + rowBytes <= dump.size(); run.end += rowBytes) {
-        if (Blank(row(run.end))) {
+        if (BlankRow(row(run.end))) {
             if (++blank > MAX_BLANK_ROWS)
                 break;
             continue;
@@ -334,7 +543,7 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     size_t firstDrawn = run.begin;
     for (size_t blank = 0; run.begin >= low + rowBytes; run.begin -= rowBytes) {
         const size_t at = run.begin - rowBytes;
-        if (Blank(row(at))) {
+        if (BlankRow(row(at))) {
             if (++blank > MAX_BLANK_ROWS)
                 break;
             continue;
@@ -344,16 +553,49 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
         firstDrawn = at;
         blank = 0;
     }
-    while (run.end - run.begin > rowBytes && Blank(row(run.end - rowBytes)))
+    while (run.end - run.begin > rowBytes && BlankRow(row(run.end - rowBytes)))
         run.end -= rowBytes;
-    while (run.end - run.begin > rowBytes && Blank(row(run.begin)))
+    while (run.end - run.begin > rowBytes && BlankRow(row(run.begin)))
         run.begin += rowBytes;
     return run;
 }
 
+// Records how the windows over the explained offset read.
+void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCounts>& counts, size_t windows,
+                       FindExplanation& explanation)
+{
+    const auto layoutName = [](int32_t layout) { return std::string(FindCellLayout(layout)->name) + " layout"; };
+    for (size_t w = 0; w < windows; ++w) {
+        const size_t begin = w * WINDOW_STEP, end = begin + WINDOW_BYTES;
+        if (!explanation.Covers(begin, end))
+            continue;
+        const WindowReading read = ReadRows(dump.subspan(begin, WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const RowReading& reading = read.reading;
+        const bool picture = reading.rowBytes > 0 && reading.kind == RegionKind::Image;
+        // The first look turns away both readings alike.
+        if (read.picture.rule == read.glyphs.rule && !read.picture.met) {
+            explanation.Add({FinderStage::RowLayouts, begin, end, "read in rows", read.picture, std::nullopt});
+            continue;
+        }
+        explanation.Add({FinderStage::RowLayouts, begin, end,
+                         picture ? layoutName(reading.layout) + ", " + std::to_string(reading.rowBytes) + " bytes a row, a picture"
+                                 : "read as a picture",
+                         read.picture, std::nullopt});
+        if (picture)
+            continue;
+        std::string glyphs = "read as glyphs one or two bytes a row";
+        if (reading.rowBytes > 0)
+            glyphs = layoutName(reading.layout) + ", glyphs " + std::to_string(reading.rowBytes) +
+                     (reading.rowBytes == 1 ? " byte a row" : " bytes a row") +
+                     (reading.seed ? "" : ", grows a region but seeds none");
+        explanation.Add({FinderStage::RowLayouts, begin, end, glyphs, read.glyphs, std::nullopt});
+    }
 }
 
-std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads)
+}
+
+std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
+                                        FindExplanation* explanation)
 {
     const size_t windows = dump.size() >= WINDOW_BYTES ? (dump.size() - WINDOW_BYTES) / WINDOW_STEP + 1 : 0;
     const size_t halves = dump.size() / WINDOW_STEP;
@@ -361,8 +603,10 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
     RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * WINDOW_STEP, WINDOW_STEP)); });
     std::vector<RowReading> readings(windows);
     RunParallel(windows, threads, [&](size_t w) {
-        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]);
+        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
     });
+    if (explanation)
+        ExplainRowWindows(dump, counts, windows, *explanation);
 
     std::vector<FoundRegion> regions;
     size_t taken = 0;
@@ -401,5 +645,11 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         taken = std::max(taken, run.end);
         w = last + 1;
     }
+    if (explanation)
+        for (const FoundRegion& region : regions)
+            if (explanation->Covers(static_cast<size_t>(region.offset), static_cast<size_t>(region.offset) + static_cast<size_t>(region.length)))
+                explanation->Add({FinderStage::RowLayouts, static_cast<size_t>(region.offset),
+                                  static_cast<size_t>(region.offset) + static_cast<size_t>(region.length),
+                                  "the windows that read alike, grown", {}, region});
     return regions;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finder_explanation.h"
 #include "region_finder.h"
 
 #include <cstdint>
@@ -7,5 +8,7 @@
 #include <vector>
 
 // The pictures and fonts stored row by row, eight pixels across a byte (row and row-lsb), sorted
-// by offset, none overlapping.
-std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads);
+// by offset, none overlapping; with an explanation, the readings of the windows over its offset
+// and the region that holds it.
+std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
+                                        FindExplanation* explanation);

@@ -1,6 +1,7 @@
 #include "row_widths.h"
 
 #include "byte_words.h"
+#include "finder_tunables.h"
 #include "lag_signals.h"
 
 #include <algorithm>
@@ -53,11 +54,40 @@ std::vector<double> RowContinuity(std::span<const uint8_t> bytes, int32_t maxRow
     return continuity;
 }
 
+namespace {
+
+// Areas of a picture run on along its rows, so that bytes beside each other can be more alike
+// than rows one under the other. Where one byte leads, the best row length that stands out above
+// the lengths a byte either side of it leads instead, if rows two under it are less alike, as a
+// drawing's are (glyphs repeating glyph after glyph are alike at every multiple of a glyph), and
+// if it is not a multiple of a shorter length that stands out so.
+// The continuity runs to two rows under the widest row at least.
+void LeadWithStandingRow(std::vector<WidthCandidate>& candidates, const std::vector<double>& continuity, int32_t widest)
+{
+    const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
+    const auto peakAt = [&](int32_t lag) { return at(lag) - std::max(at(lag - 1), at(lag + 1)); };
+    int32_t best = 0;
+    for (int32_t width = MIN_STANDING_ROW_BYTES; width <= widest; ++width) {
+        bool multiple = false;
+        for (int32_t part = MIN_STANDING_ROW_BYTES; part < width && !multiple; ++part)
+            multiple = width % part == 0 && peakAt(part) >= peakAt(width) / 2;
+        const bool decays = at(2 * width) < MAX_TWO_ROWS_SHARE * at(width);
+        if (peakAt(width) > MIN_ROW_PEAK && at(width) >= MIN_ROW_PEAK_SHARE * candidates.front().score && decays &&
+            !multiple && (best == 0 || at(width) > at(best)))
+            best = width;
+    }
+    const auto it = std::find_if(candidates.begin(), candidates.end(), [best](const WidthCandidate& c) { return c.width == best; });
+    if (best > 0 && it != candidates.end())
+        std::rotate(candidates.begin(), it, it + 1);
+}
+
+}
+
 std::vector<WidthCandidate> SuggestRowWidths(std::span<const uint8_t> bytes, size_t count)
 {
     // Two rows at least, so that one lies under the other.
     const int32_t widest = static_cast<int32_t>(std::min<size_t>(MAX_ROW_BYTES, bytes.size() / 2));
-    const std::vector<double> continuity = RowContinuity(bytes, widest);
+    const std::vector<double> continuity = RowContinuity(bytes, 2 * widest + 1);
     std::vector<WidthCandidate> candidates;
     for (int32_t width = 1; width <= widest; ++width)
         if (continuity[static_cast<size_t>(width)] > 0)
@@ -65,6 +95,8 @@ std::vector<WidthCandidate> SuggestRowWidths(std::span<const uint8_t> bytes, siz
     // Rows two and three apart are alike too, though less: at equal scores the shorter row leads.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
+    if (!candidates.empty() && candidates.front().width == 1)
+        LeadWithStandingRow(candidates, continuity, widest);
     candidates.resize(std::min(candidates.size(), count));
     return candidates;
 }

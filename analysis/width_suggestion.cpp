@@ -2,8 +2,11 @@
 
 #include "band_seams.h"
 #include "bit_mirror.h"
+#include "block_statistics.h"
+#include "finder_dithers.h"
 #include "layout.h"
 #include "row_widths.h"
+#include "upright_glyphs.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -45,6 +48,12 @@ constexpr int32_t WHOLE_BANDS_REACH = 8;
 // and that scores this share of it: the slants and long edges of a picture taken whole move its
 // best width by a few cells, while its bands fill the span at its own width only.
 constexpr double WHOLE_BANDS_LEAD_SHARE = 0.4;
+// A dither's seams read no width, or one far off; its grey reads one within a few cells, where
+// the seams of a drawing read its exact width.
+constexpr int32_t DITHER_LEAD_REACH = 8;
+// A drawing's strokes and areas leave hardly a set pixel alone, a dither's grey leaves some even
+// in its darkest parts: below this share the seams are trusted.
+constexpr double MAX_DRAWN_ISOLATED_INK = 0.01;
 
 double RoundMerit(const WidthCandidate& candidate, const WidthCandidate& lead)
 {
@@ -185,6 +194,34 @@ void LeadWithTwoRowsWidth(Candidates& candidates, const std::vector<double>& two
         std::rotate(candidates.begin(), it, it + 1);
 }
 
+// Bytes of many lone pixels whose ink reads as a dithered picture lead with its width, unless the seams read one
+// within a few cells of it, or one that fills the span with whole bands where the dither's does
+// not; a dither's seams read its half or its double as often as not.
+void LeadWithDitherWidth(Candidates& candidates, std::span<const uint8_t> bytes)
+{
+    if (IsolatedInkShare(bytes) <= MAX_DRAWN_ISOLATED_INK)
+        return;
+    const DitherReading dither = ReadDither(bytes);
+    if (!dither.found)
+        return;
+    auto whole = [&](int32_t width) {
+        return bytes.size() % static_cast<size_t>(width) == 0 && bytes.size() / static_cast<size_t>(width) >= 2;
+    };
+    if (!candidates.empty() && (std::abs(candidates.front().width - dither.width) <= DITHER_LEAD_REACH ||
+                                (whole(candidates.front().width) && !whole(dither.width)))) {
+        ShowByThird(candidates, dither.width);
+        return;
+    }
+    auto it = std::find_if(candidates.begin(), candidates.end(),
+                           [&](const WidthCandidate& c) { return c.width == dither.width; });
+    if (it == candidates.end()) {
+        candidates.push_back({dither.width, dither.continuity});
+        it = candidates.end() - 1;
+    }
+    it->score = std::max(it->score, candidates.front().score);
+    std::rotate(candidates.begin(), it, it + 1);
+}
+
 // A span taken to ask for its width is mostly one picture, or one that `find` reported, so it
 // holds whole bands: when the seams read no picture width (the best is narrow or none), the
 // width that cuts a short span into whole bands is offered; beside a lead whose bands do not fill
@@ -230,8 +267,23 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
 {
     if (layout == LAYOUT_BYTE_MSB)
         return SuggestWidths(MirroredBytes(bytes), LAYOUT_BYTE, count);
-    if (layout == LAYOUT_ROW || layout == LAYOUT_ROW_LSB)
-        return SuggestRowWidths(bytes, count);
+    if (layout == LAYOUT_ROW || layout == LAYOUT_ROW_LSB) {
+        // A font stored row by row repeats at every multiple of its glyph's bytes, as clearly as at
+        // the glyph, while it reads upright only one glyph row a row: where glyphs of one or two
+        // bytes a row stand upright, that row leads.
+        std::vector<WidthCandidate> candidates = SuggestRowWidths(bytes, count);
+        const int32_t glyphRow = GlyphsStandUpright(bytes, 1) ? 1 : GlyphsStandUpright(bytes, 2) ? 2 : 0;
+        if (glyphRow > 0 && count > 0) {
+            const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                         [glyphRow](const WidthCandidate& c) { return c.width == glyphRow; });
+            const double score = candidates.empty() ? 0.0 : candidates.front().score;
+            if (it != candidates.end())
+                candidates.erase(it);
+            candidates.insert(candidates.begin(), {glyphRow, score});
+            candidates.resize(std::min(candidates.size(), count));
+        }
+        return candidates;
+    }
     std::vector<double> picture = PictureScores(bytes, layout);
     AlignToSlants(bytes, layout, picture);
     const std::vector<double> glyphs = GlyphPitchScores(bytes, layout);
@@ -253,6 +305,8 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     const bool drawn = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
     if (drawn && (layout == LAYOUT_BYTE || layout == LAYOUT_PACKED))
         OfferWholeBands(candidates, bytes.size(), layout);
+    if (layout == LAYOUT_BYTE)
+        LeadWithDitherWidth(candidates, bytes);
     // An alternative moved up keeps its own score, so the widths it passed would read as more
     // likely than the place they are shown in: they score no more than the width before them.
     for (size_t i = 1; i < candidates.size(); ++i)

@@ -8,6 +8,7 @@
 #include "dump_fixture.h"
 #include "finder_explanation.h"
 #include "finder_joining.h"
+#include "finder_parallel.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -314,19 +316,7 @@ Drawing DiffusedShading(int32_t width, int32_t height, uint32_t seed)
             shade[size_t(y) * width + x] =
                 0.5 + 0.3 * std::sin(x / 17.0 + seed) * std::cos(y / 11.0) + 0.4 * ((noise >> 8 & 0xFFFF) / 65536.0 - 0.5);
         }
-    Drawing d(width, height);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const double old = shade[size_t(y) * width + x];
-            const double error = old >= 0.5 ? old - 1 : old;
-            if (old >= 0.5)
-                d.Set(x, y);
-            for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7.0}, std::tuple{-1, 1, 3.0}, std::tuple{0, 1, 5.0},
-                                                std::tuple{1, 1, 1.0}})
-                if (x + dx >= 0 && x + dx < width && y + dy < height)
-                    shade[size_t(y + dy) * width + x + dx] += error * share / 16;
-        }
-    return d;
+    return Diffused(shade, width, height);
 }
 
 TEST(SuggestWidths, DiffusedShadingIsOfferedItsWidth)
@@ -1660,10 +1650,10 @@ TEST(BlockStatistics, WordCountsAgreeWithTheBytes)
 
 // The word-at-a-time bit work against the bytes it stands for: runs that end inside a word, on a
 // word's edge and past it, compared at lags with and without a shift inside a word, one lag at a
-// time and many at once.
+// time and many at once; planes of a window, kept inside the plane, and a larger one.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u, 2200u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
@@ -1717,7 +1707,8 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
 {
     // The pixels weigh 0.4 of the continuity, the outlines the rest.
     constexpr double PIXEL_WEIGHT = 0.4;
-    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u}) {
+    // The last one reads more widths than a window's reading, whose tables are kept apart.
+    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size) + 11);
         auto bit = [&](size_t at, int b) { return uint64_t{(bytes[at] >> b) & 1u}; };
         auto changed = [&](size_t at, int b) { return at ? bit(at, b) ^ bit(at - 1, b) : 0; };
@@ -1752,13 +1743,13 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
 // The same for the packed layout, both columns' pairs pooled, from every phase.
 TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
 {
-    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u}) {
+    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(3 * cellCount + 2, static_cast<uint32_t>(cellCount) + 5);
         for (size_t phase = 0; phase < 3; ++phase) {
             auto bit = [&](size_t cell, size_t byte, int b) { return uint64_t{(bytes[phase + 3 * cell + byte] >> b) & 1u}; };
             for (const int32_t first : {1, 7}) {
-                const std::vector<double> continuity =
-                    PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount));
+                std::vector<double> continuity;
+                PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount), continuity);
                 for (size_t c = 0; c < continuity.size(); ++c) {
                     PairCounts seams;
                     for (size_t i = 0; c >= static_cast<size_t>(first) && i + c < cellCount; ++i) {
@@ -1948,4 +1939,28 @@ TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
     }
 }
 
+}
+
+// Rounds on threads that last through them all: each round's items are all done, once, before
+// its end runs, and none of the next round's; rounds with no items, and with fewer items than
+// threads, end as well.
+TEST(RunRounds, EachRoundEndsAfterAllItsItemsAndBeforeTheNext)
+{
+    constexpr size_t ROUNDS = 40;
+    auto count = [](size_t round) { return round % 7 == 3 ? 0 : round % 5 + 1 + (round % 3) * 20; };
+    for (const int32_t threads : {1, 3, 8}) {
+        std::vector<std::atomic<uint32_t>> done(ROUNDS);
+        std::vector<size_t> ended;
+        bool inOrder = true;
+        RunRounds(
+            ROUNDS, threads, count, [&](size_t round, size_t) { ++done[round]; },
+            [&](size_t round) {
+                inOrder = inOrder && done[round] == count(round) && (round + 1 == ROUNDS || done[round + 1] == 0);
+                ended.push_back(round);
+            });
+        EXPECT_TRUE(inOrder) << threads;
+        ASSERT_EQ(ended.size(), ROUNDS) << threads;
+        for (size_t round = 0; round < ROUNDS; ++round)
+            EXPECT_EQ(ended[round], round) << threads;
+    }
 }

@@ -1,4 +1,5 @@
 #include "drawing.h"
+#include "finder_explanation.h"
 #include "layout.h"
 #include "layout_merge.h"
 #include "machine_code.h"
@@ -24,6 +25,62 @@ struct WidthCase {
     int32_t width;
 };
 
+// Glyphs of `width` x `height` pixels, with `left` blank columns before them: letters of stems,
+// bars and diagonals, drawn differently glyph by glyph, every `tall`-th one with a stroke from the
+// cell's first row to its last. Stored glyph after glyph, row by row, or column by column in the
+// byte layout.
+std::vector<uint8_t> Letters(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall, bool columns)
+{
+    std::vector<uint8_t> bytes;
+    const int32_t right = left + width - 2, bottom = height - 2, middle = height / 2;
+    for (int32_t g = 0; g < count; ++g) {
+        Drawing d(left + width, height);
+        const int32_t top = 1 + g % 2, stem = left + (g % 4 == 3);
+        // Wide glyphs' stems lean a little, as few drawn stems run straight down 24 rows.
+        const int32_t lean = width >= 10 ? 1 + g % 2 : 0;
+        if (g % 3 != 1)
+            d.Line(stem, top, stem + lean, bottom);
+        if (g % 4 < 2)
+            d.Line(right - lean, top + 1, right, bottom);
+        if (g % 5 == 0)
+            d.Line(left, top, right, top);
+        if (g % 5 < 3)
+            d.Line(left, middle, right, middle);
+        if (g % 7 > 3)
+            d.Line(left, bottom, right, bottom);
+        if (g % 6 == 5)
+            d.Line(left, bottom, right, top);
+        if (g % 11 == 7)
+            d.Line((left + right) / 2, top, (left + right) / 2, bottom);
+        if (tall > 0 && g % tall == 0)
+            d.Line(right, 0, right, height - 1);
+        const std::vector<uint8_t> glyph = columns ? d.ByteLayout() : d.RowLayout(false);
+        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall = 0)
+{
+    return Letters(count, width, height, left, tall, false);
+}
+
+// A sorting icon 96 x 40 pixels: bars two pixels tall, shorter and shorter, beside an arrow. Its
+// bars run on a byte or two along the rows further than anything runs down.
+Drawing SortIcon()
+{
+    Drawing d(96, 40);
+    const int32_t bars[][2] = {{3, 80}, {11, 60}, {19, 40}, {27, 20}};
+    for (const auto& [top, length] : bars)
+        for (int32_t y = top; y < top + 2; ++y)
+            d.Line(4, y, 3 + length, y);
+    d.Line(88, 2, 88, 35);
+    d.Line(89, 2, 89, 35);
+    for (int32_t k = 0; k < 5; ++k)
+        d.Line(88 - k, 35 - k, 89 + k, 35 - k);
+    return d;
+}
+
 class LeadingWidth : public testing::TestWithParam<WidthCase> {};
 
 // Each layout's width counts its own cells: pixels in byte-msb, bytes of a row in row and row-lsb.
@@ -43,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(SuggestWidths, LeadingWidth, testing::Values(
     // Rows of 84 pixels padded to 16-bit words, as many converters write them.
     WidthCase{"RowPaddedToWords", Screen(84, 48, 2).RowLayout(false, 12), LAYOUT_ROW, 12},
     // A console font reads upright one byte a row, its glyphs stacked down the column.
-    WidthCase{"ConsoleFontAtOneByte", ConsoleFont(96), LAYOUT_ROW, 1}
+    WidthCase{"ConsoleFontAtOneByte", ConsoleFont(96), LAYOUT_ROW, 1},
+    // Its rows repeat as clearly at every multiple of its 8 bytes a glyph.
+    WidthCase{"CharacterRomAtOneByte", RowFont(96, 5, 8, 3), LAYOUT_ROW, 1},
+    WidthCase{"WideFontAtTwoBytes", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2},
+    WidthCase{"BarsAtTheirRowNotAByte", SortIcon().RowLayout(false), LAYOUT_ROW, 12}
 ), [](const testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
 
 std::vector<uint8_t> Between(const std::vector<uint8_t>& middle, uint32_t seed)
@@ -100,8 +161,46 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     FindCase{"ByteMsbScreen", TallScreen(128).ByteMsbLayout(), LAYOUT_BYTE_MSB, 128, RegionKind::Image},
     FindCase{"RowScreen", TallScreen(240).RowLayout(false), LAYOUT_ROW, 30, RegionKind::Image},
     FindCase{"XbmScreen", TallScreen(120).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image},
-    FindCase{"ConsoleFont", ConsoleFont(128), LAYOUT_ROW, 1, RegionKind::Font}
+    FindCase{"ConsoleFont", ConsoleFont(128), LAYOUT_ROW, 1, RegionKind::Font},
+    // A character ROM's 5 x 8 cells, the glyph in the five low bits of a byte a row: its rows
+    // continue less than a console font's, and read in the byte layout it is a table of glyphs
+    // lying on their side.
+    FindCase{"CharacterRom", RowFont(96, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
+    // One glyph in six fills the cell from its first row to its last: no row is blank in nine
+    // glyphs of ten.
+    FindCase{"CharacterRomOfTallGlyphs", RowFont(96, 5, 8, 3, 6), LAYOUT_ROW, 1, RegionKind::Font},
+    // Glyphs 12 pixels wide, two bytes a row.
+    // The digits and capitals of a character ROM, fewer bytes than the row layouts' window: found
+    // as a table of the byte layout, its glyphs lying on their side.
+    FindCase{"SmallCharacterRom", RowFont(43, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
+    FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font},
+    // Glyphs 7 x 6 in 8 x 8 cells of the byte layout: read a byte a row they stand as well.
+    FindCase{"ByteFontOfNearlySquareGlyphs", Letters(96, 8, 8, 0, 0, true), LAYOUT_BYTE, 128, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+// The explanation of a character ROM names the row layouts' reading of its windows, the region it
+// became and the merge that kept it against the byte layout's sideways table; over machine code
+// it names the rule each reading failed.
+TEST(FindRegions, RowLayoutsExplainTheirReadings)
+{
+    const std::vector<uint8_t> rom = RowFont(96, 5, 8, 3), bytes = Between(rom, 21);
+    FindExplanation found(16384 + rom.size() / 2);
+    FindRegions(bytes, FindOptions{.explanation = &found});
+    ASSERT_TRUE(found.found.has_value());
+    EXPECT_EQ(found.foundBy, FinderStage::BitOrders);
+    EXPECT_EQ(found.found->layout, LAYOUT_ROW);
+    const std::vector<ExplainedStep> steps = found.Steps();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::RowLayouts && step.region && step.region->width == 1;
+    }));
+    FindExplanation code(4096);
+    FindRegions(bytes, FindOptions{.explanation = &code});
+    EXPECT_FALSE(code.found.has_value());
+    const std::vector<ExplainedStep> rejected = code.Steps();
+    EXPECT_TRUE(std::any_of(rejected.begin(), rejected.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::RowLayouts && !step.check.Passed() && step.check.rule;
+    }));
+}
 
 // The byte layout's own pictures keep their layout: their bits mirrored or read in rows join
 // less well.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 // A one-bit drawing for the fixtures, stored as the viewer's layouts store pictures.
@@ -108,6 +109,25 @@ private:
     int32_t height_;
     std::vector<bool> ink_;
 };
+
+// Greys from 0 (paper) to 1 (ink), `width` a row, made one-bit by error diffusion with Floyd and
+// Steinberg's weights.
+inline Drawing Diffused(std::vector<double> grey, int32_t width, int32_t height)
+{
+    Drawing d(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double old = grey[size_t(y) * width + x];
+            const double error = old >= 0.5 ? old - 1 : old;
+            if (old >= 0.5)
+                d.Set(x, y);
+            for (const auto& [dx, dy, share] : {std::tuple{1, 0, 7.0}, std::tuple{-1, 1, 3.0}, std::tuple{0, 1, 5.0},
+                                                std::tuple{1, 1, 1.0}})
+                if (x + dx >= 0 && x + dx < width && y + dy < height)
+                    grey[size_t(y + dy) * width + x + dx] += error * share / 16;
+        }
+    return d;
+}
 
 // A display screen: a frame, a disc, a ring, slanted lines and a row of blocks like words.
 inline Drawing Screen(int32_t width, int32_t height, int32_t variant)

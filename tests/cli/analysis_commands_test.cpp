@@ -141,11 +141,16 @@ TEST_F(AnalysisCommands, ExplainSaysWhichStageTookTheBytesAndTheRegionTheyBecame
 
 TEST_F(AnalysisCommands, ExplainSaysWhichRuleRejectedTheBytesWithItsFigures)
 {
-    // Noise is no graphic block.
+    // Noise is no graphic block, no dither (its bytes are hardly ever 0x00 or 0xFF), nor rows of a
+    // picture or glyphs.
     const CliRun noise = RunCli({"find", "dump.bin", "--explain", "100"}, folder);
     EXPECT_EQ(noise.status, 0);
     EXPECT_TRUE(std::regex_match(noise.out, std::regex("blocks +000100h-000140h  other block, in no graphic range: "
                                                        "rejected by MAX_BLOCK_ROW_CHANGES \\([0-9.]+, limit 2\\.6\\)\n"
+                                                       "dithers +[0-9A-F]+h-[0-9A-F]+h  byte layout, window, no width reads: "
+                                                       "rejected by MAX_DITHER_MIXED_SHARE \\([0-9.]+, limit 0\\.97\\)\n"
+                                                       "(row layouts +[0-9A-F]+h-[0-9A-F]+h  read in rows: "
+                                                       "rejected by MAX_GLYPH_CHANGES_PER_BYTE \\([0-9.]+, limit 3\\)\n)+"
                                                        "not found at 000100h: no region holds it\n")))
         << noise.out;
     // The picture grown from its seed is shorter than asked for.
