@@ -480,3 +480,12 @@ constexpr int32_t MIN_STANDING_ROW_BYTES = 4;
 constexpr double MIN_ROW_PEAK = 0.1;
 constexpr double MIN_ROW_PEAK_SHARE = 0.6;
 constexpr double MAX_TWO_ROWS_SHARE = 0.7;
+
+// Row layouts: the bit order of glyphs a byte across
+
+// A stem runs down this share of its glyph's body at least: bowls, diagonals and serifs run
+// shorter.
+constexpr double MIN_STEM_SHARE = 0.8;
+// Bodies of fewer rows are dots, bars, accents and the bits of numbers between zeros, which
+// stand on no stem.
+constexpr size_t MIN_STEM_BODY_ROWS = 4;

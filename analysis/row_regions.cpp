@@ -2,6 +2,7 @@
 
 #include "finder_check.h"
 #include "finder_parallel.h"
+#include "glyph_sides.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
 #include "layout.h"
@@ -644,6 +645,20 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         }
         taken = std::max(taken, run.end);
         w = last + 1;
+    }
+    // The windows read glyphs a byte across in `row`: the whole font tells its bit order.
+    for (FoundRegion& region : regions) {
+        const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
+        if (region.kind != RegionKind::Font || region.width != 1)
+            continue;
+        const StemSides sides = CountStemSides(dump.subspan(begin, end - begin));
+        const GlyphBitOrder order = ChooseGlyphBitOrder(sides);
+        region.layout = order.layout;
+        if (explanation && explanation->Covers(begin, end))
+            explanation->Add({FinderStage::RowLayouts, begin, end,
+                              "glyphs a byte across: " + std::to_string(sides.left) + " stand on stems on the left, " +
+                                  std::to_string(sides.right) + " on the right, read in row",
+                              order.check, std::nullopt});
     }
     if (explanation)
         for (const FoundRegion& region : regions)
