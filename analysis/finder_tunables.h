@@ -489,3 +489,12 @@ constexpr double MIN_STEM_SHARE = 0.8;
 // Bodies of fewer rows are dots, bars, accents and the bits of numbers between zeros, which
 // stand on no stem.
 constexpr size_t MIN_STEM_BODY_ROWS = 4;
+
+// Row layouts: glyphs two bytes across whose rows end in padding
+
+// Glyphs 9 to 12 pixels wide leave the far half of each row's second byte clear in this share of
+// rows at least, as a region may hold a few bytes beside the font; the same half of the first
+// byte carries ink in this share of its drawn rows, as second bytes clear only because the rows
+// are clear pad nothing.
+constexpr double MIN_PADDED_END_SHARE = 0.98;
+constexpr double MIN_PADDED_FIRST_INK_SHARE = 0.4;

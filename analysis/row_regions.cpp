@@ -2,6 +2,7 @@
 
 #include "finder_check.h"
 #include "finder_parallel.h"
+#include "finder_tunables.h"
 #include "glyph_sides.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
@@ -19,8 +20,8 @@
 namespace {
 
 // Windows long enough to hold a few rows of the widest row, half overlapping.
-constexpr size_t WINDOW_BYTES = 512;
-constexpr size_t WINDOW_STEP = WINDOW_BYTES / 2;
+constexpr size_t ROW_WINDOW_BYTES = 512;
+constexpr size_t ROW_WINDOW_STEP = ROW_WINDOW_BYTES / 2;
 // Before any row length is tried: windows nearly blank or nearly full show nothing, text is no
 // picture, and in machine code and packed numbers neighbouring bits of a byte differ about half
 // the time (3.5 of 7 pairs), where a drawing's pixels beside each other mostly agree.
@@ -93,7 +94,7 @@ constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 constexpr double MAX_ROW_DIFFERENCE = 0.5;
 constexpr double MIN_SPARSER_ROW_SHARED = 0.75;
 constexpr size_t MAX_BLANK_ROWS = 2;
-constexpr size_t MAX_JOINED_GAP = 2 * WINDOW_BYTES;
+constexpr size_t MAX_JOINED_GAP = 2 * ROW_WINDOW_BYTES;
 
 // Rules whose figure must pass the limit strictly, and rules that weigh no figure.
 Check Above(const char* rule, double value, double limit)
@@ -199,6 +200,8 @@ struct RowReading {
     bool seed = true;
     // The rule that decided, for an explanation: the first one failed, or the last one passed.
     Check check;
+    // Rows two bytes long start this many bytes into the window, which starts on an even byte.
+    size_t phase = 0;
 };
 
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
@@ -282,6 +285,7 @@ double StrokeContinuity(std::span<const uint8_t> bytes, size_t glyphRows, size_t
 struct MiddleJoin {
     double join = 0;
     int32_t layout = LAYOUT_ROW;
+    size_t first = 0;
 };
 MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
 {
@@ -293,10 +297,43 @@ MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
             rowLsb.Add(bytes[i] >> 7, bytes[i + 1] & 1u);
         }
         if (Correlation(row) > best.join)
-            best = {Correlation(row), LAYOUT_ROW};
+            best = {Correlation(row), LAYOUT_ROW, first};
         if (Correlation(rowLsb) > best.join)
-            best = {Correlation(rowLsb), LAYOUT_ROW_LSB};
+            best = {Correlation(rowLsb), LAYOUT_ROW_LSB, first};
     }
+    return best;
+}
+
+// Glyphs 9 to 12 pixels wide stored two bytes a row end in padding: the far half of each row's
+// second byte stays clear, where the same half of the first byte carries ink. Of the two bit
+// orders and the two bytes a row may start at, the one whose second bytes are clearest there.
+struct PaddedEnd {
+    double clearShare = 0;
+    double inkedShare = 0;
+    int32_t layout = LAYOUT_ROW;
+    size_t first = 0;
+};
+PaddedEnd PaddedRowEnds(std::span<const uint8_t> bytes)
+{
+    PaddedEnd best;
+    for (size_t first = 0; first < 2; ++first)
+        for (const int32_t layout : {LAYOUT_ROW, LAYOUT_ROW_LSB}) {
+            // In `row` the second byte's low bits lie furthest right.
+            const unsigned far = layout == LAYOUT_ROW ? 0x0Fu : 0xF0u;
+            size_t rows = 0, clear = 0, drawn = 0, inked = 0;
+            for (size_t i = first; i + 1 < bytes.size(); i += 2) {
+                ++rows;
+                clear += (bytes[i + 1] & far) == 0;
+                drawn += bytes[i] != 0;
+                inked += (bytes[i] & far) != 0;
+            }
+            if (rows == 0 || drawn == 0)
+                continue;
+            const PaddedEnd end = {static_cast<double>(clear) / static_cast<double>(rows),
+                                   static_cast<double>(inked) / static_cast<double>(drawn), layout, first};
+            if (end.clearShare > best.clearShare || (end.clearShare == best.clearShare && end.inkedShare > best.inkedShare))
+                best = end;
+        }
     return best;
 }
 
@@ -319,6 +356,7 @@ public:
     double Inside() { return Measured(inside_, [&] { return InsideByteContinuity(window_); }); }
     double Strokes() { return Measured(strokes_, [&] { return StrokeContinuity(window_, Rows(), Row()); }); }
     MiddleJoin Middle() { return Measured(middle_, [&] { return AcrossRowMiddles(window_); }); }
+    PaddedEnd Padded() { return Measured(padded_, [&] { return PaddedRowEnds(window_); }); }
     bool Upright() { return Measured(upright_, [&] { return GlyphsStandUpright(window_, rowBytes_); }); }
 
 private:
@@ -339,6 +377,7 @@ private:
     std::optional<double> blankRows_, isolated_, stripes_, inside_, strokes_;
     std::optional<bool> oneBody_, upright_;
     std::optional<MiddleJoin> middle_;
+    std::optional<PaddedEnd> padded_;
 };
 
 // Glyphs one or two bytes across (rows that long) by the rule's figures, or none.
@@ -371,12 +410,23 @@ RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
     // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
     // left as most fonts store it.
     int32_t layout = LAYOUT_ROW;
+    size_t phase = 0;
     if (rowBytes == 2) {
-        if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
-            return {.check = check};
-        layout = figures.Middle().layout;
+        // Glyphs whose ninth column is seldom drawn hardly join across the middle, but their rows
+        // end in padding.
+        const PaddedEnd padded = figures.Padded();
+        if (padded.clearShare >= MIN_PADDED_END_SHARE && padded.inkedShare >= MIN_PADDED_FIRST_INK_SHARE) {
+            check = AtLeast("MIN_PADDED_END_SHARE", padded.clearShare, MIN_PADDED_END_SHARE);
+            layout = padded.layout;
+            phase = padded.first;
+        } else {
+            if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
+                return {.check = check};
+            layout = figures.Middle().layout;
+            phase = figures.Middle().first;
+        }
     }
-    return {layout, rowBytes, RegionKind::Font, down, true, check};
+    return {layout, rowBytes, RegionKind::Font, down, true, check, phase};
 }
 
 bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
@@ -567,10 +617,10 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
 {
     const auto layoutName = [](int32_t layout) { return std::string(FindCellLayout(layout)->name) + " layout"; };
     for (size_t w = 0; w < windows; ++w) {
-        const size_t begin = w * WINDOW_STEP, end = begin + WINDOW_BYTES;
+        const size_t begin = w * ROW_WINDOW_STEP, end = begin + ROW_WINDOW_BYTES;
         if (!explanation.Covers(begin, end))
             continue;
-        const WindowReading read = ReadRows(dump.subspan(begin, WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const WindowReading read = ReadRows(dump.subspan(begin, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]);
         const RowReading& reading = read.reading;
         const bool picture = reading.rowBytes > 0 && reading.kind == RegionKind::Image;
         // The first look turns away both readings alike.
@@ -598,13 +648,13 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
 std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
                                         FindExplanation* explanation)
 {
-    const size_t windows = dump.size() >= WINDOW_BYTES ? (dump.size() - WINDOW_BYTES) / WINDOW_STEP + 1 : 0;
-    const size_t halves = dump.size() / WINDOW_STEP;
+    const size_t windows = dump.size() >= ROW_WINDOW_BYTES ? (dump.size() - ROW_WINDOW_BYTES) / ROW_WINDOW_STEP + 1 : 0;
+    const size_t halves = dump.size() / ROW_WINDOW_STEP;
     std::vector<ByteCounts> counts(halves);
-    RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * WINDOW_STEP, WINDOW_STEP)); });
+    RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * ROW_WINDOW_STEP, ROW_WINDOW_STEP)); });
     std::vector<RowReading> readings(windows);
     RunParallel(windows, threads, [&](size_t w) {
-        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
+        readings[w] = ReadRows(dump.subspan(w * ROW_WINDOW_STEP, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
     });
     if (explanation)
         ExplainRowWindows(dump, counts, windows, *explanation);
@@ -616,21 +666,21 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
     };
     for (size_t w = 0; w < windows;) {
         const RowReading seed = readings[w];
-        if (seed.rowBytes == 0 || !seed.seed || w * WINDOW_STEP < taken) {
+        if (seed.rowBytes == 0 || !seed.seed || w * ROW_WINDOW_STEP < taken) {
             ++w;
             continue;
         }
         // Neighbouring windows that read alike make one run with the seed; a picture grows on
         // from it.
         size_t first = w, last = w;
-        while (first > 0 && (first - 1) * WINDOW_STEP >= taken && alike(first - 1, seed))
+        while (first > 0 && (first - 1) * ROW_WINDOW_STEP >= taken && alike(first - 1, seed))
             --first;
         while (last + 1 < windows && alike(last + 1, seed))
             ++last;
         double scores = 0;
         for (size_t k = first; k <= last; ++k)
             scores += readings[k].score;
-        ByteSpan run{first * WINDOW_STEP, last * WINDOW_STEP + WINDOW_BYTES};
+        ByteSpan run{first * ROW_WINDOW_STEP + seed.phase, last * ROW_WINDOW_STEP + ROW_WINDOW_BYTES};
         if (seed.kind == RegionKind::Image)
             run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
         // Parts of one picture that a row of another kind split, as a bar across it or a gap
