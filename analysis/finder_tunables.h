@@ -498,3 +498,8 @@ constexpr size_t MIN_STEM_BODY_ROWS = 4;
 // are clear pad nothing.
 constexpr double MIN_PADDED_END_SHARE = 0.98;
 constexpr double MIN_PADDED_FIRST_INK_SHARE = 0.4;
+// A font's region may hold bytes beside it: its second bytes' far half is clear in this share of
+// rows at least, in one order, and that order leaves it clear in this share of rows more than the
+// other; glyphs that draw their ninth column in fewer rows leave the order to their stems.
+constexpr double MIN_PADDED_FONT_END_SHARE = 0.9;
+constexpr double MIN_PADDED_ORDER_MARGIN = 0.01;

@@ -413,11 +413,11 @@ RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
     size_t phase = 0;
     if (rowBytes == 2) {
         // Glyphs whose ninth column is seldom drawn hardly join across the middle, but their rows
-        // end in padding.
+        // end in padding. A window holds too few of those pixels to tell the bit order: the whole
+        // font does (PaddedFontOrder).
         const PaddedEnd padded = figures.Padded();
         if (padded.clearShare >= MIN_PADDED_END_SHARE && padded.inkedShare >= MIN_PADDED_FIRST_INK_SHARE) {
             check = AtLeast("MIN_PADDED_END_SHARE", padded.clearShare, MIN_PADDED_END_SHARE);
-            layout = padded.layout;
             phase = padded.first;
         } else {
             if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
@@ -643,6 +643,33 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
     }
 }
 
+// The bit order of a font two bytes a row whose rows start at its first byte: where the far half
+// of its second bytes is mostly clear, the order that leaves it clear in more rows; where both
+// orders do alike, as the glyphs hardly draw their ninth column, the side their stems stand on in
+// the first bytes; else the order its windows joined across the middle in.
+GlyphBitOrder PaddedFontOrder(std::span<const uint8_t> font, int32_t layout)
+{
+    size_t rows = 0, rowClear = 0, lsbClear = 0;
+    std::vector<uint8_t> firsts;
+    for (size_t i = 0; i + 1 < font.size(); i += 2) {
+        ++rows;
+        rowClear += (font[i + 1] & 0x0Fu) == 0;
+        lsbClear += (font[i + 1] & 0xF0u) == 0;
+        firsts.push_back(font[i]);
+    }
+    const double n = static_cast<double>(std::max<size_t>(rows, 1));
+    const double rowShare = static_cast<double>(rowClear) / n, lsbShare = static_cast<double>(lsbClear) / n;
+    if (std::max(rowShare, lsbShare) < MIN_PADDED_FONT_END_SHARE) {
+        Check joined = Rejected("GlyphRule::acrossMiddle, the order its windows joined in");
+        joined.met = true;
+        return {layout, joined};
+    }
+    if (std::abs(rowShare - lsbShare) < MIN_PADDED_ORDER_MARGIN)
+        return ChooseGlyphBitOrder(CountStemSides(firsts));
+    return {rowShare > lsbShare ? LAYOUT_ROW : LAYOUT_ROW_LSB,
+            AtLeast("MIN_PADDED_ORDER_MARGIN", std::abs(rowShare - lsbShare), MIN_PADDED_ORDER_MARGIN)};
+}
+
 }
 
 std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
@@ -661,8 +688,13 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
 
     std::vector<FoundRegion> regions;
     size_t taken = 0;
+    // Fonts two bytes a row take their bit order from the whole font, below, as their windows
+    // may read either order.
+    const auto sameOrder = [](int32_t layout, const RowReading& seed) {
+        return layout == seed.layout || (seed.kind == RegionKind::Font && seed.rowBytes == 2);
+    };
     const auto alike = [&](size_t w, const RowReading& seed) {
-        return readings[w].rowBytes == seed.rowBytes && readings[w].layout == seed.layout;
+        return readings[w].rowBytes == seed.rowBytes && sameOrder(readings[w].layout, seed);
     };
     for (size_t w = 0; w < windows;) {
         const RowReading seed = readings[w];
@@ -685,7 +717,7 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
             run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
         // Parts of one picture that a row of another kind split, as a bar across it or a gap
         // between two screens, join again.
-        if (!regions.empty() && regions.back().width == seed.rowBytes && regions.back().layout == seed.layout &&
+        if (!regions.empty() && regions.back().width == seed.rowBytes && sameOrder(regions.back().layout, seed) &&
             run.begin <= static_cast<size_t>(regions.back().offset + regions.back().length) + MAX_JOINED_GAP) {
             regions.back().length = static_cast<int32_t>(run.end) - regions.back().offset;
         } else if (run.end - run.begin >= minLength) {
@@ -696,18 +728,22 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         taken = std::max(taken, run.end);
         w = last + 1;
     }
-    // The windows read glyphs a byte across in `row`: the whole font tells its bit order.
+    // The windows read glyphs a byte across in `row`, and rarely see the pixels that tell the
+    // order of glyphs two bytes across: the whole font tells its bit order.
     for (FoundRegion& region : regions) {
         const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
-        if (region.kind != RegionKind::Font || region.width != 1)
+        if (region.kind != RegionKind::Font)
             continue;
-        const StemSides sides = CountStemSides(dump.subspan(begin, end - begin));
-        const GlyphBitOrder order = ChooseGlyphBitOrder(sides);
+        const std::span<const uint8_t> font = dump.subspan(begin, end - begin);
+        const StemSides sides = CountStemSides(font);
+        const GlyphBitOrder order = region.width == 1 ? ChooseGlyphBitOrder(sides) : PaddedFontOrder(font, region.layout);
         region.layout = order.layout;
         if (explanation && explanation->Covers(begin, end))
             explanation->Add({FinderStage::RowLayouts, begin, end,
-                              "glyphs a byte across: " + std::to_string(sides.left) + " stand on stems on the left, " +
-                                  std::to_string(sides.right) + " on the right, read in row",
+                              region.width == 1 ? "glyphs a byte across: " + std::to_string(sides.left) +
+                                                      " stand on stems on the left, " + std::to_string(sides.right) +
+                                                      " on the right, read in row"
+                                                : std::string("the bit order of glyphs two bytes across"),
                               order.check, std::nullopt});
     }
     if (explanation)
