@@ -19,12 +19,24 @@ bool Drawn(uint8_t b)
 }
 
 // The last bytes of every row that hold one value, 0x00 or 0xFF, in all rows: the padding of rows
-// stored to whole words, in the row layouts, where a width counts bytes.
+// stored to whole words, in the row layouts, where a width counts bytes; or the second byte of
+// glyphs two bytes across that keeps its far half clear.
 size_t PaddingBytes(std::span<const uint8_t> bytes, const FoundRegion& region)
 {
     if (region.layout != LAYOUT_ROW && region.layout != LAYOUT_ROW_LSB)
         return 0;
     const size_t rowBytes = static_cast<size_t>(region.width);
+    // Glyphs 9 to 12 pixels wide, two bytes a row, leave the far half of each row's second byte
+    // clear but for a few bytes beside the font, and draw their ninth column only now and then:
+    // that byte pads the glyphs' rows.
+    if (region.kind == RegionKind::Font && rowBytes == 2) {
+        const unsigned far = region.layout == LAYOUT_ROW ? 0x0Fu : 0xF0u;
+        size_t clear = 0;
+        for (size_t i = 1; i < bytes.size(); i += 2)
+            clear += (bytes[i] & far) == 0;
+        if (static_cast<double>(clear) >= MIN_PADDED_END_SHARE * static_cast<double>(bytes.size() / 2))
+            return 1;
+    }
     size_t padding = 0;
     for (; padding + 1 < rowBytes && padding + 1 < sizeof(uint32_t); ++padding) {
         const size_t column = rowBytes - 1 - padding;

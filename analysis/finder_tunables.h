@@ -487,3 +487,26 @@ constexpr double MAX_TWO_ROWS_SHARE = 0.7;
 // join down the pitch at least this share of how well they join at the screen's width: text lines
 // on a screen join down their glyphs too.
 constexpr double MIN_STACKED_SEAM_OF_PICTURE = 1.0;
+
+// Row layouts: the bit order of glyphs a byte across
+
+// A stem runs down this share of its glyph's body at least: bowls, diagonals and serifs run
+// shorter.
+constexpr double MIN_STEM_SHARE = 0.8;
+// Bodies of fewer rows are dots, bars, accents and the bits of numbers between zeros, which
+// stand on no stem.
+constexpr size_t MIN_STEM_BODY_ROWS = 4;
+
+// Row layouts: glyphs two bytes across whose rows end in padding
+
+// Glyphs 9 to 12 pixels wide leave the far half of each row's second byte clear in this share of
+// rows at least, as a region may hold a few bytes beside the font; the same half of the first
+// byte carries ink in this share of its drawn rows, as second bytes clear only because the rows
+// are clear pad nothing.
+constexpr double MIN_PADDED_END_SHARE = 0.98;
+constexpr double MIN_PADDED_FIRST_INK_SHARE = 0.4;
+// A font's region may hold bytes beside it: its second bytes' far half is clear in this share of
+// rows at least, in one order, and that order leaves it clear in this share of rows more than the
+// other; glyphs that draw their ninth column in fewer rows leave the order to their stems.
+constexpr double MIN_PADDED_FONT_END_SHARE = 0.9;
+constexpr double MIN_PADDED_ORDER_MARGIN = 0.01;

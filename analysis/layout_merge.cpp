@@ -1,6 +1,7 @@
 #include "layout_merge.h"
 
 #include "finder_tunables.h"
+#include "glyph_sides.h"
 #include "lag_signals.h"
 #include "layout.h"
 #include "row_widths.h"
@@ -45,7 +46,9 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
         if (region.layout == LAYOUT_BYTE && region.kind == RegionKind::Font && region.width % GLYPHS_PER_ROW == 0 &&
             GlyphsStandUpright(dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length)), 1,
                                region.width / GLYPHS_PER_ROW)) {
-            region.layout = LAYOUT_ROW;
+            region.layout =
+                ChooseGlyphBitOrder(CountStemSides(dump.subspan(static_cast<size_t>(region.offset), static_cast<size_t>(region.length))))
+                    .layout;
             region.width = 1;
         }
     // Seams between bands join in one bit order only, and byte-msb readings were kept only where

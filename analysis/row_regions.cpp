@@ -2,6 +2,8 @@
 
 #include "finder_check.h"
 #include "finder_parallel.h"
+#include "finder_tunables.h"
+#include "glyph_sides.h"
 #include "glyph_tables.h"
 #include "lag_signals.h"
 #include "layout.h"
@@ -18,8 +20,8 @@
 namespace {
 
 // Windows long enough to hold a few rows of the widest row, half overlapping.
-constexpr size_t WINDOW_BYTES = 512;
-constexpr size_t WINDOW_STEP = WINDOW_BYTES / 2;
+constexpr size_t ROW_WINDOW_BYTES = 512;
+constexpr size_t ROW_WINDOW_STEP = ROW_WINDOW_BYTES / 2;
 // Before any row length is tried: windows nearly blank or nearly full show nothing, text is no
 // picture, and in machine code and packed numbers neighbouring bits of a byte differ about half
 // the time (3.5 of 7 pairs), where a drawing's pixels beside each other mostly agree.
@@ -92,7 +94,7 @@ constexpr double MAX_GLYPH_CHANGES_PER_BYTE = 3;
 constexpr double MAX_ROW_DIFFERENCE = 0.5;
 constexpr double MIN_SPARSER_ROW_SHARED = 0.75;
 constexpr size_t MAX_BLANK_ROWS = 2;
-constexpr size_t MAX_JOINED_GAP = 2 * WINDOW_BYTES;
+constexpr size_t MAX_JOINED_GAP = 2 * ROW_WINDOW_BYTES;
 
 // Rules whose figure must pass the limit strictly, and rules that weigh no figure.
 Check Above(const char* rule, double value, double limit)
@@ -198,6 +200,8 @@ struct RowReading {
     bool seed = true;
     // The rule that decided, for an explanation: the first one failed, or the last one passed.
     Check check;
+    // Rows two bytes long start this many bytes into the window, which starts on an even byte.
+    size_t phase = 0;
 };
 
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
@@ -281,6 +285,7 @@ double StrokeContinuity(std::span<const uint8_t> bytes, size_t glyphRows, size_t
 struct MiddleJoin {
     double join = 0;
     int32_t layout = LAYOUT_ROW;
+    size_t first = 0;
 };
 MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
 {
@@ -292,10 +297,43 @@ MiddleJoin AcrossRowMiddles(std::span<const uint8_t> bytes)
             rowLsb.Add(bytes[i] >> 7, bytes[i + 1] & 1u);
         }
         if (Correlation(row) > best.join)
-            best = {Correlation(row), LAYOUT_ROW};
+            best = {Correlation(row), LAYOUT_ROW, first};
         if (Correlation(rowLsb) > best.join)
-            best = {Correlation(rowLsb), LAYOUT_ROW_LSB};
+            best = {Correlation(rowLsb), LAYOUT_ROW_LSB, first};
     }
+    return best;
+}
+
+// Glyphs 9 to 12 pixels wide stored two bytes a row end in padding: the far half of each row's
+// second byte stays clear, where the same half of the first byte carries ink. Of the two bit
+// orders and the two bytes a row may start at, the one whose second bytes are clearest there.
+struct PaddedEnd {
+    double clearShare = 0;
+    double inkedShare = 0;
+    int32_t layout = LAYOUT_ROW;
+    size_t first = 0;
+};
+PaddedEnd PaddedRowEnds(std::span<const uint8_t> bytes)
+{
+    PaddedEnd best;
+    for (size_t first = 0; first < 2; ++first)
+        for (const int32_t layout : {LAYOUT_ROW, LAYOUT_ROW_LSB}) {
+            // In `row` the second byte's low bits lie furthest right.
+            const unsigned far = layout == LAYOUT_ROW ? 0x0Fu : 0xF0u;
+            size_t rows = 0, clear = 0, drawn = 0, inked = 0;
+            for (size_t i = first; i + 1 < bytes.size(); i += 2) {
+                ++rows;
+                clear += (bytes[i + 1] & far) == 0;
+                drawn += bytes[i] != 0;
+                inked += (bytes[i] & far) != 0;
+            }
+            if (rows == 0 || drawn == 0)
+                continue;
+            const PaddedEnd end = {static_cast<double>(clear) / static_cast<double>(rows),
+                                   static_cast<double>(inked) / static_cast<double>(drawn), layout, first};
+            if (end.clearShare > best.clearShare || (end.clearShare == best.clearShare && end.inkedShare > best.inkedShare))
+                best = end;
+        }
     return best;
 }
 
@@ -318,6 +356,7 @@ public:
     double Inside() { return Measured(inside_, [&] { return InsideByteContinuity(window_); }); }
     double Strokes() { return Measured(strokes_, [&] { return StrokeContinuity(window_, Rows(), Row()); }); }
     MiddleJoin Middle() { return Measured(middle_, [&] { return AcrossRowMiddles(window_); }); }
+    PaddedEnd Padded() { return Measured(padded_, [&] { return PaddedRowEnds(window_); }); }
     bool Upright() { return Measured(upright_, [&] { return GlyphsStandUpright(window_, rowBytes_); }); }
 
 private:
@@ -338,6 +377,7 @@ private:
     std::optional<double> blankRows_, isolated_, stripes_, inside_, strokes_;
     std::optional<bool> oneBody_, upright_;
     std::optional<MiddleJoin> middle_;
+    std::optional<PaddedEnd> padded_;
 };
 
 // Glyphs one or two bytes across (rows that long) by the rule's figures, or none.
@@ -370,12 +410,23 @@ RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
     // Glyphs a byte across show no pixels beside each other across bytes: their bit order is
     // left as most fonts store it.
     int32_t layout = LAYOUT_ROW;
+    size_t phase = 0;
     if (rowBytes == 2) {
-        if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
-            return {.check = check};
-        layout = figures.Middle().layout;
+        // Glyphs whose ninth column is seldom drawn hardly join across the middle, but their rows
+        // end in padding. A window holds too few of those pixels to tell the bit order: the whole
+        // font does (PaddedFontOrder).
+        const PaddedEnd padded = figures.Padded();
+        if (padded.clearShare >= MIN_PADDED_END_SHARE && padded.inkedShare >= MIN_PADDED_FIRST_INK_SHARE) {
+            check = AtLeast("MIN_PADDED_END_SHARE", padded.clearShare, MIN_PADDED_END_SHARE);
+            phase = padded.first;
+        } else {
+            if (fails(AtLeast("GlyphRule::acrossMiddle", figures.Middle().join, rule.acrossMiddle)))
+                return {.check = check};
+            layout = figures.Middle().layout;
+            phase = figures.Middle().first;
+        }
     }
-    return {layout, rowBytes, RegionKind::Font, down, true, check};
+    return {layout, rowBytes, RegionKind::Font, down, true, check, phase};
 }
 
 bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
@@ -566,10 +617,10 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
 {
     const auto layoutName = [](int32_t layout) { return std::string(FindCellLayout(layout)->name) + " layout"; };
     for (size_t w = 0; w < windows; ++w) {
-        const size_t begin = w * WINDOW_STEP, end = begin + WINDOW_BYTES;
+        const size_t begin = w * ROW_WINDOW_STEP, end = begin + ROW_WINDOW_BYTES;
         if (!explanation.Covers(begin, end))
             continue;
-        const WindowReading read = ReadRows(dump.subspan(begin, WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const WindowReading read = ReadRows(dump.subspan(begin, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]);
         const RowReading& reading = read.reading;
         const bool picture = reading.rowBytes > 0 && reading.kind == RegionKind::Image;
         // The first look turns away both readings alike.
@@ -592,49 +643,81 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
     }
 }
 
+// The bit order of a font two bytes a row whose rows start at its first byte: where the far half
+// of its second bytes is mostly clear, the order that leaves it clear in more rows; where both
+// orders do alike, as the glyphs hardly draw their ninth column, the side their stems stand on in
+// the first bytes; else the order its windows joined across the middle in.
+GlyphBitOrder PaddedFontOrder(std::span<const uint8_t> font, int32_t layout)
+{
+    size_t rows = 0, rowClear = 0, lsbClear = 0;
+    std::vector<uint8_t> firsts;
+    for (size_t i = 0; i + 1 < font.size(); i += 2) {
+        ++rows;
+        rowClear += (font[i + 1] & 0x0Fu) == 0;
+        lsbClear += (font[i + 1] & 0xF0u) == 0;
+        firsts.push_back(font[i]);
+    }
+    const double n = static_cast<double>(std::max<size_t>(rows, 1));
+    const double rowShare = static_cast<double>(rowClear) / n, lsbShare = static_cast<double>(lsbClear) / n;
+    if (std::max(rowShare, lsbShare) < MIN_PADDED_FONT_END_SHARE) {
+        Check joined = Rejected("GlyphRule::acrossMiddle, the order its windows joined in");
+        joined.met = true;
+        return {layout, joined};
+    }
+    if (std::abs(rowShare - lsbShare) < MIN_PADDED_ORDER_MARGIN)
+        return ChooseGlyphBitOrder(CountStemSides(firsts));
+    return {rowShare > lsbShare ? LAYOUT_ROW : LAYOUT_ROW_LSB,
+            AtLeast("MIN_PADDED_ORDER_MARGIN", std::abs(rowShare - lsbShare), MIN_PADDED_ORDER_MARGIN)};
+}
+
 }
 
 std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
                                         FindExplanation* explanation)
 {
-    const size_t windows = dump.size() >= WINDOW_BYTES ? (dump.size() - WINDOW_BYTES) / WINDOW_STEP + 1 : 0;
-    const size_t halves = dump.size() / WINDOW_STEP;
+    const size_t windows = dump.size() >= ROW_WINDOW_BYTES ? (dump.size() - ROW_WINDOW_BYTES) / ROW_WINDOW_STEP + 1 : 0;
+    const size_t halves = dump.size() / ROW_WINDOW_STEP;
     std::vector<ByteCounts> counts(halves);
-    RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * WINDOW_STEP, WINDOW_STEP)); });
+    RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * ROW_WINDOW_STEP, ROW_WINDOW_STEP)); });
     std::vector<RowReading> readings(windows);
     RunParallel(windows, threads, [&](size_t w) {
-        readings[w] = ReadRows(dump.subspan(w * WINDOW_STEP, WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
+        readings[w] = ReadRows(dump.subspan(w * ROW_WINDOW_STEP, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
     });
     if (explanation)
         ExplainRowWindows(dump, counts, windows, *explanation);
 
     std::vector<FoundRegion> regions;
     size_t taken = 0;
+    // Fonts two bytes a row take their bit order from the whole font, below, as their windows
+    // may read either order.
+    const auto sameOrder = [](int32_t layout, const RowReading& seed) {
+        return layout == seed.layout || (seed.kind == RegionKind::Font && seed.rowBytes == 2);
+    };
     const auto alike = [&](size_t w, const RowReading& seed) {
-        return readings[w].rowBytes == seed.rowBytes && readings[w].layout == seed.layout;
+        return readings[w].rowBytes == seed.rowBytes && sameOrder(readings[w].layout, seed);
     };
     for (size_t w = 0; w < windows;) {
         const RowReading seed = readings[w];
-        if (seed.rowBytes == 0 || !seed.seed || w * WINDOW_STEP < taken) {
+        if (seed.rowBytes == 0 || !seed.seed || w * ROW_WINDOW_STEP < taken) {
             ++w;
             continue;
         }
         // Neighbouring windows that read alike make one run with the seed; a picture grows on
         // from it.
         size_t first = w, last = w;
-        while (first > 0 && (first - 1) * WINDOW_STEP >= taken && alike(first - 1, seed))
+        while (first > 0 && (first - 1) * ROW_WINDOW_STEP >= taken && alike(first - 1, seed))
             --first;
         while (last + 1 < windows && alike(last + 1, seed))
             ++last;
         double scores = 0;
         for (size_t k = first; k <= last; ++k)
             scores += readings[k].score;
-        ByteSpan run{first * WINDOW_STEP, last * WINDOW_STEP + WINDOW_BYTES};
+        ByteSpan run{first * ROW_WINDOW_STEP + seed.phase, last * ROW_WINDOW_STEP + ROW_WINDOW_BYTES};
         if (seed.kind == RegionKind::Image)
             run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
         // Parts of one picture that a row of another kind split, as a bar across it or a gap
         // between two screens, join again.
-        if (!regions.empty() && regions.back().width == seed.rowBytes && regions.back().layout == seed.layout &&
+        if (!regions.empty() && regions.back().width == seed.rowBytes && sameOrder(regions.back().layout, seed) &&
             run.begin <= static_cast<size_t>(regions.back().offset + regions.back().length) + MAX_JOINED_GAP) {
             regions.back().length = static_cast<int32_t>(run.end) - regions.back().offset;
         } else if (run.end - run.begin >= minLength) {
@@ -644,6 +727,24 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         }
         taken = std::max(taken, run.end);
         w = last + 1;
+    }
+    // The windows read glyphs a byte across in `row`, and rarely see the pixels that tell the
+    // order of glyphs two bytes across: the whole font tells its bit order.
+    for (FoundRegion& region : regions) {
+        const size_t begin = static_cast<size_t>(region.offset), end = begin + static_cast<size_t>(region.length);
+        if (region.kind != RegionKind::Font)
+            continue;
+        const std::span<const uint8_t> font = dump.subspan(begin, end - begin);
+        const StemSides sides = CountStemSides(font);
+        const GlyphBitOrder order = region.width == 1 ? ChooseGlyphBitOrder(sides) : PaddedFontOrder(font, region.layout);
+        region.layout = order.layout;
+        if (explanation && explanation->Covers(begin, end))
+            explanation->Add({FinderStage::RowLayouts, begin, end,
+                              region.width == 1 ? "glyphs a byte across: " + std::to_string(sides.left) +
+                                                      " stand on stems on the left, " + std::to_string(sides.right) +
+                                                      " on the right, read in row"
+                                                : std::string("the bit order of glyphs two bytes across"),
+                              order.check, std::nullopt});
     }
     if (explanation)
         for (const FoundRegion& region : regions)

@@ -3,6 +3,7 @@
 #include "layout.h"
 #include "layout_merge.h"
 #include "machine_code.h"
+#include "bit_mirror.h"
 #include "number_tables.h"
 #include "region_finder.h"
 #include "view_state.h"
@@ -26,8 +27,9 @@ struct WidthCase {
 };
 
 // Glyphs of `width` x `height` pixels, with `left` blank columns before them: letters of stems,
-// bars and diagonals, drawn differently glyph by glyph, every `tall`-th one with a stroke from the
-// cell's first row to its last. Stored glyph after glyph, row by row, or column by column in the
+// bars and diagonals, drawn differently glyph by glyph, every `tall`-th one with its stem from the
+// cell's first row to its last. Like Latin glyphs, more stand on a stem at their left than at
+// their right. Stored glyph after glyph, row by row, or column by column in the
 // byte layout.
 std::vector<uint8_t> Letters(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall, bool columns)
 {
@@ -53,7 +55,7 @@ std::vector<uint8_t> Letters(int32_t count, int32_t width, int32_t height, int32
         if (g % 11 == 7)
             d.Line((left + right) / 2, top, (left + right) / 2, bottom);
         if (tall > 0 && g % tall == 0)
-            d.Line(right, 0, right, height - 1);
+            d.Line(left, 0, left, height - 1);
         const std::vector<uint8_t> glyph = columns ? d.ByteLayout() : d.RowLayout(false);
         bytes.insert(bytes.end(), glyph.begin(), glyph.end());
     }
@@ -63,6 +65,20 @@ std::vector<uint8_t> Letters(int32_t count, int32_t width, int32_t height, int32
 std::vector<uint8_t> RowFont(int32_t count, int32_t width, int32_t height, int32_t left, int32_t tall = 0)
 {
     return Letters(count, width, height, left, tall, false);
+}
+
+// Glyphs 9 pixels wide, two bytes a row, whose ninth column one glyph draws once, one byte into
+// the bytes: the rows start at odd offsets and hardly join across their middle.
+std::vector<uint8_t> NinePixelFont()
+{
+    std::vector<uint8_t> bytes = RowFont(96, 8, 16, 0);
+    std::vector<uint8_t> wide(1, 0);
+    for (const uint8_t b : bytes) {
+        wide.push_back(b);
+        wide.push_back(0);
+    }
+    wide[1 + 2 * (40 * 16 + 8) + 1] = 0x80;
+    return wide;
 }
 
 // A sorting icon 96 x 40 pixels: bars two pixels tall, shorter and shorter, beside an arrow. Its
@@ -174,6 +190,12 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     // as a table of the byte layout, its glyphs lying on their side.
     FindCase{"SmallCharacterRom", RowFont(43, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
     FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font},
+    FindCase{"NinePixelFont", NinePixelFont(), LAYOUT_ROW, 2, RegionKind::Font},
+    FindCase{"NinePixelFontLowBitLeft", MirroredBytes(NinePixelFont()), LAYOUT_ROW_LSB, 2, RegionKind::Font},
+    // Glyphs a byte across stored least significant bit on the left, as XBM-style tables are:
+    // their stems stand on the right when read in row.
+    FindCase{"ConsoleFontLowBitLeft", MirroredBytes(ConsoleFont(128)), LAYOUT_ROW_LSB, 1, RegionKind::Font},
+    FindCase{"CharacterRomLowBitLeft", MirroredBytes(RowFont(96, 5, 8, 3)), LAYOUT_ROW_LSB, 1, RegionKind::Font},
     // Glyphs 7 x 6 in 8 x 8 cells of the byte layout: read a byte a row they stand as well.
     FindCase{"ByteFontOfNearlySquareGlyphs", Letters(96, 8, 8, 0, 0, true), LAYOUT_BYTE, 128, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
@@ -192,6 +214,11 @@ TEST(FindRegions, RowLayoutsExplainTheirReadings)
     const std::vector<ExplainedStep> steps = found.Steps();
     EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
         return step.stage == FinderStage::RowLayouts && step.region && step.region->width == 1;
+    }));
+    // The bit order of its glyphs a byte across, with the share of glyphs standing on the right.
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::RowLayouts && step.check.rule && step.check.Weighed() &&
+               std::string(step.check.rule).find("stand on the right") != std::string::npos && step.check.value < 0.5f;
     }));
     FindExplanation code(4096);
     FindRegions(bytes, FindOptions{.explanation = &code});
