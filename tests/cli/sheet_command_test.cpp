@@ -54,7 +54,8 @@ TEST_P(Sheets, HoldThePagesAsPageDownStepsAndTheirIndex)
     for (const uint32_t offset : c.offsets) {
         std::vector<std::string> page = {"page", "in.bin", "-o", "page.png", "--offset", HexText("%X", offset)};
         page.insert(page.end(), c.view.begin(), c.view.end());
-        ASSERT_EQ(RunCli(page, folder).status, 0);
+        const CliRun paged = RunCli(page, folder);
+        ASSERT_EQ(paged.status, 0) << paged.err;
         EXPECT_EQ(ReadText(folder / "out" / PageName(offset)), ReadText(folder / "page.png")) << PageName(offset);
     }
 }
