@@ -480,3 +480,12 @@ constexpr int32_t MIN_STANDING_ROW_BYTES = 4;
 constexpr double MIN_ROW_PEAK = 0.1;
 constexpr double MIN_ROW_PEAK_SHARE = 0.6;
 constexpr double MAX_TWO_ROWS_SHARE = 0.7;
+
+// Glyph tables: blank glyphs after them
+
+// A table takes the blank glyphs after it up to a full character set, and no more than this
+// share of its drawn glyphs, as an undefined upper half of 0x20 to 0xFF is 128 glyphs for 96.
+constexpr size_t MAX_CHARSET_GLYPHS = 256;
+constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
+// Fewer blank glyphs are a gap before the next graphic, which the table does not need.
+constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;

@@ -1285,6 +1285,25 @@ TEST(FindRegions, FontBeforeSparseRecordsOfItsPitch)
     EXPECT_LT(Covered(regions[0], int32_t(code.size() + font.size()), int32_t(sparse.size())), 0.1);
 }
 
+// A font whose upper half of the character set is undefined stores those glyphs blank: the
+// table takes them. Zeros that run on past a full set are padding, and stay out.
+TEST(FindRegions, FontTakesItsBlankGlyphsButNoPadding)
+{
+    const std::vector<uint8_t> code = Code(), font = LetterFont(6, 8, LAYOUT_BYTE);
+    for (const auto& [zeros, taken] : {std::pair{size_t{128 * 6}, true}, std::pair{size_t{4096}, false}}) {
+        SCOPED_TRACE(zeros);
+        const std::vector<FoundRegion> regions = Find(Joined({code, font, std::vector<uint8_t>(zeros, 0), code}));
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].kind, RegionKind::Font);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+        const double blank = Covered(regions[0], int32_t(code.size() + font.size()), int32_t(zeros));
+        if (taken)
+            EXPECT_GT(blank, 0.95);
+        else
+            EXPECT_EQ(blank, 0.0);
+    }
+}
+
 // Letters 16 pixels tall stored band after band read as a table of half letters; their bands
 // continue one another, so the font reads upright at its pitch only. Box drawings between its
 // letters fill every column, separator and all: the font is still one region.
