@@ -1868,6 +1868,30 @@ TEST(FindRegions, LargeTableOfDenseGlyphsTwoBandsTall)
         EXPECT_LT(Covered(region, int32_t(code.size()), int32_t(records.size())), 0.5) << region.width;
 }
 
+// A large table parted by a stretch that reads as no glyphs (here code), further than the
+// finder bridges: the pieces on either side, at one pitch and in step, are one table still, where
+// no more lies between them than the shorter one holds. Pieces further apart stay two.
+TEST(FindRegions, PiecesOfALargeTableInStepAreOne)
+{
+    const std::vector<uint8_t> code = Code();
+    std::vector<uint8_t> first, second;
+    const std::vector<Drawing> glyphs = DenseGlyphs(16, 800, 3);
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const std::vector<uint8_t> bands = glyphs[g].ByteLayout();
+        std::vector<uint8_t>& piece = g < 400 ? first : second;
+        piece.insert(piece.end(), bands.begin(), bands.end());
+    }
+    for (const auto& [between, one] : {std::pair{size_t{200 * 32}, true}, std::pair{size_t{500 * 32}, false}}) {
+        SCOPED_TRACE(between);
+        const std::vector<uint8_t> stretch(code.begin(), code.begin() + static_cast<ptrdiff_t>(between));
+        const std::vector<FoundRegion> regions = Find(Joined({code, first, stretch, second, code}));
+        const size_t fonts = static_cast<size_t>(std::count_if(regions.begin(), regions.end(), [](const FoundRegion& r) {
+            return r.kind == RegionKind::Font && r.width == 16;
+        }));
+        EXPECT_EQ(fonts, one ? 1u : 2u);
+    }
+}
+
 // Pieces of a large glyph table stacked down a narrow column grow apart, some read as glyphs and
 // some as a narrow picture: in step and a few KiB apart they are one font; out of step, wider
 // than stacked glyphs or too far apart they stay apart.
