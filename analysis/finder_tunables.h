@@ -489,12 +489,3 @@ constexpr size_t MAX_CHARSET_GLYPHS = 256;
 constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
 // Fewer blank glyphs are a gap before the next graphic, which the table does not need.
 constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;
-
-// Byte-msb: fonts by their baseline
-
-// A font's glyphs stand on one baseline more sharply than they start on one row by this share of
-// them: in the byte layout, a font stored most significant bit on top stands on its head.
-// Digits and capitals alone start and end alike, and are left to the band seams.
-constexpr double MIN_MIRRORED_BASELINE_LEAD = 0.25;
-// Fewer glyphs say too little of where their ink starts and ends.
-constexpr uint32_t MIN_BASELINE_GLYPHS = 64;

@@ -1,4 +1,3 @@
-#include "bit_mirror.h"
 #include "drawing.h"
 #include "finder_explanation.h"
 #include "layout.h"
@@ -174,27 +173,8 @@ INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     FindCase{"SmallCharacterRom", RowFont(43, 5, 8, 3), LAYOUT_ROW, 1, RegionKind::Font},
     FindCase{"WideFont", RowFont(96, 12, 24, 1), LAYOUT_ROW, 2, RegionKind::Font},
     // Glyphs 7 x 6 in 8 x 8 cells of the byte layout: read a byte a row they stand as well.
-    FindCase{"ByteFontOfNearlySquareGlyphs", Letters(96, 8, 8, 0, 0, true), LAYOUT_BYTE, 128, RegionKind::Font},
-    // A font's bands do not join in either bit order: stored most significant bit on top, its
-    // glyphs stand on their heads in the byte layout, the baseline over them.
-    FindCase{"ByteMsbFont", MirroredBytes(Letters(96, 6, 8, 0, 0, true)), LAYOUT_BYTE_MSB, 96, RegionKind::Font},
-    FindCase{"ByteFontUpright", Letters(96, 6, 8, 0, 0, true), LAYOUT_BYTE, 96, RegionKind::Font}
+    FindCase{"ByteFontOfNearlySquareGlyphs", Letters(96, 8, 8, 0, 0, true), LAYOUT_BYTE, 128, RegionKind::Font}
 ), [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
-
-// The explanation of a byte-msb font names the baseline its glyphs stand on in that bit order.
-TEST(FindRegions, ByteMsbFontExplainsItsBaseline)
-{
-    const std::vector<uint8_t> font = MirroredBytes(Letters(96, 6, 8, 0, 0, true)), bytes = Between(font, 21);
-    FindExplanation found(16384 + font.size() / 2);
-    FindRegions(bytes, FindOptions{.explanation = &found});
-    ASSERT_TRUE(found.found.has_value());
-    EXPECT_EQ(found.found->layout, LAYOUT_BYTE_MSB);
-    const std::vector<ExplainedStep> steps = found.Steps();
-    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
-        return step.stage == FinderStage::BitOrders && step.check.Passed() && step.check.rule &&
-               std::string(step.check.rule) == "MIN_MIRRORED_BASELINE_LEAD";
-    }));
-}
 
 // The explanation of a character ROM names the row layouts' reading of its windows, the region it
 // became and the merge that kept it against the byte layout's sideways table; over machine code
