@@ -1,6 +1,7 @@
 #include "bit_plane.h"
 
 #include "byte_words.h"
+#include "scratch_buffer.h"
 #include "simd_paths.h"
 
 #include <algorithm>
@@ -21,9 +22,9 @@ uint64_t GatherBits(uint64_t eight, int bit)
 
 BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit)
     : size_(first < bytes.size() ? (bytes.size() - first + stride - 1) / stride : 0),
-      wordCount_(size_ / 64 + 2),
-      words_(2 * wordCount_ + 1, 0)
+      wordCount_(size_ / 64 + 2)
 {
+    Allocate();
     size_t i = 0;
     const uint8_t* items = size_ ? bytes.data() + first : bytes.data();
     if (stride == 1) {
@@ -78,6 +79,32 @@ BitPlane::BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, 
     CountPrefixes();
 }
 
+BitPlane::BitPlane(const BitPlane& other) : size_(other.size_), wordCount_(other.wordCount_)
+{
+    Allocate();
+    std::copy_n(other.words_, 2 * wordCount_ + 1, words_);
+}
+
+BitPlane& BitPlane::operator=(const BitPlane& other)
+{
+    if (this != &other) {
+        size_ = other.size_;
+        wordCount_ = other.wordCount_;
+        Allocate();
+        std::copy_n(other.words_, 2 * wordCount_ + 1, words_);
+    }
+    return *this;
+}
+
+void BitPlane::Allocate()
+{
+    const size_t words = 2 * wordCount_ + 1;
+    heap_ = words > INLINE_WORDS ? std::make_unique<uint64_t[]>(words) : nullptr;
+    words_ = heap_ ? heap_.get() : inline_;
+    if (!heap_)
+        std::fill_n(words_, words, uint64_t{0});
+}
+
 BitPlane BitPlane::Changes() const
 {
     BitPlane changes = *this;
@@ -97,7 +124,7 @@ BitPlane BitPlane::Changes() const
 
 void BitPlane::CountPrefixes()
 {
-    uint64_t* onesBefore = words_.data() + wordCount_;
+    uint64_t* onesBefore = words_ + wordCount_;
     for (size_t w = 0; w < wordCount_; ++w)
         onesBefore[w + 1] = onesBefore[w] + static_cast<uint64_t>(std::popcount(words_[w]));
 }
@@ -149,16 +176,16 @@ void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<
     // reads as the items moved in.
     switch ((size_ + 63) / 64) {
     case 1:
-        CountCommonOfFewWords<1>(words_.data(), other.words_.data(), first, last, common.data());
+        CountCommonOfFewWords<1>(words_, other.words_, first, last, common.data());
         return;
     case 2:
-        CountCommonOfFewWords<2>(words_.data(), other.words_.data(), first, last, common.data());
+        CountCommonOfFewWords<2>(words_, other.words_, first, last, common.data());
         return;
     case 3:
-        CountCommonOfFewWords<3>(words_.data(), other.words_.data(), first, last, common.data());
+        CountCommonOfFewWords<3>(words_, other.words_, first, last, common.data());
         return;
     case 4:
-        CountCommonOfFewWords<4>(words_.data(), other.words_.data(), first, last, common.data());
+        CountCommonOfFewWords<4>(words_, other.words_, first, last, common.data());
         return;
     default:
         break;
@@ -175,13 +202,13 @@ void BitPlane::CountCommonAtLags(const BitPlane& other, size_t first, std::span<
     // CountCommonOfFewWords), so that eight copies serve the 64 shifts. Lag shift + 64 j pairs
     // words k and j + k for k up to words - j, as items past the end of `other` are 0; four such
     // lags at a time, then two, share the loads of this plane's words.
-    const uint64_t* a = words_.data();
+    const uint64_t* a = words_;
     const size_t copyBytes = 8 * other.wordCount_;
     // The lags read each copy up to its last word, past every item, which alone is not copied.
-    const auto moved = std::make_unique_for_overwrite<uint8_t[]>(8 * copyBytes);
+    ScratchBuffer<uint8_t, 8 * 8 * (INLINE_WORDS / 2)> moved(8 * copyBytes);
     for (unsigned r = 0; r < 8; ++r) {
         for (size_t m = 0; m + 1 < other.wordCount_; ++m)
-            PutEightBytes(moved.get() + r * copyBytes + 8 * m, Unaligned(other.words_.data() + m, r));
+            PutEightBytes(moved.get() + r * copyBytes + 8 * m, Unaligned(other.words_ + m, r));
         PutEightBytes(moved.get() + r * copyBytes + copyBytes - 8, 0);
     }
     auto at = [](const uint8_t* b, size_t m) { return EightBytes(b + 8 * m); };

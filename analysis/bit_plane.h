@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 // One bit chosen from each of a run of items, packed 64 to a word, so that comparing the
 // run with itself at some lag costs one popcount per 64 items.
@@ -11,6 +11,8 @@ class BitPlane {
 public:
     // Bit `bit` of bytes[first], bytes[first + stride], ... while inside bytes.
     BitPlane(std::span<const uint8_t> bytes, size_t first, size_t stride, int bit);
+    BitPlane(const BitPlane& other);
+    BitPlane& operator=(const BitPlane& other);
 
     // Whether each item differs from the one before it; the first item reads as 0.
     BitPlane Changes() const;
@@ -25,8 +27,8 @@ public:
     // the lag signals call it once per lag over short runs.
     uint32_t CountCommon(size_t aStart, const BitPlane& other, size_t bStart, size_t count) const
     {
-        const uint64_t* a = words_.data() + aStart / 64;
-        const uint64_t* b = other.words_.data() + bStart / 64;
+        const uint64_t* a = words_ + aStart / 64;
+        const uint64_t* b = other.words_ + bStart / 64;
         const unsigned aShift = aStart % 64;
         const unsigned bShift = bStart % 64;
         const size_t whole = count / 64;
@@ -53,6 +55,8 @@ public:
     void CountCommonAtLags(const BitPlane& other, size_t first, std::span<uint32_t> common) const;
 
 private:
+    // Points words_ at storage for this plane's size, every word 0.
+    void Allocate();
     void CountPrefixes();
 
     // The 64 items from bit `shift` of words[0] on: the branch-free double shift reads nothing of
@@ -68,9 +72,15 @@ private:
         return static_cast<uint32_t>(words_[wordCount_ + end / 64]) + static_cast<uint32_t>(std::popcount(partial));
     }
 
+    // The planes of a window fit inside the plane: they are made by the million, on every thread,
+    // and the heap of some systems serves threads one at a time.
+    static constexpr size_t INLINE_WORDS = 2 * (2048 / 64 + 2) + 1;
+
     size_t size_;
     size_t wordCount_;
-    // The words, then the set bits before each word and past the last: one allocation a plane, as
-    // planes are made by the million.
-    std::vector<uint64_t> words_;
+    // The words, then the set bits before each word and past the last: in inline_ or, for a
+    // larger plane, in heap_.
+    uint64_t* words_;
+    std::unique_ptr<uint64_t[]> heap_;
+    uint64_t inline_[INLINE_WORDS];
 };

@@ -48,6 +48,15 @@ size_t BlankGlyphsAfter(std::span<const uint8_t> dump, const GlyphTable& table, 
 
 }
 
+// Lines of text on a screen join down their glyphs as a tall font's halves do, but the screen's
+// bands join better still at its own width.
+static Check StackedSeamAgainstPicture(std::span<const uint8_t> bytes, int32_t bandWidth, int32_t pictureWidth)
+{
+    const std::vector<double> seams = ByteBandContinuity(bytes, bandWidth, pictureWidth);
+    return AtLeast("MIN_STACKED_SEAM_OF_PICTURE", seams[bandWidth] / std::max(seams[pictureWidth], 1e-9),
+                   MIN_STACKED_SEAM_OF_PICTURE);
+}
+
 void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans,
                    const std::vector<ByteSpan>& wide, size_t minLength, int32_t threads, TakenRegions& found,
                    FindExplanation* explanation)
@@ -56,7 +65,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
     std::map<size_t, size_t>& owners = found.owners;
     std::vector<FoundRegion>& regions = found.regions;
     std::vector<std::vector<GlyphTable>> tables(spans.size());
-    RunParallel(spans.size(), threads, [&](size_t s) {
+    RunParallelWith<GlyphTableRoom>(spans.size(), threads, [&](size_t s, GlyphTableRoom& room) {
         const size_t begin = spans[s].begin, end = spans[s].end, reach = FONT_REACH_BLOCKS * BLOCK_BYTES;
         // No window is longer than the largest: those that end past it start past the span.
         const size_t longest = std::end(WINDOW_BYTES)[-1];
@@ -73,7 +82,7 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
                 wideSpans.back().end = std::max(wideSpans.back().end, a.end);
             else
                 wideSpans.push_back(a);
-        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans);
+        tables[s] = FindGlyphTables(dump.subspan(begin, end - begin), wideSpans, room);
     });
     std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)
@@ -103,23 +112,30 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
                 --t;
             for (; t != taken.end() && t->first < end; ++t)
                 inside.push_back(t);
+            Check screenKept;
             const auto taker = std::find_if_not(inside.begin(), inside.end(), [&](const auto& picture) {
                 const size_t length = picture->second - picture->first;
                 const size_t overlap = std::min(picture->second, end) - std::max(picture->first, begin);
                 const FoundRegion& read = regions[owners.at(picture->first)];
                 // A screen of mostly blank bands holds glyphs of any width: a table of glyphs wider
                 // than a byte table's takes the place of none read at a multiple of its width.
-                const bool asTable = stacked && table.pitch <= MAX_BYTE_GLYPH_PITCH && read.layout == LAYOUT_BYTE &&
-                                     read.width > bandWidth && read.width % bandWidth == 0;
+                bool asTable = stacked && table.pitch <= MAX_BYTE_GLYPH_PITCH && read.layout == LAYOUT_BYTE &&
+                               read.width > bandWidth && read.width % bandWidth == 0;
+                if (asTable) {
+                    screenKept = StackedSeamAgainstPicture(dump.subspan(begin, end - begin), bandWidth, read.width);
+                    asTable = screenKept.Passed();
+                }
                 return (asTable || length * MIN_TABLE_MULTIPLE_OF_PICTURE <= end - begin) && 2 * overlap >= length;
             });
             if (taker != inside.end()) {
                 if (explained)
                     explanation->Add({FinderStage::GlyphTables, begin, end, what + ", bytes a picture took",
-                                      Failed("MIN_TABLE_MULTIPLE_OF_PICTURE",
-                                             static_cast<double>(end - begin) /
-                                                 static_cast<double>((*taker)->second - (*taker)->first),
-                                             MIN_TABLE_MULTIPLE_OF_PICTURE),
+                                      screenKept.rule && !screenKept.met
+                                          ? screenKept
+                                          : Failed("MIN_TABLE_MULTIPLE_OF_PICTURE",
+                                                   static_cast<double>(end - begin) /
+                                                       static_cast<double>((*taker)->second - (*taker)->first),
+                                                   MIN_TABLE_MULTIPLE_OF_PICTURE),
                                       std::nullopt});
                 continue;
             }

@@ -164,40 +164,45 @@ void GrowSeeds(std::span<const uint8_t> dump, const std::vector<Window>& windows
     // Seeds grow inside what the clearer seeds before the batch left; one that grew into a
     // picture taken inside its own batch grows again.
     const size_t batch = std::max<size_t>(MIN_SEED_BATCH, SEEDS_PER_THREAD * static_cast<size_t>(threads));
-    for (size_t first = 0; first < seeds.size(); first += batch) {
-        const size_t count = std::min(batch, seeds.size() - first);
-        std::vector<size_t> seams(count, 0);
-        std::vector<std::optional<FoundRegion>> grown(count);
-        RunParallel(count, threads, [&](size_t i) {
+    auto batchSize = [&](size_t b) { return std::min(batch, seeds.size() - b * batch); };
+    std::vector<size_t> seams(batch, 0);
+    std::vector<std::optional<FoundRegion>> grown(batch);
+    RunRounds(
+        (seeds.size() + batch - 1) / batch, threads, batchSize,
+        [&](size_t b, size_t i) {
+            const size_t first = b * batch;
             const Reading& reading = readings[seeds[first + i]];
             const size_t seam = StrongestSeam(dump, windows[seeds[first + i]].bytes, reading);
             seams[i] = seam;
+            grown[i].reset();
             if (!Growable(found.taken, seam, reading, dump.size()))
                 return;
             grown[i] = GrowPicture(dump, seam, reading, FreeAround(found.taken, seam, dump.size()), growing);
-        });
-        const std::map<size_t, size_t> before = found.taken;
-        for (size_t i = 0; i < count; ++i) {
-            const Reading& reading = readings[seeds[first + i]];
-            if (seams[i] == 0)
-                continue;
-            if (!Growable(found.taken, seams[i], reading, dump.size())) {
-                if (const std::optional<FoundRegion> region = GrowIntoEnd(dump, seams[i], reading, found, growing)) {
+        },
+        [&](size_t b) {
+            const size_t first = b * batch, count = batchSize(b);
+            const std::map<size_t, size_t> before = found.taken;
+            for (size_t i = 0; i < count; ++i) {
+                const Reading& reading = readings[seeds[first + i]];
+                if (seams[i] == 0)
+                    continue;
+                if (!Growable(found.taken, seams[i], reading, dump.size())) {
+                    if (const std::optional<FoundRegion> region = GrowIntoEnd(dump, seams[i], reading, found, growing)) {
+                        AddTaken(*region, found);
+                        NoteTaken(growing, *region, reading);
+                    }
+                    continue;
+                }
+                const ByteSpan free = FreeAround(found.taken, seams[i], dump.size());
+                const ByteSpan freeBefore = FreeAround(before, seams[i], dump.size());
+                const std::optional<FoundRegion> region =
+                    free.begin == freeBefore.begin && free.end == freeBefore.end
+                        ? grown[i]
+                        : GrowPicture(dump, seams[i], reading, free, growing);
+                if (region) {
                     AddTaken(*region, found);
                     NoteTaken(growing, *region, reading);
                 }
-                continue;
             }
-            const ByteSpan free = FreeAround(found.taken, seams[i], dump.size());
-            const ByteSpan freeBefore = FreeAround(before, seams[i], dump.size());
-            const std::optional<FoundRegion> region =
-                free.begin == freeBefore.begin && free.end == freeBefore.end
-                    ? grown[i]
-                    : GrowPicture(dump, seams[i], reading, free, growing);
-            if (region) {
-                AddTaken(*region, found);
-                NoteTaken(growing, *region, reading);
-            }
-        }
-    }
+        });
 }

@@ -17,6 +17,13 @@ struct Table {
     size_t between = 0;  // bytes between pieces joined, whose seams were not weighed
 };
 
+// A picture that parted a table, with the surplus of the table's glyphs over its bytes.
+struct Parting {
+    ByteSpan picture;
+    int32_t pitch = 0;
+    double surplus = 0;
+};
+
 // The longest-lasting surplus of a run of glyphs (Kadane's maximum subarray), glyph by glyph, in
 // sixteenths of a column.
 struct Run {
@@ -42,8 +49,10 @@ constexpr int64_t SIXTEENTHS = 16;
 
 // The clearest table of `pitch` columns in bytes [begin, end), its glyphs starting at every
 // `laneStep`-th byte of a band. A band's seam counts the columns whose bottom pixel and the top
-// pixel under it in the next band are both set; the seams are counted a chunk at a time.
-Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int32_t pitch, size_t laneStep)
+// pixel under it in the next band are both set; the seams are counted a chunk at a time, in
+// `before`, room that the calls share.
+Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int32_t pitch, size_t laneStep,
+                    std::vector<uint32_t>& before)
 {
     const size_t w = static_cast<size_t>(pitch), glyph = 2 * w;
     Table table;
@@ -53,7 +62,8 @@ Table ClearestTable(std::span<const uint8_t> dump, size_t begin, size_t end, int
     std::array<std::array<Run, 2>, MAX_STACKED_BYTE_PITCH> runs{};
     const int64_t margin = static_cast<int64_t>(STACKED_SEAM_MARGIN * SIXTEENTHS * pitch);
     const size_t chunkGlyphs = STACKED_TABLE_CHUNK_BYTES / glyph;
-    std::vector<uint32_t> before(chunkGlyphs * glyph + 2 * glyph + 1);
+    // Only the counts of a chunk's bytes are read, each written first.
+    before.resize(std::max(before.size(), chunkGlyphs * glyph + 2 * glyph + 1));
     // The glyphs whose three bands lie within [begin, end).
     const size_t glyphs = (end - begin - w) / glyph;
     for (size_t first = 0; first < glyphs; first += chunkGlyphs) {
@@ -103,8 +113,28 @@ bool IsTable(std::span<const uint8_t> dump, const Table& t)
            static_cast<double>(repeated) <= MAX_STACKED_TABLE_REPEATS * static_cast<double>(mixed);
 }
 
+// The surplus of table t's glyphs, in its alignment, that lie within bytes [from, to), in columns.
+double SurplusWithin(std::span<const uint8_t> dump, const Table& t, size_t from, size_t to)
+{
+    const size_t w = static_cast<size_t>(t.pitch), glyph = 2 * w;
+    auto seam = [&](size_t at) {
+        int64_t joined = 0;
+        for (size_t i = at; i < at + w; ++i)
+            joined += (dump[i] >> 7) & dump[i + w] & 1u;
+        return joined;
+    };
+    double surplus = 0;
+    for (size_t at = t.begin + (std::max(from, t.begin) - t.begin + glyph - 1) / glyph * glyph;
+         at + glyph + w <= std::min(to, t.end); at += glyph)
+        surplus += static_cast<double>(seam(at) - seam(at + w)) - STACKED_SEAM_MARGIN * t.pitch;
+    return surplus;
+}
+
 // The tables in bytes [begin, end): the clearest at any pitch, then those before and after it.
-void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::vector<Table>& tables)
+// A picture found inside a table whose bytes are no glyphs of it parts the table: a screen or a
+// logo between two fonts of one size. `before` is room for ClearestTable.
+void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const std::vector<ByteSpan>& pictures,
+                std::vector<Table>& tables, std::vector<Parting>& partings, std::vector<uint32_t>& before)
 {
     if (end - begin < MIN_STACKED_TABLE_GLYPHS * 2 * MIN_STACKED_TABLE_PITCH)
         return;
@@ -112,7 +142,7 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::ve
     // every STACKED_TABLE_LANE_STEP bytes, then placed exactly around where it was found.
     Table best;
     for (int32_t pitch = MIN_STACKED_TABLE_PITCH; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch) {
-        const Table t = ClearestTable(dump, begin, end, pitch, STACKED_TABLE_LANE_STEP);
+        const Table t = ClearestTable(dump, begin, end, pitch, STACKED_TABLE_LANE_STEP, before);
         if (IsTable(dump, t) && t.surplus > best.surplus)
             best = t;
     }
@@ -120,18 +150,27 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, std::ve
         return;
     const size_t reach = 4 * static_cast<size_t>(best.pitch);
     const Table exact = ClearestTable(dump, std::max(begin, best.begin - std::min(best.begin, reach)),
-                                      std::min(end, best.end + reach), best.pitch, 1);
+                                      std::min(end, best.end + reach), best.pitch, 1, before);
     if (IsTable(dump, exact))
         best = exact;
+    for (auto p = std::lower_bound(pictures.begin(), pictures.end(), best.begin,
+                                   [](const ByteSpan& picture, size_t at) { return picture.begin < at; });
+         p != pictures.end() && p->begin < best.end; ++p)
+        if (const double surplus = SurplusWithin(dump, best, p->begin, p->end); p->end <= best.end && surplus <= 0) {
+            partings.push_back({*p, best.pitch, surplus});
+            FindTables(dump, begin, p->begin, pictures, tables, partings, before);
+            FindTables(dump, p->end, end, pictures, tables, partings, before);
+            return;
+        }
     tables.push_back(best);
-    FindTables(dump, begin, best.begin, tables);
-    FindTables(dump, best.end, end, tables);
+    FindTables(dump, begin, best.begin, pictures, tables, partings, before);
+    FindTables(dump, best.end, end, pictures, tables, partings, before);
 }
 
 // A stretch of a large table that seams less than the margin asks, or reads as no font span for
 // further than the spans are bridged, parts it in two: pieces at one pitch, in step, with no
-// more between them than the shorter one holds, are one table.
-void JoinPieces(std::vector<Table>& tables)
+// more between them than the shorter one holds, are one table, unless a picture parted them.
+void JoinPieces(std::vector<Table>& tables, const std::vector<ByteSpan>& parted)
 {
     std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.begin < b.begin; });
     std::vector<Table> joined;
@@ -139,8 +178,11 @@ void JoinPieces(std::vector<Table>& tables)
         if (!joined.empty()) {
             Table& last = joined.back();
             const size_t glyph = 2 * static_cast<size_t>(t.pitch), gap = t.begin - last.end;
+            const bool picture = std::any_of(parted.begin(), parted.end(), [&](const ByteSpan& p) {
+                return p.begin < t.begin && p.end > last.end;
+            });
             if (last.pitch == t.pitch && (t.begin - last.begin) % glyph == 0 &&
-                gap <= std::min(last.end - last.begin, t.end - t.begin)) {
+                gap <= std::min(last.end - last.begin, t.end - t.begin) && !picture) {
                 last.between += gap + t.between;
                 last.end = t.end;
                 last.surplus += t.surplus;
@@ -163,12 +205,35 @@ void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<Byte
             bridged.back().end = span.end;
         else
             bridged.push_back(span);
+    std::vector<ByteSpan> pictures;
+    for (const FoundRegion& r : regions)
+        if (r.kind == RegionKind::Image && r.layout == LAYOUT_BYTE)
+            pictures.push_back({static_cast<size_t>(r.offset), static_cast<size_t>(r.offset) + static_cast<size_t>(r.length)});
+    std::sort(pictures.begin(), pictures.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.begin < b.begin; });
     std::vector<std::vector<Table>> found(bridged.size());
-    RunParallel(bridged.size(), threads, [&](size_t s) { FindTables(dump, bridged[s].begin, bridged[s].end, found[s]); });
+    std::vector<std::vector<Parting>> partings(bridged.size());
+    RunParallelWith<std::vector<uint32_t>>(bridged.size(), threads, [&](size_t s, std::vector<uint32_t>& before) {
+        FindTables(dump, bridged[s].begin, bridged[s].end, pictures, found[s], partings[s], before);
+    });
+    if (explanation)
+        for (const std::vector<Parting>& parted : partings)
+            for (const Parting& p : parted)
+                if (explanation->Covers(p.picture.begin, p.picture.end))
+                    // A glyph's two bands hold its columns: a column a byte pair.
+                    explanation->Add({FinderStage::StackedTables, p.picture.begin, p.picture.end,
+                                      "a table " + std::to_string(p.pitch) + " wide across a picture, parted there",
+                                      Failed("STACKED_SEAM_MARGIN",
+                                             STACKED_SEAM_MARGIN + 2 * p.surplus / static_cast<double>(p.picture.end - p.picture.begin),
+                                             STACKED_SEAM_MARGIN),
+                                      std::nullopt});
     std::vector<Table> tables;
     for (const std::vector<Table>& inSpan : found)
         tables.insert(tables.end(), inSpan.begin(), inSpan.end());
-    JoinPieces(tables);
+    std::vector<ByteSpan> parted;
+    for (const std::vector<Parting>& inSpan : partings)
+        for (const Parting& p : inSpan)
+            parted.push_back(p.picture);
+    JoinPieces(tables, parted);
     for (const Table& t : tables) {
         std::erase_if(regions, [&](const FoundRegion& r) {
             const size_t b = static_cast<size_t>(r.offset), e = b + static_cast<size_t>(r.length);

@@ -481,6 +481,13 @@ constexpr double MIN_ROW_PEAK = 0.1;
 constexpr double MIN_ROW_PEAK_SHARE = 0.6;
 constexpr double MAX_TWO_ROWS_SHARE = 0.7;
 
+// Tile sets, UI screens, small and mostly blank pictures
+
+// A stacked table takes the place of a screen read at a multiple of its pitch only where its bytes
+// join down the pitch at least this share of how well they join at the screen's width: text lines
+// on a screen join down their glyphs too.
+constexpr double MIN_STACKED_SEAM_OF_PICTURE = 1.0;
+
 // Glyph tables: blank glyphs after them
 
 // A table takes the blank glyphs after it up to a full character set, and no more than this

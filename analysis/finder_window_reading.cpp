@@ -50,13 +50,13 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
 }
 
 // A window read as a picture (as a logo, of a few bands); in the byte layout, with `wideRows`,
-// also how it reads among wide rows when it reads as no picture.
-Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, bool logo = false,
-                     Reading* wideRows = nullptr)
+// also how it reads among wide rows when it reads as no picture. `scores` is room for the
+// window's scores.
+Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phase, std::vector<double>& scores,
+                     bool logo = false, Reading* wideRows = nullptr)
 {
     // Widths below the narrowest picture are weighed neither for the best nor for the away one.
-    const std::vector<double> scores =
-        PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH);
+    PictureScores(bytes.subspan(std::min(phase, bytes.size())), layout, MIN_PICTURE_WIDTH, scores);
     const char* rule = logo                     ? "LOGO_SEED_SHARE * MIN_BYTE_PICTURE_SCORE"
                        : layout == LAYOUT_BYTE ? "SEED_SHARE * MIN_BYTE_PICTURE_SCORE"
                                                : "SEED_SHARE * MIN_PACKED_PICTURE_SCORE";
@@ -71,10 +71,10 @@ Reading ReadPictures(std::span<const uint8_t> bytes, int32_t layout, size_t phas
 }
 
 // The most likely way to read these bytes as a picture, in either layout.
-Reading ReadBytes(std::span<const uint8_t> bytes)
+Reading ReadBytes(std::span<const uint8_t> bytes, std::vector<double>& scores)
 {
     Reading wideRows;
-    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0, false, &wideRows);
+    const Reading byte = ReadPictures(bytes, LAYOUT_BYTE, 0, scores, false, &wideRows);
     // A window that reads as neither is explained by its byte reading.
     const Reading& unpacked = byte.found || !wideRows.found ? byte : wideRows;
     // A picture of the byte layout read in cells of three bytes still continues at about the
@@ -100,13 +100,13 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
     Reading packed;
     for (size_t phase = 0; phase < 3; ++phase)
         if (read[phase] && rows[phase] >= 0)
-            packed = BestOf(packed, readings[phase] = ReadPictures(bytes, LAYOUT_PACKED, phase));
+            packed = BestOf(packed, readings[phase] = ReadPictures(bytes, LAYOUT_PACKED, phase, scores));
     if (!packed.found || !taken(packed, rows[packed.phase]))
         return unpacked;
     packed = Reading{};
     for (size_t phase = 0; phase < 3; ++phase)
         if (read[phase])
-            packed = BestOf(packed, rows[phase] >= 0 ? readings[phase] : ReadPictures(bytes, LAYOUT_PACKED, phase));
+            packed = BestOf(packed, rows[phase] >= 0 ? readings[phase] : ReadPictures(bytes, LAYOUT_PACKED, phase, scores));
     return taken(packed, rows[packed.phase]) ? packed : unpacked;
 }
 
@@ -114,7 +114,13 @@ Reading ReadBytes(std::span<const uint8_t> bytes)
 
 Reading ReadLogo(std::span<const uint8_t> bytes)
 {
-    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, true);
+    std::vector<double> scores;
+    return ReadLogo(bytes, scores);
+}
+
+Reading ReadLogo(std::span<const uint8_t> bytes, std::vector<double>& scores)
+{
+    Reading reading = ReadPictures(bytes, LAYOUT_BYTE, 0, scores, true);
     if (reading.found && reading.width < MAX_STACKED_GLYPH_WIDTH) {
         reading.found = false;
         reading.check = Failed("MAX_STACKED_GLYPH_WIDTH", reading.width, MAX_STACKED_GLYPH_WIDTH);
@@ -138,9 +144,9 @@ std::vector<Reading> ReadWindows(std::span<const uint8_t> dump, const std::vecto
                                  FindExplanation* explanation)
 {
     std::vector<Reading> readings(windows.size());
-    RunParallel(windows.size(), threads, [&](size_t w) {
+    RunParallelWith<std::vector<double>>(windows.size(), threads, [&](size_t w, std::vector<double>& scores) {
         const std::span<const uint8_t> bytes = dump.subspan(windows[w].bytes.begin, windows[w].bytes.end - windows[w].bytes.begin);
-        readings[w] = windows[w].logo ? ReadLogo(bytes) : ReadBytes(bytes);
+        readings[w] = windows[w].logo ? ReadLogo(bytes, scores) : ReadBytes(bytes, scores);
         if (explanation && explanation->Covers(windows[w].bytes.begin, windows[w].bytes.end))
             explanation->Add({FinderStage::Windows, windows[w].bytes.begin, windows[w].bytes.end,
                               DescribeReading(readings[w]), readings[w].check,

@@ -31,6 +31,8 @@ struct Reading {
 // A logo window is read in the byte layout only, and narrow readings of it are left out: so few
 // bytes of packed cells or of glyphs stacked down a column are matched by plain data as well.
 Reading ReadLogo(std::span<const uint8_t> bytes);
+// The same with room for the window's scores, which a caller reading many windows keeps.
+Reading ReadLogo(std::span<const uint8_t> bytes, std::vector<double>& scores);
 
 // The layout and width of a reading, in words.
 std::string DescribeReading(const Reading& reading);

@@ -17,17 +17,18 @@ constexpr uint32_t PACKED_ROWS = 12;
 
 // Pixel columns of bytes: one byte a column in the byte layout; in the packed layout two
 // columns a cell, the top four rows in the first byte's halves, the other eight in a byte each.
-std::vector<uint16_t> Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase)
+void Columns(std::span<const uint8_t> bytes, int32_t layout, size_t phase, std::vector<uint16_t>& columns)
 {
-    if (layout == LAYOUT_BYTE)
-        return std::vector<uint16_t>(bytes.begin(), bytes.end());
+    if (layout == LAYOUT_BYTE) {
+        columns.assign(bytes.begin(), bytes.end());
+        return;
+    }
     const size_t cells = bytes.size() >= phase ? (bytes.size() - phase) / PACKED_CELL_BYTES : 0;
-    std::vector<uint16_t> columns(2 * cells);
+    columns.resize(2 * cells);
     for (size_t k = 0, c = phase; k < cells; ++k, c += PACKED_CELL_BYTES) {
         columns[2 * k] = static_cast<uint16_t>((bytes[c] & 0x0Fu) | bytes[c + 1] << 4);
         columns[2 * k + 1] = static_cast<uint16_t>((bytes[c] >> 4) | bytes[c + 2] << 4);
     }
-    return columns;
 }
 
 struct Run {
@@ -192,7 +193,7 @@ void AddOpenings(const Blanks& blanks, size_t at, size_t to, size_t p, int32_t g
 
 // The openings of the glyphs of each first column from `from` on, among columns [from, to).
 void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
-                  std::vector<size_t> (&openings)[MAX_STACKED_BYTE_PITCH])
+                  std::vector<std::vector<size_t>>& openings)
 {
     int8_t goods[16];
     std::fill(std::begin(goods), std::end(goods), int8_t{-1});
@@ -230,9 +231,11 @@ void FindOpenings(const Blanks& blanks, size_t p, size_t from, size_t to,
 
 // Runs of glyphs of `pitch` columns whose last column is blank, from every first column, among
 // columns [from, to). `inkedBefore[i]` counts the inked columns before column i; `bands` says
-// whether glyphs may be stored band after band, as in the byte layout.
+// whether glyphs may be stored band after band, as in the byte layout; `openings` is room for
+// the glyphs' openings.
 void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>& inkedBefore, const Blanks& blanks,
-              int32_t pitch, bool bands, size_t from, size_t to, std::vector<Run>& runs)
+              int32_t pitch, bool bands, size_t from, size_t to, std::vector<Run>& runs,
+              std::vector<std::vector<size_t>>& openings)
 {
     const size_t p = static_cast<size_t>(pitch);
     // The run ends where the glyphs after it are no longer mostly good: other data after a
@@ -243,7 +246,9 @@ void FindRuns(const std::vector<uint16_t>& columns, const std::vector<uint32_t>&
     static_assert(1.0 + (OUTWEIGHING_GOODS - 1) - BROKEN_WEIGHT < 0 && 1.0 + OUTWEIGHING_GOODS - BROKEN_WEIGHT >= 0 &&
                       OUTWEIGHING_GOODS < MIN_GLYPHS,
                   "the good glyphs that outweigh a broken one");
-    std::vector<size_t> openings[MAX_STACKED_BYTE_PITCH];
+    openings.resize(MAX_STACKED_BYTE_PITCH);
+    for (std::vector<size_t>& lane : openings)
+        lane.clear();
     FindOpenings(blanks, p, from, to, openings);
     for (size_t lane = 0; lane < p; ++lane) {
         const size_t firstRun = runs.size();
@@ -350,13 +355,23 @@ double Score(const Evidence& e, bool packed)
 
 std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans)
 {
+    GlyphTableRoom room;
+    return FindGlyphTables(bytes, wideSpans, room);
+}
+
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans,
+                                        GlyphTableRoom& room)
+{
     std::vector<GlyphTable> tables;
     for (const int32_t layout : {LAYOUT_BYTE, LAYOUT_PACKED}) {
         const bool packed = layout == LAYOUT_PACKED;
         for (size_t phase = 0; phase < (packed ? PACKED_CELL_BYTES : 1); ++phase) {
-            const std::vector<uint16_t> columns = Columns(bytes, layout, phase);
-            std::vector<uint32_t> inkedBefore(columns.size() + 1, 0);
-            Blanks blanks(columns.size() + 1, 0);
+            Columns(bytes, layout, phase, room.columns);
+            const std::vector<uint16_t>& columns = room.columns;
+            std::vector<uint32_t>& inkedBefore = room.inkedBefore;
+            Blanks& blanks = room.blanks;
+            inkedBefore.assign(columns.size() + 1, 0);
+            blanks.assign(columns.size() + 1, 0);
             for (size_t i = 0; i < columns.size(); ++i) {
                 const bool inked = columns[i] != 0;
                 inkedBefore[i + 1] = inkedBefore[i] + inked;
@@ -365,11 +380,12 @@ std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::spa
             std::vector<Run> runs;
             for (int32_t pitch = packed ? MIN_PACKED_PITCH : MIN_BYTE_PITCH;
                  pitch <= (packed ? MAX_PACKED_PITCH : MAX_BYTE_GLYPH_PITCH); pitch += packed ? 2 : 1)
-                FindRuns(columns, inkedBefore, blanks, pitch, !packed, 0, columns.size(), runs);
+                FindRuns(columns, inkedBefore, blanks, pitch, !packed, 0, columns.size(), runs, room.openings);
             if (!packed)
                 for (const ByteSpan& wide : wideSpans)
                     for (int32_t pitch = MAX_BYTE_GLYPH_PITCH + 1; pitch <= MAX_STACKED_BYTE_PITCH; ++pitch)
-                        FindRuns(columns, inkedBefore, blanks, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs);
+                        FindRuns(columns, inkedBefore, blanks, pitch, true, wide.begin, std::min(wide.end, columns.size()), runs,
+                                 room.openings);
             for (size_t r = 0; r < runs.size(); ++r) {
                 const Run run = runs[r];
                 const Evidence e = Weigh(columns, run, packed ? PACKED_ROWS : BYTE_ROWS);

@@ -28,3 +28,17 @@ struct ByteSpan {
 // in both layouts, none overlapping, sorted by offset; glyphs wider than MAX_BYTE_GLYPH_PITCH
 // only inside `wideSpans`.
 std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans);
+
+// Room for a span's pixel columns and their counts, which a caller weighing span after span
+// keeps: spans run to megabytes.
+struct GlyphTableRoom {
+    std::vector<uint16_t> columns;
+    std::vector<uint32_t> inkedBefore;
+    std::vector<uint8_t> blanks;
+    // The glyphs' openings of each first column at one pitch.
+    std::vector<std::vector<size_t>> openings;
+};
+
+// The same in that room.
+std::vector<GlyphTable> FindGlyphTables(std::span<const uint8_t> bytes, std::span<const ByteSpan> wideSpans,
+                                        GlyphTableRoom& room);

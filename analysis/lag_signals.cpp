@@ -3,6 +3,7 @@
 #include "bit_plane.h"
 #include "byte_words.h"
 #include "layout.h"
+#include "scratch_buffer.h"
 #include "width_scores.h"
 #include "simd_paths.h"
 
@@ -10,11 +11,12 @@
 #include <bit>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 namespace {
 
+// The widths of a window's reading, whose tables fit in a ScratchBuffer.
+constexpr size_t WINDOW_WIDTHS = MAX_SUGGESTED_WIDTH + 1;
 // The count of varying bits at which the evidence counts half.
 constexpr double EVIDENCE_HALF = 8;
 // Outlines tell widths apart better than filled areas do.
@@ -73,7 +75,7 @@ bool AboveChance(const PairCounts& c)
 template <typename Above, typename Value>
 void FillAboveChance(std::vector<double>& signal, size_t first, size_t count, const Above& above, const Value& value)
 {
-    const auto kept = std::make_unique_for_overwrite<uint32_t[]>(count);
+    ScratchBuffer<uint32_t, WINDOW_WIDTHS> kept(count);
     size_t found = 0;
     for (size_t i = first; i < count; ++i) {
         kept[found] = static_cast<uint32_t>(i);
@@ -136,7 +138,7 @@ void AddPairsAtLags(std::vector<PairCounts>& counts, size_t firstLag, const BitP
         return;
     uint64_t firstOnes = first.CountOnes(0, size - (firstLag - 1));
     uint64_t secondOnes = second.CountOnes(firstLag - 1, size - (firstLag - 1));
-    const auto common = std::make_unique_for_overwrite<uint32_t[]>(counts.size());
+    ScratchBuffer<uint32_t, WINDOW_WIDTHS> common(counts.size());
     first.CountCommonAtLags(second, firstLag, std::span(common.get(), counts.size()));
     for (size_t lag = firstLag; lag < counts.size() && lag < size; ++lag) {
         const size_t n = size - lag;
@@ -188,12 +190,20 @@ void VisitOnesAtLags(const BitPlane& bottom0, const BitPlane& top0, const BitPla
 
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth)
 {
+    std::vector<double> continuity;
+    ByteBandContinuity(bytes, firstWidth, maxWidth, continuity);
+    return continuity;
+}
+
+void ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth,
+                        std::vector<double>& continuity)
+{
     const size_t first = static_cast<size_t>(std::max(firstWidth, 1));
-    std::vector<double> continuity(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
+    continuity.assign(static_cast<size_t>(std::max(maxWidth, 0)) + 1, 0.0);
     const size_t size = bytes.size();
     const size_t widths = std::min(continuity.size(), size);
     if (first >= widths)
-        return continuity;
+        return;
     const BitPlane bottom(bytes, 0, 1, 7);
     const BitPlane top(bytes, 0, 1, 0);
     // Where a row changes from one cell to the next: an outline carries on into the band below
@@ -201,7 +211,7 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     const BitPlane bottomChanges = bottom.Changes();
     const BitPlane topChanges = top.Changes();
     // Every entry read below is written first: the buffers are not cleared.
-    const auto common = std::make_unique_for_overwrite<uint32_t[]>(2 * widths);
+    ScratchBuffer<uint32_t, 2 * WINDOW_WIDTHS> common(2 * widths);
     const std::span<uint32_t> pixelCommon(common.get(), widths);
     const std::span<uint32_t> outlineCommon(common.get() + widths, widths);
     bottom.CountCommonAtLags(top, first, pixelCommon);
@@ -210,7 +220,7 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
     struct Seam {
         uint32_t width, bottomOnes, topOnes, bottomChangeOnes, topChangeOnes;
     };
-    const auto kept = std::make_unique_for_overwrite<Seam[]>(widths - first);
+    ScratchBuffer<Seam, WINDOW_WIDTHS> kept(widths - first);
     size_t found = 0;
     // Both tests are taken at every width, as whether the pixels are above chance is as good
     // as random in plain data and a branch on it would be mispredicted half the time.
@@ -238,7 +248,6 @@ std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t f
             SeamContinuity({n, seam.bottomOnes, seam.topOnes, pixelCommon[seam.width]},
                            {n, seam.bottomChangeOnes, seam.topChangeOnes, outlineCommon[seam.width]});
     }
-    return continuity;
 }
 
 namespace {
@@ -300,10 +309,12 @@ int32_t MatchSeamSlants(std::span<const uint8_t> bytes, int32_t width, int32_t r
         return width;
     std::vector<double> match(2 * static_cast<size_t>(reach) + 1, 0.0);
     PixelRows pixels;
+    pixels.reserve(8);
     for (int bit = 0; bit < 8; ++bit)
         pixels.emplace_back(bytes, 0, 1, bit);
     AddSlantMatch(pixels, width, reach, PIXEL_WEIGHT, match);
     PixelRows outlines;
+    outlines.reserve(pixels.size());
     for (const BitPlane& row : pixels)
         outlines.push_back(row.Changes());
     AddSlantMatch(outlines, width, reach, 1 - PIXEL_WEIGHT, match);
@@ -319,6 +330,7 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
     const CellLayout& packed = CELL_LAYOUTS[LAYOUT_PACKED];
     for (int32_t column = 0; column < packed.cellWidth; ++column) {
         PixelRows rows;
+        rows.reserve(static_cast<size_t>(packed.cellHeight));
         for (int32_t row = 0; row < packed.cellHeight; ++row) {
             const CellBit source = packed.PixelAt(column, row);
             rows.emplace_back(bytes, source.byte, PACKED_CELL_BYTES, source.bit);
@@ -328,13 +340,13 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
     return BestShift(match, cells, reach);
 }
 
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
-                                         int32_t maxCells)
+void PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells, int32_t maxCells,
+                          std::vector<double>& continuity)
 {
     const size_t first = static_cast<size_t>(std::max(firstCells, 1));
-    std::vector<double> continuity(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
+    continuity.assign(static_cast<size_t>(std::max(maxCells, 0)) + 1, 0.0);
     if (phase + 3 > bytes.size())
-        return continuity;
+        return;
     const std::span<const uint8_t> cells = bytes.subspan(phase, (bytes.size() - phase) / PACKED_CELL_BYTES * PACKED_CELL_BYTES);
     const BitPlane leftBottom(cells, 1, 3, 7);
     const BitPlane rightBottom(cells, 2, 3, 7);
@@ -343,8 +355,8 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     const size_t size = leftTop.Size();
     const size_t cellCounts = std::min(continuity.size(), size);
     if (first >= cellCounts)
-        return continuity;
-    const auto common = std::make_unique_for_overwrite<uint32_t[]>(2 * cellCounts);
+        return;
+    ScratchBuffer<uint32_t, 2 * WINDOW_WIDTHS> common(2 * cellCounts);
     const std::span<uint32_t> leftCommon(common.get(), cellCounts);
     const std::span<uint32_t> rightCommon(common.get() + cellCounts, cellCounts);
     leftBottom.CountCommonAtLags(leftTop, first, leftCommon);
@@ -353,7 +365,7 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
     struct Seam {
         uint32_t cells, bottomOnes, topOnes;
     };
-    const auto kept = std::make_unique_for_overwrite<Seam[]>(cellCounts - first);
+    ScratchBuffer<Seam, WINDOW_WIDTHS> kept(cellCounts - first);
     size_t found = 0;
     const auto keep = [&](const auto& aboveChance) {
         VisitOnesAtLags(leftBottom, leftTop, rightBottom, rightTop, first, cellCounts,
@@ -373,7 +385,6 @@ std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t 
         continuity[seam.cells] = Correlation({2 * (size - seam.cells), seam.bottomOnes, seam.topOnes,
                                               uint64_t{leftCommon[seam.cells]} + rightCommon[seam.cells]});
     }
-    return continuity;
 }
 
 std::vector<double> ByteTwoRowContinuity(std::span<const uint8_t> bytes, int32_t maxWidth)

@@ -28,6 +28,9 @@ double Correlation(const PairCounts& counts);
 // the rows are w cells wide, 0 where they are no more alike than chance. The widths below
 // firstWidth (1 to 64) stay 0.
 std::vector<double> ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth);
+// The same into `continuity`, whose room a caller reading window after window keeps.
+void ByteBandContinuity(std::span<const uint8_t> bytes, int32_t firstWidth, int32_t maxWidth,
+                        std::vector<double>& continuity);
 
 // Byte layout: the band continuity at the width where the bands join best, up to a page wide.
 double BestBandSeam(std::span<const uint8_t> bytes);
@@ -43,9 +46,10 @@ int32_t MatchPackedSeamSlants(std::span<const uint8_t> bytes, int32_t cells, int
 
 // Packed layout: the same for each count of cells per row in [firstCells, maxCells], cells of three
 // bytes from `phase`: the bottom rows (bit 7 of the second and third byte) against the top rows of
-// the cell below (bits 0 and 4 of its first byte).
-std::vector<double> PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells,
-                                         int32_t maxCells);
+// the cell below (bits 0 and 4 of its first byte), into `continuity`, whose room a caller reading
+// window after window keeps.
+void PackedBandContinuity(std::span<const uint8_t> bytes, size_t phase, int32_t firstCells, int32_t maxCells,
+                          std::vector<double>& continuity);
 
 // The seams again, each bottom row paired with the row two under it, in the band below: a dither
 // alternates neighbouring rows, which then disagree at the picture's width and agree a cell

@@ -61,6 +61,8 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
     // Otherwise it wins where the bands of the bytes both readings hold hardly join, and where
     // the other reading's bytes continue from row to row more than inside each byte, as the
     // stems of glyphs stored row by row run down, where a column's stems run inside its byte.
+    // A picture whose own bands join stays, though the font's bytes around it join none: in a
+    // resource area the font may run on over the pictures after it.
     const auto rowsWin = [dump](const FoundRegion& row, const FoundRegion& other) {
         if (row.kind == RegionKind::Image)
             return true;
@@ -77,6 +79,7 @@ std::vector<FoundRegion> MergeLayouts(std::span<const uint8_t> dump, std::vector
         if (other.kind == RegionKind::Font && GlyphsStandUpright(bytesOf(sharedBegin, sharedEnd), row.width))
             return true;
         return BestBandSeam(bytesOf(begin, end)) < MAX_ROW_FONT_BAND_SEAM &&
+               (other.kind != RegionKind::Image || BestBandSeam(others) < MAX_ROW_FONT_BAND_SEAM) &&
                RowContinuity(others, row.width)[static_cast<size_t>(row.width)] > InsideByteContinuity(others);
     };
     for (const FoundRegion& region : rows)

@@ -24,43 +24,67 @@ int32_t MaxUnits(size_t pixels)
     return static_cast<int32_t>(std::min<size_t>(pixels / 2, MAX_SUGGESTED_WIDTH));
 }
 
-// A signal of the seams at every width of the layout, in [0, 1]: packed cells, two pixels wide,
-// give the even widths. The signals take the bytes and the widest width (of the packed layout,
-// the bytes, the first cell and the most cells).
+// A signal of the seams at every width of the layout, in [0, 1], into `scores`: packed cells, two
+// pixels wide, give the even widths. The signals take the bytes and the widest width (of the
+// packed layout, the bytes, the first cell and the most cells) and write into their last
+// argument.
 template <typename ByteSignal, typename PackedSignal>
-std::vector<double> ScoresAtWidths(std::span<const uint8_t> bytes, int32_t layout, const ByteSignal& byteSignal,
-                                   const PackedSignal& packedSignal)
+void ScoresAtWidths(std::span<const uint8_t> bytes, int32_t layout, const ByteSignal& byteSignal,
+                    const PackedSignal& packedSignal, std::vector<double>& scores)
 {
-    std::vector<double> scores;
+    scores.clear();
     if (layout == LAYOUT_BYTE) {
-        scores = byteSignal(bytes, MaxUnits(bytes.size()));
+        byteSignal(bytes, MaxUnits(bytes.size()), scores);
     } else if (layout == LAYOUT_PACKED) {
         const int32_t maxCells = MaxUnits(bytes.size() / PACKED_CELL_BYTES * PACKED_CELL_PIXELS) / PACKED_CELL_PIXELS;
-        const std::vector<double> continuity = packedSignal(bytes, 0, maxCells);
-        scores.assign(continuity.size() * PACKED_CELL_PIXELS - 1, 0.0);
-        for (size_t c = 1; c < continuity.size(); ++c)
-            scores[c * PACKED_CELL_PIXELS] = continuity[c];
+        // The cells' signal spread in place over the widths, from the widest down: cell c moves to
+        // width 2 c, past every cell still to move.
+        packedSignal(bytes, 0, maxCells, scores);
+        const size_t cells = scores.size();
+        scores.resize(cells * PACKED_CELL_PIXELS - 1, 0.0);
+        for (size_t c = cells; c-- > 1;) {
+            scores[c * PACKED_CELL_PIXELS] = scores[c];
+            scores[c] = 0.0;
+        }
+        scores[0] = 0.0;
     }
     for (double& score : scores)
         score = std::clamp(score, 0.0, 1.0);
-    return scores;
 }
 
 }
 
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout, int32_t firstWidth)
 {
-    return ScoresAtWidths(
+    std::vector<double> scores;
+    PictureScores(bytes, layout, firstWidth, scores);
+    return scores;
+}
+
+void PictureScores(std::span<const uint8_t> bytes, int32_t layout, int32_t firstWidth, std::vector<double>& scores)
+{
+    ScoresAtWidths(
         bytes, layout,
-        [&](std::span<const uint8_t> b, int32_t maxWidth) { return ByteBandContinuity(b, firstWidth, maxWidth); },
-        [&](std::span<const uint8_t> b, size_t phase, int32_t maxCells) {
-            return PackedBandContinuity(b, phase, (firstWidth + PACKED_CELL_PIXELS - 1) / PACKED_CELL_PIXELS, maxCells);
-        });
+        [&](std::span<const uint8_t> b, int32_t maxWidth, std::vector<double>& out) {
+            ByteBandContinuity(b, firstWidth, maxWidth, out);
+        },
+        [&](std::span<const uint8_t> b, size_t phase, int32_t maxCells, std::vector<double>& out) {
+            PackedBandContinuity(b, phase, (firstWidth + PACKED_CELL_PIXELS - 1) / PACKED_CELL_PIXELS, maxCells, out);
+        },
+        scores);
 }
 
 std::vector<double> TwoRowScores(std::span<const uint8_t> bytes, int32_t layout)
 {
-    return ScoresAtWidths(bytes, layout, ByteTwoRowContinuity, PackedTwoRowContinuity);
+    std::vector<double> scores;
+    ScoresAtWidths(
+        bytes, layout,
+        [](std::span<const uint8_t> b, int32_t maxWidth, std::vector<double>& out) { out = ByteTwoRowContinuity(b, maxWidth); },
+        [](std::span<const uint8_t> b, size_t phase, int32_t maxCells, std::vector<double>& out) {
+            out = PackedTwoRowContinuity(b, phase, maxCells);
+        },
+        scores);
+    return scores;
 }
 
 void AlignToSlants(std::span<const uint8_t> bytes, int32_t layout, std::vector<double>& scores)

@@ -12,6 +12,8 @@ constexpr int32_t MAX_SUGGESTED_WIDTH = 616;
 // widest whose two bands the bytes hold; those below firstWidth (1 to 64) are not weighed and
 // score 0.
 std::vector<double> PictureScores(std::span<const uint8_t> bytes, int32_t layout, int32_t firstWidth = 1);
+// The same into `scores`, whose room a caller reading window after window keeps.
+void PictureScores(std::span<const uint8_t> bytes, int32_t layout, int32_t firstWidth, std::vector<double>& scores);
 
 // The picture scores from rows two apart across each seam (see ByteTwoRowContinuity), at the
 // same widths.

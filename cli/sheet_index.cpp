@@ -35,10 +35,14 @@ std::string HtmlText(const std::string& text)
 // 31680 as "31,680".
 std::string Grouped(uint64_t count)
 {
-    std::string digits = std::to_string(count);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 std::string Counted(uint64_t count, const std::string& one, const std::string& many)

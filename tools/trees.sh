@@ -16,3 +16,9 @@ configure_win() {
     cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 }
+
+# quarrow-cli.exe is built 64-bit as well, where the analysis runs at the native build's speed.
+configure_win64() {
+    cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+}

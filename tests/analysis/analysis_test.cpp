@@ -8,6 +8,7 @@
 #include "dump_fixture.h"
 #include "finder_explanation.h"
 #include "finder_joining.h"
+#include "finder_parallel.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -1667,10 +1669,10 @@ TEST(BlockStatistics, WordCountsAgreeWithTheBytes)
 
 // The word-at-a-time bit work against the bytes it stands for: runs that end inside a word, on a
 // word's edge and past it, compared at lags with and without a shift inside a word, one lag at a
-// time and many at once.
+// time and many at once; planes of a window, kept inside the plane, and a larger one.
 TEST(BitPlane, CountsAgreeWithTheBytes)
 {
-    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u}) {
+    for (const size_t size : {1u, 63u, 64u, 65u, 150u, 192u, 200u, 256u, 300u, 700u, 2200u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size));
         std::vector<uint8_t> changes(size, 0);
         for (size_t i = 1; i < size; ++i)
@@ -1724,7 +1726,8 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
 {
     // The pixels weigh 0.4 of the continuity, the outlines the rest.
     constexpr double PIXEL_WEIGHT = 0.4;
-    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u}) {
+    // The last one reads more widths than a window's reading, whose tables are kept apart.
+    for (const size_t size : {2u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 513u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(size, static_cast<uint32_t>(size) + 11);
         auto bit = [&](size_t at, int b) { return uint64_t{(bytes[at] >> b) & 1u}; };
         auto changed = [&](size_t at, int b) { return at ? bit(at, b) ^ bit(at - 1, b) : 0; };
@@ -1759,13 +1762,13 @@ TEST(LagSignals, ByteBandContinuityAgreesWithItsTables)
 // The same for the packed layout, both columns' pairs pooled, from every phase.
 TEST(LagSignals, PackedBandContinuityAgreesWithItsTables)
 {
-    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u}) {
+    for (const size_t cellCount : {2u, 63u, 64u, 65u, 129u, 700u}) {
         const std::vector<uint8_t> bytes = RandomBytes(3 * cellCount + 2, static_cast<uint32_t>(cellCount) + 5);
         for (size_t phase = 0; phase < 3; ++phase) {
             auto bit = [&](size_t cell, size_t byte, int b) { return uint64_t{(bytes[phase + 3 * cell + byte] >> b) & 1u}; };
             for (const int32_t first : {1, 7}) {
-                const std::vector<double> continuity =
-                    PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount));
+                std::vector<double> continuity;
+                PackedBandContinuity(bytes, phase, first, static_cast<int32_t>(cellCount), continuity);
                 for (size_t c = 0; c < continuity.size(); ++c) {
                     PairCounts seams;
                     for (size_t i = 0; c >= static_cast<size_t>(first) && i + c < cellCount; ++i) {
@@ -1892,6 +1895,42 @@ TEST(FindRegions, PiecesOfALargeTableInStepAreOne)
     }
 }
 
+// A mostly blank screen between two tables of one glyph size, as a resource area holds them:
+// the tables are searched together across the few KiB between them, and the screen, which is no
+// glyphs of theirs, parts them instead of lying inside one table.
+TEST(FindRegions, ScreenBetweenTwoLargeTablesOfOneSize)
+{
+    const std::vector<uint8_t> code = Code();
+    const std::vector<Drawing> glyphs = DenseGlyphs(16, 600, 16);
+    std::vector<uint8_t> tables[2];
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const std::vector<uint8_t> bands = glyphs[g].ByteLayout();
+        tables[g / 300].insert(tables[g / 300].end(), bands.begin(), bands.end());
+    }
+    const std::vector<uint8_t>&first = tables[0], &second = tables[1];
+    const std::vector<uint8_t> screen = SparseScreen(128, 64, 16).ByteLayout();
+    const std::vector<uint8_t> dump = Joined({code, first, screen, second, code});
+    const std::vector<FoundRegion> regions = Find(dump);
+    const int32_t screenAt = int32_t(code.size() + first.size()), secondAt = screenAt + int32_t(screen.size());
+    EXPECT_TRUE(FoundAt(regions, 128, screenAt, screen.size()));
+    for (const FoundRegion& r : regions) {
+        if (r.width == 16 && r.kind == RegionKind::Font) {
+            EXPECT_LT(Covered(r, screenAt, int32_t(screen.size())), 0.5);
+        }
+    }
+    EXPECT_TRUE(FoundAt(regions, 16, int32_t(code.size()), first.size()));
+    EXPECT_TRUE(FoundAt(regions, 16, secondAt, second.size()));
+    // Asked about the screen, find says which table it parted.
+    const auto found = std::find_if(regions.begin(), regions.end(), [](const FoundRegion& r) { return r.width == 128; });
+    ASSERT_NE(found, regions.end());
+    FindExplanation explanation(size_t(found->offset + found->length / 2));
+    FindRegions(dump, FindOptions{.explanation = &explanation});
+    const std::vector<ExplainedStep> steps = explanation.Steps();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const ExplainedStep& step) {
+        return step.stage == FinderStage::StackedTables && step.check.rule == std::string("STACKED_SEAM_MARGIN");
+    }));
+}
+
 // Pieces of a large glyph table stacked down a narrow column grow apart, some read as glyphs and
 // some as a narrow picture: in step and a few KiB apart they are one font; out of step, wider
 // than stacked glyphs or too far apart they stay apart.
@@ -1943,4 +1982,28 @@ TEST(LagSignals, PackedCellRowsAgreeWithTheCells)
     }
 }
 
+}
+
+// Rounds on threads that last through them all: each round's items are all done, once, before
+// its end runs, and none of the next round's; rounds with no items, and with fewer items than
+// threads, end as well.
+TEST(RunRounds, EachRoundEndsAfterAllItsItemsAndBeforeTheNext)
+{
+    constexpr size_t ROUNDS = 40;
+    auto count = [](size_t round) { return round % 7 == 3 ? 0 : round % 5 + 1 + (round % 3) * 20; };
+    for (const int32_t threads : {1, 3, 8}) {
+        std::vector<std::atomic<uint32_t>> done(ROUNDS);
+        std::vector<size_t> ended;
+        bool inOrder = true;
+        RunRounds(
+            ROUNDS, threads, count, [&](size_t round, size_t) { ++done[round]; },
+            [&](size_t round) {
+                inOrder = inOrder && done[round] == count(round) && (round + 1 == ROUNDS || done[round + 1] == 0);
+                ended.push_back(round);
+            });
+        EXPECT_TRUE(inOrder) << threads;
+        ASSERT_EQ(ended.size(), ROUNDS) << threads;
+        for (size_t round = 0; round < ROUNDS; ++round)
+            EXPECT_EQ(ended[round], round) << threads;
+    }
 }

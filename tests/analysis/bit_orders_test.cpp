@@ -1,6 +1,7 @@
 #include "drawing.h"
 #include "finder_explanation.h"
 #include "layout.h"
+#include "layout_merge.h"
 #include "machine_code.h"
 #include "number_tables.h"
 #include "region_finder.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -208,6 +210,37 @@ TEST(FindRegions, BytePictureStaysInTheByteLayout)
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].layout, LAYOUT_BYTE);
     EXPECT_EQ(regions[0].width, 128);
+}
+
+// In a resource area, bytes read as a font one byte wide in a row layout may run on over the
+// pictures of the byte layout after it. A picture whose own bands join stays, whatever the bands
+// of all the bytes together do, and the font gives way; a piece of the font read as a picture
+// joins no bands and gives way to the font.
+TEST(MergeLayouts, PictureWhoseBandsJoinStaysBesideAFontOfRows)
+{
+    // A disc hatched across: its rows run on from byte to byte far more than its pixels down a
+    // byte, as a font's stems stored row by row do.
+    Drawing disc(64, 24);
+    for (int32_t y = 0; y < 24; ++y) {
+        const int32_t half = int32_t(std::sqrt(double(12 * 12 - (y - 12) * (y - 12))));
+        if (y % 4 != 1)
+            disc.Line(32 - half, y, 31 + half, y);
+    }
+    const std::vector<uint8_t> font = ConsoleFont(512);
+    for (const bool picture : {true, false}) {
+        const std::vector<uint8_t> inside =
+            picture ? disc.ByteLayout() : std::vector<uint8_t>(font.begin(), font.begin() + 512);
+        const std::vector<uint8_t> dump = [&] {
+            std::vector<uint8_t> bytes = font;
+            bytes.insert(bytes.end(), inside.begin(), inside.end());
+            return bytes;
+        }();
+        const FoundRegion byteReading{int32_t(font.size()), int32_t(inside.size()), 64, LAYOUT_BYTE, RegionKind::Image, 0.3};
+        const FoundRegion rowReading{0, int32_t(dump.size()), 1, LAYOUT_ROW, RegionKind::Font, 0.5};
+        const std::vector<FoundRegion> merged = MergeLayouts(dump, {byteReading}, {}, {rowReading});
+        ASSERT_EQ(merged.size(), 1u) << picture;
+        EXPECT_EQ(merged[0].layout, picture ? LAYOUT_BYTE : LAYOUT_ROW) << picture;
+    }
 }
 
 struct DataCase {

@@ -1,0 +1,3 @@
+# Cross build of the 64-bit quarrow-cli.exe.
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
