@@ -24,6 +24,30 @@ std::vector<ByteSpan> WideGlyphWindows(const std::vector<Window>& windows, const
     return wideGlyphs;
 }
 
+namespace {
+
+// A character set's upper half is often left undefined, its glyphs stored blank: the zeros right
+// after a table, whole glyphs of them, belong to it where they end before the table would pass
+// MAX_CHARSET_GLYPHS and hold at most MAX_BLANK_TAIL_SHARE of its drawn glyphs. Padding runs on
+// further, or ends in a picture's bytes.
+size_t BlankGlyphsAfter(std::span<const uint8_t> dump, const GlyphTable& table, size_t begin, size_t end,
+                        const std::map<size_t, size_t>& taken)
+{
+    const size_t pitch = static_cast<size_t>(table.pitch), drawn = (end - begin) / pitch;
+    const size_t most = std::min(MAX_CHARSET_GLYPHS - std::min(MAX_CHARSET_GLYPHS, drawn),
+                                 static_cast<size_t>(MAX_BLANK_TAIL_SHARE * static_cast<double>(drawn)));
+    const auto next = taken.lower_bound(end);
+    const size_t limit = std::min(dump.size(), next == taken.end() ? dump.size() : next->first);
+    size_t zeros = end;
+    while (zeros < limit && zeros - end <= most * pitch && dump[zeros] == 0)
+        ++zeros;
+    const size_t glyphs = (zeros - end) / pitch;
+    const bool ended = zeros < dump.size() && (zeros == limit || dump[zeros] != 0);
+    return ended && glyphs >= MIN_BLANK_TAIL_GLYPHS && glyphs <= most ? glyphs * pitch : 0;
+}
+
+}
+
 // Lines of text on a screen join down their glyphs as a tall font's halves do, but the screen's
 // bands join better still at its own width.
 static Check StackedSeamAgainstPicture(std::span<const uint8_t> bytes, int32_t bandWidth, int32_t pictureWidth)
@@ -63,7 +87,8 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
     std::vector<bool> replaced(regions.size(), false);
     for (size_t s = 0; s < spans.size(); ++s)
         for (const GlyphTable& table : tables[s]) {
-            const size_t begin = spans[s].begin + table.begin, end = spans[s].begin + table.end;
+            const size_t begin = spans[s].begin + table.begin;
+            size_t end = spans[s].begin + table.end;
             const bool explained = explanation && explanation->Covers(begin, end);
             const std::string what = std::string(table.layout == LAYOUT_BYTE ? "byte" : "packed") + " layout, pitch " +
                                      std::to_string(table.pitch);
@@ -74,17 +99,19 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
                                       std::nullopt});
                 continue;
             }
+            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
+            // wider than a byte table's stacked band after band read as such a packed table.
+            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
+            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth, bandWidth)[bandWidth] >=
+                                 MIN_STACKED_CONTINUITY;
+            const size_t tail = stacked || table.layout != LAYOUT_BYTE ? 0 : BlankGlyphsAfter(dump, table, begin, end, taken);
+            end += tail;
             std::vector<std::map<size_t, size_t>::iterator> inside;
             auto t = taken.upper_bound(begin);
             if (t != taken.begin() && std::prev(t)->second > begin)
                 --t;
             for (; t != taken.end() && t->first < end; ++t)
                 inside.push_back(t);
-            // A packed glyph's bytes are one band of a byte glyph half as wide again: glyphs
-            // wider than a byte table's stacked band after band read as such a packed table.
-            const int32_t bandWidth = static_cast<int32_t>(BandBytes(table.layout, table.pitch));
-            const bool stacked = ByteBandContinuity(dump.subspan(begin, end - begin), bandWidth, bandWidth)[bandWidth] >=
-                                 MIN_STACKED_CONTINUITY;
             Check screenKept;
             const auto taker = std::find_if_not(inside.begin(), inside.end(), [&](const auto& picture) {
                 const size_t length = picture->second - picture->first;
@@ -125,7 +152,12 @@ void AddFontTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& s
                                           stacked ? bandWidth : GLYPHS_PER_ROW * table.pitch,
                                           stacked ? LAYOUT_BYTE : table.layout, kind, table.score});
             if (explained)
-                explanation->Add({FinderStage::GlyphTables, begin, end, what + (stacked ? ", stacked" : ""), {}, regions.back()});
+                explanation->Add({FinderStage::GlyphTables, begin, end,
+                                  what + (stacked ? ", stacked" : "") +
+                                      (tail ? ", and " + std::to_string(tail / static_cast<size_t>(table.pitch)) +
+                                                  " blank glyphs after it"
+                                            : ""),
+                                  {}, regions.back()});
         }
     size_t kept = 0;
     for (size_t r = 0; r < regions.size(); ++r)

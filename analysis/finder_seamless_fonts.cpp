@@ -210,6 +210,42 @@ void JoinParts(const std::vector<FoundRegion>& regions, std::vector<FoundRegion>
     fonts = std::move(joined);
 }
 
+// A font table of the glyph-table stage may go on in glyphs no blank column parts (the box
+// drawings and symbols of a face of 256): a font of `fonts` at its pitch, beside it within
+// MAX_SEAMLESS_GAP_GLYPHS with nothing between, is the rest of it, and joins it.
+void JoinToTables(std::vector<FoundRegion>& regions, std::vector<FoundRegion>& fonts, FindExplanation* explanation)
+{
+    std::erase_if(fonts, [&](const FoundRegion& font) {
+        const int32_t pitch = font.width / GLYPHS_PER_ROW, reach = static_cast<int32_t>(MAX_SEAMLESS_GAP_GLYPHS) * pitch;
+        const auto after = std::lower_bound(regions.begin(), regions.end(), font.offset,
+                                            [](const FoundRegion& r, int32_t at) { return r.offset < at; });
+        auto joins = [&](std::vector<FoundRegion>::iterator table, int32_t gap) {
+            const int32_t end = std::max(table->offset + table->length, font.offset + font.length);
+            const int32_t begin = std::min(table->offset, font.offset);
+            return table->kind == RegionKind::Font && table->layout == font.layout && table->width == font.width &&
+                   gap >= 0 && gap <= reach && (end - begin) / pitch <= static_cast<int32_t>(MAX_SMALL_FONT_GLYPHS);
+        };
+        std::vector<FoundRegion>::iterator table = regions.end();
+        int32_t gap = 0;
+        if (after != regions.begin() &&
+            joins(std::prev(after), gap = font.offset - (std::prev(after)->offset + std::prev(after)->length)))
+            table = std::prev(after);
+        else if (after != regions.end() && joins(after, gap = after->offset - (font.offset + font.length)))
+            table = after;
+        if (table == regions.end())
+            return false;
+        const int32_t end = std::max(table->offset + table->length, font.offset + font.length);
+        table->offset = std::min(table->offset, font.offset);
+        table->length = end - table->offset;
+        if (explanation && explanation->Covers(static_cast<size_t>(table->offset), static_cast<size_t>(end)))
+            explanation->Add({FinderStage::SeamlessFonts, static_cast<size_t>(font.offset),
+                              static_cast<size_t>(font.offset + font.length), "the rest of the font table beside it, joined",
+                              AtMost("MAX_SEAMLESS_GAP_GLYPHS", static_cast<double>(gap) / pitch,
+                                     static_cast<double>(MAX_SEAMLESS_GAP_GLYPHS)), *table});
+        return true;
+    });
+}
+
 }
 
 void AddSeamlessFonts(std::span<const uint8_t> dump, size_t minLength, int32_t threads,
@@ -279,6 +315,7 @@ void AddSeamlessFonts(std::span<const uint8_t> dump, size_t minLength, int32_t t
                 return font.offset < k.offset + k.length && k.offset < font.offset + font.length;
             }))
             kept.push_back(font);
+    JoinToTables(regions, kept, explanation);
     if (explanation)
         for (const FoundRegion& font : kept)
             if (explanation->Covers(static_cast<size_t>(font.offset), static_cast<size_t>(font.offset + font.length))) {

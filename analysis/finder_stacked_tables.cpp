@@ -14,6 +14,7 @@ struct Table {
     size_t begin = 0, end = 0;
     int32_t pitch = 0;
     double surplus = 0;  // the seams inside glyphs less those between them, less the margin, in columns
+    size_t between = 0;  // bytes between pieces joined, whose seams were not weighed
 };
 
 // A picture that parted a table, with the surplus of the table's glyphs over its bytes.
@@ -166,6 +167,33 @@ void FindTables(std::span<const uint8_t> dump, size_t begin, size_t end, const s
     FindTables(dump, best.end, end, pictures, tables, partings, before);
 }
 
+// A stretch of a large table that seams less than the margin asks, or reads as no font span for
+// further than the spans are bridged, parts it in two: pieces at one pitch, in step, with no
+// more between them than the shorter one holds, are one table, unless a picture parted them.
+void JoinPieces(std::vector<Table>& tables, const std::vector<ByteSpan>& parted)
+{
+    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.begin < b.begin; });
+    std::vector<Table> joined;
+    for (const Table& t : tables) {
+        if (!joined.empty()) {
+            Table& last = joined.back();
+            const size_t glyph = 2 * static_cast<size_t>(t.pitch), gap = t.begin - last.end;
+            const bool picture = std::any_of(parted.begin(), parted.end(), [&](const ByteSpan& p) {
+                return p.begin < t.begin && p.end > last.end;
+            });
+            if (last.pitch == t.pitch && (t.begin - last.begin) % glyph == 0 &&
+                gap <= std::min(last.end - last.begin, t.end - t.begin) && !picture) {
+                last.between += gap + t.between;
+                last.end = t.end;
+                last.surplus += t.surplus;
+                continue;
+            }
+        }
+        joined.push_back(t);
+    }
+    tables = std::move(joined);
+}
+
 }
 
 void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<ByteSpan>& spans, int32_t threads,
@@ -198,23 +226,32 @@ void AddStackedGlyphTables(std::span<const uint8_t> dump, const std::vector<Byte
                                              STACKED_SEAM_MARGIN + 2 * p.surplus / static_cast<double>(p.picture.end - p.picture.begin),
                                              STACKED_SEAM_MARGIN),
                                       std::nullopt});
-    for (const std::vector<Table>& tables : found)
-        for (const Table& t : tables) {
-            std::erase_if(regions, [&](const FoundRegion& r) {
-                const size_t b = static_cast<size_t>(r.offset), e = b + static_cast<size_t>(r.length);
-                const size_t shared = std::min(e, t.end) > std::max(b, t.begin) ? std::min(e, t.end) - std::max(b, t.begin) : 0;
-                return 2 * shared > e - b;
-            });
-            const size_t glyphs = (t.end - t.begin) / (2 * static_cast<size_t>(t.pitch));
-            const double perColumn = t.surplus / (static_cast<double>(glyphs) * t.pitch);
-            regions.push_back({static_cast<int32_t>(t.begin), static_cast<int32_t>(t.end - t.begin), t.pitch, LAYOUT_BYTE,
-                               RegionKind::Font, std::min(1.0, perColumn + STACKED_SEAM_MARGIN)});
-            if (explanation && explanation->Covers(t.begin, t.end)) {
-                explanation->Add({FinderStage::StackedTables, t.begin, t.end,
-                                  std::to_string(glyphs) + " glyphs " + std::to_string(t.pitch) + " wide, two bands tall",
-                                  AtLeast("MIN_STACKED_SEAM_SURPLUS", perColumn, MIN_STACKED_SEAM_SURPLUS), regions.back()});
-                explanation->found = regions.back();
-                explanation->foundBy = FinderStage::StackedTables;
-            }
+    std::vector<Table> tables;
+    for (const std::vector<Table>& inSpan : found)
+        tables.insert(tables.end(), inSpan.begin(), inSpan.end());
+    std::vector<ByteSpan> parted;
+    for (const std::vector<Parting>& inSpan : partings)
+        for (const Parting& p : inSpan)
+            parted.push_back(p.picture);
+    JoinPieces(tables, parted);
+    for (const Table& t : tables) {
+        std::erase_if(regions, [&](const FoundRegion& r) {
+            const size_t b = static_cast<size_t>(r.offset), e = b + static_cast<size_t>(r.length);
+            const size_t shared = std::min(e, t.end) > std::max(b, t.begin) ? std::min(e, t.end) - std::max(b, t.begin) : 0;
+            return 2 * shared > e - b;
+        });
+        const size_t glyphs = (t.end - t.begin) / (2 * static_cast<size_t>(t.pitch));
+        const size_t weighed = (t.end - t.begin - t.between) / (2 * static_cast<size_t>(t.pitch));
+        const double perColumn = t.surplus / (static_cast<double>(weighed) * t.pitch);
+        regions.push_back({static_cast<int32_t>(t.begin), static_cast<int32_t>(t.end - t.begin), t.pitch, LAYOUT_BYTE,
+                           RegionKind::Font, std::min(1.0, perColumn + STACKED_SEAM_MARGIN)});
+        if (explanation && explanation->Covers(t.begin, t.end)) {
+            explanation->Add({FinderStage::StackedTables, t.begin, t.end,
+                              std::to_string(glyphs) + " glyphs " + std::to_string(t.pitch) + " wide, two bands tall" +
+                                  (t.between ? ", pieces joined across " + std::to_string(t.between) + " bytes" : ""),
+                              AtLeast("MIN_STACKED_SEAM_SURPLUS", perColumn, MIN_STACKED_SEAM_SURPLUS), regions.back()});
+            explanation->found = regions.back();
+            explanation->foundBy = FinderStage::StackedTables;
         }
+    }
 }

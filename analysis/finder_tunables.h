@@ -510,3 +510,12 @@ constexpr double MIN_PADDED_FIRST_INK_SHARE = 0.4;
 // other; glyphs that draw their ninth column in fewer rows leave the order to their stems.
 constexpr double MIN_PADDED_FONT_END_SHARE = 0.9;
 constexpr double MIN_PADDED_ORDER_MARGIN = 0.01;
+
+// Glyph tables: blank glyphs after them
+
+// A table takes the blank glyphs after it up to a full character set, and no more than this
+// share of its drawn glyphs, as an undefined upper half of 0x20 to 0xFF is 128 glyphs for 96.
+constexpr size_t MAX_CHARSET_GLYPHS = 256;
+constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
+// Fewer blank glyphs are a gap before the next graphic, which the table does not need.
+constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;

@@ -1287,6 +1287,25 @@ TEST(FindRegions, FontBeforeSparseRecordsOfItsPitch)
     EXPECT_LT(Covered(regions[0], int32_t(code.size() + font.size()), int32_t(sparse.size())), 0.1);
 }
 
+// A font whose upper half of the character set is undefined stores those glyphs blank: the
+// table takes them. Zeros that run on past a full set are padding, and stay out.
+TEST(FindRegions, FontTakesItsBlankGlyphsButNoPadding)
+{
+    const std::vector<uint8_t> code = Code(), font = LetterFont(6, 8, LAYOUT_BYTE);
+    for (const auto& [zeros, taken] : {std::pair{size_t{128 * 6}, true}, std::pair{size_t{4096}, false}}) {
+        SCOPED_TRACE(zeros);
+        const std::vector<FoundRegion> regions = Find(Joined({code, font, std::vector<uint8_t>(zeros, 0), code}));
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].kind, RegionKind::Font);
+        EXPECT_GT(Covered(regions[0], int32_t(code.size()), int32_t(font.size())), 0.7);
+        const double blank = Covered(regions[0], int32_t(code.size() + font.size()), int32_t(zeros));
+        if (taken)
+            EXPECT_GT(blank, 0.95);
+        else
+            EXPECT_EQ(blank, 0.0);
+    }
+}
+
 // Letters 16 pixels tall stored band after band read as a table of half letters; their bands
 // continue one another, so the font reads upright at its pitch only. Box drawings between its
 // letters fill every column, separator and all: the font is still one region.
@@ -1850,6 +1869,30 @@ TEST(FindRegions, LargeTableOfDenseGlyphsTwoBandsTall)
     const std::vector<uint8_t> records = FrameRecords(400);
     for (const FoundRegion& region : Find(Joined({code, records, code})))
         EXPECT_LT(Covered(region, int32_t(code.size()), int32_t(records.size())), 0.5) << region.width;
+}
+
+// A large table parted by a stretch that reads as no glyphs (here code), further than the
+// finder bridges: the pieces on either side, at one pitch and in step, are one table still, where
+// no more lies between them than the shorter one holds. Pieces further apart stay two.
+TEST(FindRegions, PiecesOfALargeTableInStepAreOne)
+{
+    const std::vector<uint8_t> code = Code();
+    std::vector<uint8_t> first, second;
+    const std::vector<Drawing> glyphs = DenseGlyphs(16, 800, 3);
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const std::vector<uint8_t> bands = glyphs[g].ByteLayout();
+        std::vector<uint8_t>& piece = g < 400 ? first : second;
+        piece.insert(piece.end(), bands.begin(), bands.end());
+    }
+    for (const auto& [between, one] : {std::pair{size_t{200 * 32}, true}, std::pair{size_t{500 * 32}, false}}) {
+        SCOPED_TRACE(between);
+        const std::vector<uint8_t> stretch(code.begin(), code.begin() + static_cast<ptrdiff_t>(between));
+        const std::vector<FoundRegion> regions = Find(Joined({code, first, stretch, second, code}));
+        const size_t fonts = static_cast<size_t>(std::count_if(regions.begin(), regions.end(), [](const FoundRegion& r) {
+            return r.kind == RegionKind::Font && r.width == 16;
+        }));
+        EXPECT_EQ(fonts, one ? 1u : 2u);
+    }
 }
 
 // A mostly blank screen between two tables of one glyph size, as a resource area holds them:

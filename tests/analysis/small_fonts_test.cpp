@@ -140,6 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 // Records of data chain on as a font's do, but keep to a few lengths and end in data.
+// A face of 5-column cells whose letters leave the last column blank, then symbols that fill
+// theirs: the glyph-table stage reads the letters, the no-gap stage the rest, and the two parts
+// are one font.
+TEST(SmallFont, TableGoingOnWithNoGapIsOne)
+{
+    std::vector<uint8_t> font;
+    for (const uint32_t shape : Shapes()) {
+        const std::vector<uint8_t> cell = Letter(4, shape).ByteLayout();
+        font.insert(font.end(), cell.begin(), cell.end());
+        font.push_back(0);
+    }
+    const std::vector<uint8_t> seamless = SeamlessFont(5);
+    font.insert(font.end(), seamless.begin(), seamless.end());
+    const std::vector<FoundRegion> regions = FindRegions(BetweenCode(font), FindOptions{});
+    const FoundRegion* found = FontRegion(regions, font.size());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->kind, RegionKind::Font);
+    EXPECT_EQ(found->width % 5, 0) << found->width;
+}
+
 TEST(SmallFont, RecordsOfDataAreNone)
 {
     std::vector<uint8_t> records;
