@@ -213,12 +213,10 @@ SeamReading ReadSeams(std::span<const uint8_t> bytes, int32_t width)
 {
     std::vector<double> unlikeness(2 * DITHER_WIDTH_REACH + 1);
     auto unlike = [&](int32_t other) -> double& { return unlikeness[other - width + DITHER_WIDTH_REACH]; };
-    int32_t best = width;
-    for (int32_t other = width - DITHER_WIDTH_REACH; other <= width + DITHER_WIDTH_REACH; ++other) {
+    for (int32_t other = width - DITHER_WIDTH_REACH; other <= width + DITHER_WIDTH_REACH; ++other)
         unlike(other) = other < MIN_DITHER_WIDTH ? 1e9 : SeamUnlikeness(bytes, static_cast<size_t>(other));
-        if (unlike(other) < unlike(best))
-            best = other;
-    }
+    const auto least = std::min_element(unlikeness.begin(), unlikeness.end());
+    const int32_t best = width - DITHER_WIDTH_REACH + static_cast<int32_t>(least - unlikeness.begin());
     int32_t round = best;
     for (int32_t other = std::max(best - 2, width - DITHER_WIDTH_REACH); other <= std::min(best + 2, width + DITHER_WIDTH_REACH); ++other)
         if (other % ROUND_WIDTH == 0 && (round % ROUND_WIDTH != 0 || unlike(other) < unlike(round)))

@@ -107,6 +107,24 @@ TEST(FindDithers, PhotosAmongCodeAndCompressedBytesAtTheirWidth)
     EXPECT_GE(exact, 5) << "of " << cases.size();
 }
 
+// Taken alone, a photo's seams tell its width among the few about it at which its grey reads as
+// well, whether that grey first read a few cells wider or narrower.
+TEST(FindDithers, PhotoAloneReadsAtItsExactWidth)
+{
+    int32_t cases = 0, exact = 0;
+    for (const int32_t width : {84, 96, 112, 128, 144, 160, 192, 240})
+        for (const uint32_t seed : {1u, 2u})
+            for (const bool ordered : {false, true}) {
+                const int32_t height = 48 + 16 * int32_t(seed % 2);
+                const DitherReading reading = ReadDither(ordered ? OrderedPhoto(width, height, seed).ByteLayout()
+                                                                 : DiffusedPhoto(width, height, seed).ByteLayout());
+                ++cases;
+                exact += reading.found && reading.width == width;
+                EXPECT_LE(std::abs(reading.width - width), 2) << (ordered ? "ordered" : "diffused") << " at " << width;
+            }
+    EXPECT_GE(exact, cases - 1);
+}
+
 // Smooth data whose ink also continues: 8-bit sound, 16-bit sound, tables of 16-bit numbers
 // and of records, which each fail one of the rules.
 TEST(FindDithers, NoPictureInSoundNumbersOrRecords)
