@@ -1,0 +1,273 @@
+#include "finder_column_fonts.h"
+
+#include "finder_free_spans.h"
+#include "finder_parallel.h"
+#include "finder_tunables.h"
+#include "view_state.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Free bytes are read this many at a time on each thread, each piece ending where glyphs cannot
+// run on (a gap wider than a space) when one comes soon after.
+constexpr size_t PIECE_BYTES = size_t{1} << 18;
+constexpr size_t PIECE_END_REACH = size_t{1} << 14;
+
+// A run of ink: bytes with no blank byte among them, between blank bytes.
+struct InkRun {
+    size_t begin;
+    size_t end;
+    bool onePiece;
+    // A row inked in all its columns, MIN_BAR_COLUMNS or more, or more columns than a glyph has.
+    bool barred;
+};
+
+// Whether the set bits of `columns`, side by side, touch one another (diagonals included) as
+// one piece, as a glyph's strokes do.
+bool IsOnePiece(std::span<const uint8_t> columns)
+{
+    std::array<uint8_t, MAX_COLUMN_GLYPH_RUN> reached{};
+    const size_t n = columns.size();
+    reached[0] = static_cast<uint8_t>(columns[0] & (0u - columns[0]));
+    auto spread = [](uint8_t from, uint8_t ink) { return static_cast<uint8_t>((from | from << 1 | from >> 1) & ink); };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t pass = 0; pass < 2; ++pass)
+            for (size_t step = 0; step < n; ++step) {
+                const size_t j = pass == 0 ? step : n - 1 - step;
+                uint8_t r = reached[j];
+                if (j > 0)
+                    r |= spread(reached[j - 1], columns[j]);
+                if (j + 1 < n)
+                    r |= spread(reached[j + 1], columns[j]);
+                for (uint8_t wider = spread(r, columns[j]); wider != r; wider = spread(r, columns[j]))
+                    r = wider;
+                if (r != reached[j]) {
+                    reached[j] = r;
+                    grew = true;
+                }
+            }
+    }
+    for (size_t j = 0; j < n; ++j)
+        if (reached[j] != columns[j])
+            return false;
+    return true;
+}
+
+struct Stretch {
+    size_t firstRun;
+    size_t lastRun;  // past the end
+};
+
+// The runs of ink in [begin, end), each parted from the one before by MAX_COLUMN_GLYPH_GAP blank
+// bytes at most and no longer than MAX_COLUMN_GLYPH_RUN, grouped as segments: a gap or a run
+// beyond those ends one. Each segment is a vector of runs.
+std::vector<std::vector<InkRun>> SegmentsIn(std::span<const uint8_t> dump, size_t begin, size_t end)
+{
+    std::vector<std::vector<InkRun>> segments;
+    std::vector<InkRun> segment;
+    auto close = [&] {
+        if (segment.size() >= MIN_COLUMN_GLYPHS)
+            segments.push_back(std::move(segment));
+        segment.clear();
+    };
+    size_t at = begin;
+    while (at < end) {
+        size_t gapEnd = at;
+        while (gapEnd < end && dump[gapEnd] == 0)
+            ++gapEnd;
+        if (gapEnd - at > MAX_COLUMN_GLYPH_GAP)
+            close();
+        size_t runEnd = gapEnd;
+        while (runEnd < end && dump[runEnd] != 0 && runEnd - gapEnd <= MAX_COLUMN_GLYPH_RUN)
+            ++runEnd;
+        if (runEnd == gapEnd)
+            break;
+        if (runEnd - gapEnd > MAX_COLUMN_GLYPH_RUN) {
+            close();
+            while (runEnd < end && dump[runEnd] != 0)
+                ++runEnd;
+        } else {
+            const std::span<const uint8_t> columns = dump.subspan(gapEnd, runEnd - gapEnd);
+            uint8_t common = 0xFF;
+            for (uint8_t column : columns)
+                common &= column;
+            const bool barred =
+                (columns.size() >= MIN_BAR_COLUMNS && common != 0) || columns.size() > MAX_COLUMN_GLYPH_WIDTH;
+            segment.push_back({gapEnd, runEnd, IsOnePiece(columns), barred});
+        }
+        at = runEnd;
+    }
+    close();
+    return segments;
+}
+
+// The stretches of a segment whose every window of COLUMN_GLYPH_WINDOW runs has at most
+// MAX_BROKEN_GLYPH_WINDOW_SHARE of them in pieces and MAX_BARRED_GLYPH_WINDOW_SHARE barred, from a
+// run in one piece to a run in one piece.
+std::vector<Stretch> GlyphStretches(const std::vector<InkRun>& runs)
+{
+    const size_t window = COLUMN_GLYPH_WINDOW;
+    const size_t maxBroken = static_cast<size_t>(MAX_BROKEN_GLYPH_WINDOW_SHARE * static_cast<double>(window));
+    const size_t maxBarred = static_cast<size_t>(MAX_BARRED_GLYPH_WINDOW_SHARE * static_cast<double>(window));
+    std::vector<bool> good(runs.size(), false);
+    size_t broken = 0, barred = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        broken += !runs[i].onePiece;
+        barred += runs[i].barred;
+        if (i >= window) {
+            broken -= !runs[i - window].onePiece;
+            barred -= runs[i - window].barred;
+        }
+        if (i + 1 >= window && broken <= maxBroken && barred <= maxBarred)
+            std::fill(good.begin() + static_cast<ptrdiff_t>(i + 1 - window), good.begin() + static_cast<ptrdiff_t>(i + 1),
+                      true);
+    }
+    std::vector<Stretch> stretches;
+    for (size_t i = 0; i < runs.size();) {
+        if (!good[i] || !runs[i].onePiece) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < runs.size() && good[j])
+            ++j;
+        size_t last = j;
+        while (last > i && !runs[last - 1].onePiece)
+            --last;
+        stretches.push_back({i, last});
+        i = j;
+    }
+    return stretches;
+}
+
+struct Candidate {
+    size_t begin;
+    size_t end;
+    size_t glyphs;
+    size_t broken;
+    size_t narrow;
+    double rowShare;
+    // How many times its even share of the inked bytes the lane of 2 or 4 bytes that holds most
+    // of them has, the more of the two, and the lane of 8 bytes.
+    double laneExcess;
+    double lane8Excess;
+};
+
+Check JudgeColumns(const Candidate& c)
+{
+    if (c.glyphs < MIN_COLUMN_GLYPHS)
+        return Failed("MIN_COLUMN_GLYPHS", static_cast<double>(c.glyphs), static_cast<double>(MIN_COLUMN_GLYPHS));
+    const double glyphs = static_cast<double>(c.glyphs);
+    const double narrow = static_cast<double>(c.narrow) / glyphs;
+    if (narrow < MIN_NARROW_GLYPH_SHARE)
+        return Failed("MIN_NARROW_GLYPH_SHARE", narrow, MIN_NARROW_GLYPH_SHARE);
+    if (narrow > MAX_NARROW_GLYPH_SHARE)
+        return Failed("MAX_NARROW_GLYPH_SHARE", narrow, MAX_NARROW_GLYPH_SHARE);
+    if (c.rowShare > MAX_COLUMN_FONT_ROW_SHARE)
+        return Failed("MAX_COLUMN_FONT_ROW_SHARE", c.rowShare, MAX_COLUMN_FONT_ROW_SHARE);
+    if (c.laneExcess > MAX_COLUMN_INK_LANE_EXCESS)
+        return Failed("MAX_COLUMN_INK_LANE_EXCESS", c.laneExcess, MAX_COLUMN_INK_LANE_EXCESS);
+    if (c.lane8Excess > MAX_COLUMN_INK_LANE8_EXCESS)
+        return Failed("MAX_COLUMN_INK_LANE8_EXCESS", c.lane8Excess, MAX_COLUMN_INK_LANE8_EXCESS);
+    return AtMost("MAX_BROKEN_GLYPH_SHARE", static_cast<double>(c.broken) / glyphs, MAX_BROKEN_GLYPH_SHARE);
+}
+
+std::vector<Candidate> CandidatesIn(std::span<const uint8_t> dump, size_t begin, size_t end)
+{
+    std::vector<Candidate> candidates;
+    for (const std::vector<InkRun>& runs : SegmentsIn(dump, begin, end))
+        for (const Stretch& s : GlyphStretches(runs)) {
+            Candidate c{runs[s.firstRun].begin, runs[s.lastRun - 1].end, s.lastRun - s.firstRun, 0, 0, 0.0, 0.0, 0.0};
+            std::array<size_t, 8> rows{};
+            std::array<size_t, 8> lanes{};
+            size_t inked = 0;
+            for (size_t r = s.firstRun; r < s.lastRun; ++r) {
+                c.broken += !runs[r].onePiece;
+                c.narrow += runs[r].end - runs[r].begin == 1;
+                for (size_t k = runs[r].begin; k < runs[r].end; ++k, ++inked) {
+                    ++lanes[k % 8];
+                    for (size_t bit = 0; bit < 8; ++bit)
+                        rows[bit] += (dump[k] >> bit) & 1u;
+                }
+            }
+            const double all = static_cast<double>(inked);
+            c.rowShare = static_cast<double>(*std::max_element(rows.begin(), rows.end())) / all;
+            auto excess = [&](size_t period) {
+                double most = 0;
+                for (size_t lane = 0; lane < period; ++lane) {
+                    size_t at = 0;
+                    for (size_t k = lane; k < lanes.size(); k += period)
+                        at += lanes[k];
+                    most = std::max(most, static_cast<double>(period * at) / all);
+                }
+                return most;
+            };
+            c.laneExcess = std::max(excess(2), excess(4));
+            c.lane8Excess = excess(8);
+            candidates.push_back(c);
+        }
+    return candidates;
+}
+
+// Where a piece starting at `at` of a free span ending at `end` ends.
+size_t PieceEnd(std::span<const uint8_t> dump, size_t at, size_t end)
+{
+    if (end - at <= PIECE_BYTES + PIECE_END_REACH)
+        return end;
+    const size_t reach = at + PIECE_BYTES + PIECE_END_REACH;
+    size_t blank = 0;
+    for (size_t k = at + PIECE_BYTES; k < reach; ++k) {
+        blank = dump[k] == 0 ? blank + 1 : 0;
+        if (blank > MAX_COLUMN_GLYPH_GAP)
+            return k;
+    }
+    return at + PIECE_BYTES;
+}
+
+}
+
+void AddColumnFonts(std::span<const uint8_t> dump, size_t minLength, int32_t threads, std::vector<FoundRegion>& regions,
+                    FindExplanation* explanation)
+{
+    std::vector<ByteSpan> pieces;
+    for (const ByteSpan& span : FreeSpans(regions, dump.size()))
+        if (span.end - span.begin >= minLength)
+            for (size_t at = span.begin; at < span.end;) {
+                const size_t pieceEnd = PieceEnd(dump, at, span.end);
+                pieces.push_back({at, pieceEnd});
+                at = pieceEnd;
+            }
+    std::vector<std::vector<Candidate>> found(pieces.size());
+    RunParallel(pieces.size(), threads,
+                [&](size_t p) { found[p] = CandidatesIn(dump, pieces[p].begin, pieces[p].end); });
+    std::vector<FoundRegion> fonts;
+    for (const std::vector<Candidate>& candidates : found)
+        for (const Candidate& c : candidates) {
+            Check judged = JudgeColumns(c);
+            if (judged.Passed() && c.end - c.begin < minLength)
+                judged = Failed("--min-length", static_cast<double>(c.end - c.begin), static_cast<double>(minLength));
+            const bool explained = explanation && explanation->Covers(c.begin, c.end);
+            const std::string what = std::to_string(c.glyphs) + " runs of columns, " + std::to_string(c.broken) +
+                                     " of them in pieces";
+            if (!judged.Passed()) {
+                if (explained)
+                    explanation->Add({FinderStage::ColumnFonts, c.begin, c.end, what, judged, std::nullopt});
+                continue;
+            }
+            fonts.push_back({static_cast<int32_t>(c.begin), static_cast<int32_t>(c.end - c.begin),
+                             PROPORTIONAL_FONT_WIDTH, LAYOUT_BYTE, RegionKind::Font, judged.value});
+            if (explained) {
+                explanation->Add({FinderStage::ColumnFonts, c.begin, c.end, what, judged, fonts.back()});
+                explanation->found = fonts.back();
+                explanation->foundBy = FinderStage::ColumnFonts;
+            }
+        }
+    regions.insert(regions.end(), fonts.begin(), fonts.end());
+    std::sort(regions.begin(), regions.end(),
+              [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
+}
