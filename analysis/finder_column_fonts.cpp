@@ -26,31 +26,49 @@ struct InkRun {
     bool barred;
 };
 
+// The runs of set bits of `column` that `seed`'s bits, or those above and below them, touch.
+uint8_t RunsTouching(uint8_t column, uint8_t seed)
+{
+    // The runs of each column for each seed, as every run of ink is weighed at least once.
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(256 * 256);
+        for (uint32_t c = 0; c < 256; ++c)
+            for (uint32_t s = 0; s < 256; ++s) {
+                uint32_t r = (s | s << 1 | s >> 1) & c;
+                for (uint32_t wider = (r | r << 1 | r >> 1) & c; wider != r; wider = (r | r << 1 | r >> 1) & c)
+                    r = wider;
+                t[c * 256 + s] = static_cast<uint8_t>(r);
+            }
+        return t;
+    }();
+    return table[size_t{column} * 256 + seed];
+}
+
 // Whether the set bits of `columns`, side by side, touch one another (diagonals included) as
 // one piece, as a glyph's strokes do.
 bool IsOnePiece(std::span<const uint8_t> columns)
 {
-    std::array<uint8_t, MAX_COLUMN_GLYPH_RUN> reached{};
     const size_t n = columns.size();
-    reached[0] = static_cast<uint8_t>(columns[0] & (0u - columns[0]));
-    auto spread = [](uint8_t from, uint8_t ink) { return static_cast<uint8_t>((from | from << 1 | from >> 1) & ink); };
+    std::array<uint8_t, MAX_COLUMN_GLYPH_RUN> reached{};
+    reached[0] = RunsTouching(columns[0], static_cast<uint8_t>(columns[0] & (0u - columns[0])));
+    // Columns touch only their neighbours: one not reached from the left is reached from nowhere.
+    for (size_t j = 1; j < n; ++j) {
+        reached[j] = RunsTouching(columns[j], reached[j - 1]);
+        if (reached[j] == 0)
+            return false;
+    }
     for (bool grew = true; grew;) {
         grew = false;
-        for (size_t pass = 0; pass < 2; ++pass)
-            for (size_t step = 0; step < n; ++step) {
-                const size_t j = pass == 0 ? step : n - 1 - step;
-                uint8_t r = reached[j];
-                if (j > 0)
-                    r |= spread(reached[j - 1], columns[j]);
-                if (j + 1 < n)
-                    r |= spread(reached[j + 1], columns[j]);
-                for (uint8_t wider = spread(r, columns[j]); wider != r; wider = spread(r, columns[j]))
-                    r = wider;
-                if (r != reached[j]) {
-                    reached[j] = r;
-                    grew = true;
-                }
-            }
+        for (size_t step = 0; step < 2 * n; ++step) {
+            const size_t j = step < n ? n - 1 - step : step - n;
+            uint8_t r = reached[j];
+            if (j > 0)
+                r |= RunsTouching(columns[j], reached[j - 1]);
+            if (j + 1 < n)
+                r |= RunsTouching(columns[j], reached[j + 1]);
+            grew |= r != reached[j];
+            reached[j] = r;
+        }
     }
     for (size_t j = 0; j < n; ++j)
         if (reached[j] != columns[j])
@@ -65,14 +83,14 @@ struct Stretch {
 
 // The runs of ink in [begin, end), each parted from the one before by MAX_COLUMN_GLYPH_GAP blank
 // bytes at most and no longer than MAX_COLUMN_GLYPH_RUN, grouped as segments: a gap or a run
-// beyond those ends one. Each segment is a vector of runs.
-std::vector<std::vector<InkRun>> SegmentsIn(std::span<const uint8_t> dump, size_t begin, size_t end)
+// beyond those ends one. Each segment of MIN_COLUMN_GLYPHS runs or more goes to `take`.
+template <typename Take>
+void ForEachSegment(std::span<const uint8_t> dump, size_t begin, size_t end, Take take)
 {
-    std::vector<std::vector<InkRun>> segments;
     std::vector<InkRun> segment;
     auto close = [&] {
         if (segment.size() >= MIN_COLUMN_GLYPHS)
-            segments.push_back(std::move(segment));
+            take(segment);
         segment.clear();
     };
     size_t at = begin;
@@ -103,7 +121,6 @@ std::vector<std::vector<InkRun>> SegmentsIn(std::span<const uint8_t> dump, size_
         at = runEnd;
     }
     close();
-    return segments;
 }
 
 // The stretches of a segment whose every window of COLUMN_GLYPH_WINDOW runs has at most
@@ -180,7 +197,7 @@ Check JudgeColumns(const Candidate& c)
 std::vector<Candidate> CandidatesIn(std::span<const uint8_t> dump, size_t begin, size_t end)
 {
     std::vector<Candidate> candidates;
-    for (const std::vector<InkRun>& runs : SegmentsIn(dump, begin, end))
+    ForEachSegment(dump, begin, end, [&](const std::vector<InkRun>& runs) {
         for (const Stretch& s : GlyphStretches(runs)) {
             Candidate c{runs[s.firstRun].begin, runs[s.lastRun - 1].end, s.lastRun - s.firstRun, 0, 0, 0.0, 0.0, 0.0};
             std::array<size_t, 8> rows{};
@@ -211,6 +228,7 @@ std::vector<Candidate> CandidatesIn(std::span<const uint8_t> dump, size_t begin,
             c.lane8Excess = excess(8);
             candidates.push_back(c);
         }
+    });
     return candidates;
 }
 
