@@ -2,8 +2,8 @@
 
 #include "finder_free_spans.h"
 #include "finder_parallel.h"
+#include "finder_proportional_fonts.h"
 #include "finder_tunables.h"
-#include "view_state.h"
 
 #include <algorithm>
 #include <array>
@@ -265,26 +265,11 @@ void AddColumnFonts(std::span<const uint8_t> dump, size_t minLength, int32_t thr
                 [&](size_t p) { found[p] = CandidatesIn(dump, pieces[p].begin, pieces[p].end); });
     std::vector<FoundRegion> fonts;
     for (const std::vector<Candidate>& candidates : found)
-        for (const Candidate& c : candidates) {
-            Check judged = JudgeColumns(c);
-            if (judged.Passed() && c.end - c.begin < minLength)
-                judged = Failed("--min-length", static_cast<double>(c.end - c.begin), static_cast<double>(minLength));
-            const bool explained = explanation && explanation->Covers(c.begin, c.end);
-            const std::string what = std::to_string(c.glyphs) + " runs of columns, " + std::to_string(c.broken) +
-                                     " of them in pieces";
-            if (!judged.Passed()) {
-                if (explained)
-                    explanation->Add({FinderStage::ColumnFonts, c.begin, c.end, what, judged, std::nullopt});
-                continue;
-            }
-            fonts.push_back({static_cast<int32_t>(c.begin), static_cast<int32_t>(c.end - c.begin),
-                             PROPORTIONAL_FONT_WIDTH, LAYOUT_BYTE, RegionKind::Font, judged.value});
-            if (explained) {
-                explanation->Add({FinderStage::ColumnFonts, c.begin, c.end, what, judged, fonts.back()});
-                explanation->found = fonts.back();
-                explanation->foundBy = FinderStage::ColumnFonts;
-            }
-        }
+        for (const Candidate& c : candidates)
+            KeepProportionalFont(c.begin, c.end, JudgeColumns(c),
+                                 std::to_string(c.glyphs) + " runs of columns, " + std::to_string(c.broken) +
+                                     " of them in pieces",
+                                 FinderStage::ColumnFonts, minLength, fonts, explanation);
     regions.insert(regions.end(), fonts.begin(), fonts.end());
     std::sort(regions.begin(), regions.end(),
               [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });
