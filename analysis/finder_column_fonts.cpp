@@ -1,5 +1,6 @@
 #include "finder_column_fonts.h"
 
+#include "byte_words.h"
 #include "finder_free_spans.h"
 #include "finder_parallel.h"
 #include "finder_proportional_fonts.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -26,22 +28,39 @@ struct InkRun {
     bool barred;
 };
 
-// The runs of set bits of `column` that `seed`'s bits, or those above and below them, touch.
+// The runs of set bits of each column that each seed's bits, or those above and below them,
+// touch, indexed by column * 256 + seed: every run of ink is weighed at least once.
+constexpr std::array<uint8_t, 256 * 256> RUNS_TOUCHING = [] {
+    std::array<uint8_t, 256 * 256> table{};
+    for (uint32_t c = 0; c < 256; ++c)
+        for (uint32_t s = 0; s < 256; ++s) {
+            uint32_t r = (s | s << 1 | s >> 1) & c;
+            for (uint32_t wider = (r | r << 1 | r >> 1) & c; wider != r; wider = (r | r << 1 | r >> 1) & c)
+                r = wider;
+            table[c * 256 + s] = static_cast<uint8_t>(r);
+        }
+    return table;
+}();
+
 uint8_t RunsTouching(uint8_t column, uint8_t seed)
 {
-    // The runs of each column for each seed, as every run of ink is weighed at least once.
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t(256 * 256);
-        for (uint32_t c = 0; c < 256; ++c)
-            for (uint32_t s = 0; s < 256; ++s) {
-                uint32_t r = (s | s << 1 | s >> 1) & c;
-                for (uint32_t wider = (r | r << 1 | r >> 1) & c; wider != r; wider = (r | r << 1 | r >> 1) & c)
-                    r = wider;
-                t[c * 256 + s] = static_cast<uint8_t>(r);
-            }
-        return t;
-    }();
-    return table[size_t{column} * 256 + seed];
+    return RUNS_TOUCHING[size_t{column} * 256 + seed];
+}
+
+// The first byte from `at` up to `end` that is blank (or, with `blank` false, not blank), read
+// eight at a time.
+size_t NextByte(std::span<const uint8_t> dump, size_t at, size_t end, bool blank)
+{
+    constexpr uint64_t LOW = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+    for (; at + 8 <= end; at += 8) {
+        const uint64_t eight = EightBytes(dump.data() + at);
+        const uint64_t found = blank ? (eight - LOW) & ~eight & HIGH : eight;
+        if (found != 0)
+            return at + static_cast<size_t>(std::countr_zero(found)) / 8;
+    }
+    while (at < end && (dump[at] == 0) != blank)
+        ++at;
+    return at;
 }
 
 // Whether the set bits of `columns`, side by side, touch one another (diagonals included) as
@@ -95,20 +114,14 @@ void ForEachSegment(std::span<const uint8_t> dump, size_t begin, size_t end, Tak
     };
     size_t at = begin;
     while (at < end) {
-        size_t gapEnd = at;
-        while (gapEnd < end && dump[gapEnd] == 0)
-            ++gapEnd;
+        const size_t gapEnd = NextByte(dump, at, end, false);
         if (gapEnd - at > MAX_COLUMN_GLYPH_GAP)
             close();
-        size_t runEnd = gapEnd;
-        while (runEnd < end && dump[runEnd] != 0 && runEnd - gapEnd <= MAX_COLUMN_GLYPH_RUN)
-            ++runEnd;
+        const size_t runEnd = NextByte(dump, gapEnd, end, true);
         if (runEnd == gapEnd)
             break;
         if (runEnd - gapEnd > MAX_COLUMN_GLYPH_RUN) {
             close();
-            while (runEnd < end && dump[runEnd] != 0)
-                ++runEnd;
         } else {
             const std::span<const uint8_t> columns = dump.subspan(gapEnd, runEnd - gapEnd);
             uint8_t common = 0xFF;
