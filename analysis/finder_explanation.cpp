@@ -25,6 +25,8 @@ const char* FinderStageName(FinderStage stage)
         return "no-gap fonts";
     case FinderStage::ProportionalFonts:
         return "record fonts";
+    case FinderStage::ColumnFonts:
+        return "column fonts";
     case FinderStage::Dithers:
         return "dithers";
     case FinderStage::RowLayouts:

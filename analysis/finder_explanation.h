@@ -20,6 +20,7 @@ enum class FinderStage {
     StackedTables,
     SeamlessFonts,
     ProportionalFonts,
+    ColumnFonts,
     Dithers,
     RowLayouts,
     Background,
@@ -27,7 +28,8 @@ enum class FinderStage {
 };
 
 // "blocks", "windows", "growing", "end logos", "glyph tables", "joining", "tall tables",
-// "no-gap fonts", "record fonts", "dithers", "row layouts", "background" or "bit orders".
+// "no-gap fonts", "record fonts", "column fonts", "dithers", "row layouts", "background" or
+// "bit orders".
 const char* FinderStageName(FinderStage stage);
 
 // One thing a stage decided about bytes that hold the explained offset.

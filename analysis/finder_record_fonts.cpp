@@ -2,8 +2,8 @@
 
 #include "finder_free_spans.h"
 #include "finder_parallel.h"
+#include "finder_proportional_fonts.h"
 #include "finder_tunables.h"
-#include "view_state.h"
 
 #include <algorithm>
 #include <array>
@@ -115,23 +115,9 @@ void AddRecordFonts(std::span<const uint8_t> dump, size_t minLength, int32_t thr
                 return chain.begin < static_cast<size_t>(f.offset + f.length) && static_cast<size_t>(f.offset) < chain.end;
             }))
             continue;
-        Check judged = JudgeGlyphs(dump, chain);
-        if (judged.Passed() && chain.end - chain.begin < minLength)
-            judged = Failed("--min-length", static_cast<double>(chain.end - chain.begin), static_cast<double>(minLength));
-        const bool explained = explanation && explanation->Covers(chain.begin, chain.end);
-        const std::string what = std::to_string(chain.records) + " records of a width byte and the columns";
-        if (!judged.Passed()) {
-            if (explained)
-                explanation->Add({FinderStage::ProportionalFonts, chain.begin, chain.end, what, judged, std::nullopt});
-            continue;
-        }
-        fonts.push_back({static_cast<int32_t>(chain.begin), static_cast<int32_t>(chain.end - chain.begin),
-                         PROPORTIONAL_FONT_WIDTH, LAYOUT_BYTE, RegionKind::Font, judged.value});
-        if (explained) {
-            explanation->Add({FinderStage::ProportionalFonts, chain.begin, chain.end, what, judged, fonts.back()});
-            explanation->found = fonts.back();
-            explanation->foundBy = FinderStage::ProportionalFonts;
-        }
+        KeepProportionalFont(chain.begin, chain.end, JudgeGlyphs(dump, chain),
+                             std::to_string(chain.records) + " records of a width byte and the columns",
+                             FinderStage::ProportionalFonts, minLength, fonts, explanation);
     }
     regions.insert(regions.end(), fonts.begin(), fonts.end());
     std::sort(regions.begin(), regions.end(), [](const FoundRegion& a, const FoundRegion& b) { return a.offset < b.offset; });

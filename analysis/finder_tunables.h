@@ -519,3 +519,36 @@ constexpr size_t MAX_CHARSET_GLYPHS = 256;
 constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
 // Fewer blank glyphs are a gap before the next graphic, which the table does not need.
 constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;
+
+// Proportional fonts stored column after column
+
+// A glyph's columns run without a blank byte for at most this many bytes (glyphs set touching
+// included); a longer run of ink is data.
+constexpr size_t MAX_COLUMN_GLYPH_RUN = 40;
+// Glyphs are parted by at most this many blank columns (a space's advance); more ends the font.
+constexpr size_t MAX_COLUMN_GLYPH_GAP = 8;
+// A font has this many glyphs at least: fewer runs of ink that are one piece happen in code.
+constexpr size_t MIN_COLUMN_GLYPHS = 32;
+// Glyphs are read in windows of this many runs of ink, of which at most this share may fall
+// apart into pieces ('i', '"', glyphs set touching): code's runs are seldom one piece.
+constexpr size_t COLUMN_GLYPH_WINDOW = 16;
+constexpr double MAX_BROKEN_GLYPH_WINDOW_SHARE = 0.3;
+// Nor may most be barred (a row inked in all of MIN_BAR_COLUMNS columns or more, as E, T and Z
+// are): text's letters share their high bits, so that strings beside a font are one piece too.
+constexpr double MAX_BARRED_GLYPH_WINDOW_SHARE = 0.6;
+constexpr size_t MIN_BAR_COLUMNS = 4;
+// Runs wider than a glyph are barred too: glyphs seldom touch, words of text always do.
+constexpr size_t MAX_COLUMN_GLYPH_WIDTH = 16;
+// Over the whole font fewer still are in pieces; strings and MIPS data come close.
+constexpr double MAX_BROKEN_GLYPH_SHARE = 0.14;
+// A charset has a few glyphs one column wide (l . , ' |), never most: strings part their words
+// by blanks with none, tables of small numbers are nearly all of them.
+constexpr double MIN_NARROW_GLYPH_SHARE = 0.02;
+constexpr double MAX_NARROW_GLYPH_SHARE = 0.25;
+// Glyphs of every advance fall on every lane of 2 and 4 bytes alike; the fields of words and
+// records fall on some: no lane may hold this many times its even share of the ink.
+constexpr double MAX_COLUMN_INK_LANE_EXCESS = 1.28;
+// Lanes of 8 bytes: a font 8 columns a glyph puts its blank columns on one of them.
+constexpr double MAX_COLUMN_INK_LANE8_EXCESS = 1.6;
+// Text sets one row of bits in nearly every byte; no row of a font's glyphs is inked that often.
+constexpr double MAX_COLUMN_FONT_ROW_SHARE = 0.88;

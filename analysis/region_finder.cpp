@@ -2,6 +2,7 @@
 
 #include "finder_background_rules.h"
 #include "finder_blocks.h"
+#include "finder_column_fonts.h"
 #include "finder_dithers.h"
 #include "finder_explanation.h"
 #include "finder_font_tables.h"
@@ -79,6 +80,9 @@ std::vector<FoundRegion> FindRegions(std::span<const uint8_t> dump, const FindOp
     std::vector<FoundRegion> viewer = FindViewerLayoutRegions(dump, options);
     // A record's width byte is a number, in no bit order: fonts of records are read once.
     AddRecordFonts(dump, minLength, options.threads, viewer, explanation);
+    // A proportional font's glyphs, column after column, have no period to read a width from:
+    // they are read as runs of ink that are each one piece, as glyphs are and code seldom is.
+    AddColumnFonts(dump, minLength, options.threads, viewer, explanation);
     // A byte's ink is the same in either bit order: dithers are looked for once, in bytes that
     // no picture or font of the viewer's layouts took.
     AddDitheredPictures(dump, minLength, options.threads, viewer, explanation);

@@ -76,6 +76,20 @@ std::vector<uint8_t> RecordFont()
     return bytes;
 }
 
+// A proportional font as its glyphs' columns one after another, a blank column after each, and
+// now and then a glyph one column wide, as l and | are.
+std::vector<uint8_t> ColumnFont()
+{
+    std::vector<uint8_t> bytes;
+    for (const uint32_t shape : Shapes()) {
+        const int32_t width = shape % 11 == 0 ? 1 : 2 + int32_t(shape % 5);
+        const std::vector<uint8_t> cell = width == 1 ? std::vector<uint8_t>{0x7F} : Letter(width, shape).ByteLayout();
+        bytes.insert(bytes.end(), cell.begin(), cell.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> BetweenCode(const std::vector<uint8_t>& font)
 {
     std::vector<uint8_t> bytes = MachineCode(8192, 3);
@@ -136,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fonts, SmallFont,
     testing::Values(FontCase{"seamless5x7", SeamlessFont(5), 5, FinderStage::SeamlessFonts, "MIN_GROWN_SEAMLESS_EXCESS"},
                     FontCase{"seamless7x7", SeamlessFont(7), 7, FinderStage::SeamlessFonts, "MIN_GROWN_SEAMLESS_EXCESS"},
-                    FontCase{"records", RecordFont(), 1, FinderStage::ProportionalFonts, "MIN_RECORD_STROKE_SHARE"}),
+                    FontCase{"records", RecordFont(), 1, FinderStage::ProportionalFonts, "MIN_RECORD_STROKE_SHARE"},
+                    FontCase{"columns", ColumnFont(), 1, FinderStage::ColumnFonts, "MAX_BROKEN_GLYPH_SHARE"}),
     [](const testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 // Records of data chain on as a font's do, but keep to a few lengths and end in data.
@@ -172,6 +187,36 @@ TEST(SmallFont, RecordsOfDataAreNone)
     for (const FoundRegion& r : FindRegions(BetweenCode(records), FindOptions{}))
         EXPECT_FALSE(r.kind == RegionKind::Font && r.offset < 8192 + int32_t(records.size()) && r.offset + r.length > 8192)
             << "a font at " << r.offset << " width " << r.width;
+}
+
+
+// Words of text parted by blanks, and tables of small numbers, are runs of ink in one piece too,
+// but text's letters share a row and numbers are mostly one column wide, on the lanes of words:
+// the stage that reads proportional fonts takes neither, whatever the rules after it would drop.
+TEST(SmallFont, TextAndNumberTablesAreNoColumnFont)
+{
+    std::vector<uint8_t> text;
+    for (uint32_t i = 0; text.size() < 1500; ++i) {
+        for (uint32_t k = 0; k < 3 + i % 9; ++k)
+            text.push_back(uint8_t('a' + (i * 5 + k * 3) % 26));
+        text.push_back(i % 4 == 0 ? '_' : 0);
+    }
+    // Counts and flags whose bits are one piece, as a glyph's column is.
+    const uint32_t VALUES[] = {1, 2, 3, 4, 6, 7, 8, 12, 14, 15, 0x1C, 0x3C, 0x0302, 0x0607};
+    std::vector<uint8_t> numbers;
+    for (uint32_t i = 0; numbers.size() < 1500; ++i)
+        for (int32_t k = 0; k < 4; ++k)
+            numbers.push_back(uint8_t(VALUES[(i * 5) % 14] >> (8 * k)));
+    for (const std::vector<uint8_t>* data : {&text, &numbers}) {
+        FindExplanation explanation(8192 + data->size() / 2);
+        FindOptions options;
+        options.explanation = &explanation;
+        for (const FoundRegion& r : FindRegions(BetweenCode(*data), options))
+            EXPECT_FALSE(r.kind == RegionKind::Font && r.offset < 8192 + int32_t(data->size()) && r.offset + r.length > 8192)
+                << "a font at " << r.offset << " width " << r.width;
+        for (const ExplainedStep& step : explanation.Steps())
+            EXPECT_FALSE(step.stage == FinderStage::ColumnFonts && step.region) << step.what;
+    }
 }
 
 }
