@@ -1,0 +1,60 @@
+#include "dump_fixture.h"
+#include "row_widths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Each bit's correlation with itself a lag on, pooled over the eight bits, counted pair by pair.
+double PooledRowCorrelation(const std::vector<uint8_t>& bytes, size_t lag)
+{
+    const size_t n = bytes.size() - lag;
+    const double pairs = static_cast<double>(n);
+    uint64_t both = 0;
+    for (size_t i = 0; i < n; ++i)
+        both += static_cast<uint64_t>(__builtin_popcount(bytes[i] & bytes[i + lag]));
+    double covariance = static_cast<double>(both) / pairs, spread = 0;
+    for (int k = 0; k < 8; ++k) {
+        uint32_t first = 0, second = 0;
+        for (size_t i = 0; i < n; ++i) {
+            first += (bytes[i] >> k) & 1u;
+            second += (bytes[i + lag] >> k) & 1u;
+        }
+        const double a = first / pairs, b = second / pairs;
+        covariance -= a * b;
+        spread += std::sqrt(a * (1 - a) * b * (1 - b));
+    }
+    return spread > 0 ? std::max(covariance / spread, 0.0) : 0.0;
+}
+
+TEST(RowContinuity, IsEachBitsCorrelationWithItselfARowOn)
+{
+    // Noise, sparse noise, blank bytes and rows of 13 bytes that repeat with a changed byte now
+    // and then; sizes around the eight bytes counted at a time, and past the widest lag.
+    std::vector<std::vector<uint8_t>> inputs = {RandomBytes(200, 1), std::vector<uint8_t>(64, 0)};
+    std::vector<uint8_t> sparse = RandomBytes(150, 2);
+    for (uint8_t& b : sparse)
+        b &= b >> 1 & b >> 2;
+    inputs.push_back(sparse);
+    std::vector<uint8_t> rows = RandomBytes(13, 3);
+    for (size_t i = 13; i < 520; ++i)
+        rows.push_back(i % 29 == 0 ? static_cast<uint8_t>(rows[i - 13] ^ 0x5A) : rows[i - 13]);
+    inputs.push_back(rows);
+    for (const std::vector<uint8_t>& input : inputs)
+        for (const size_t size : {size_t{0}, size_t{1}, size_t{9}, size_t{16}, size_t{23}, size_t{64}, input.size()}) {
+            const std::vector<uint8_t> bytes(input.begin(), input.begin() + static_cast<ptrdiff_t>(std::min(size, input.size())));
+            const std::vector<double> continuity = RowContinuity(bytes, MAX_ROW_BYTES);
+            ASSERT_EQ(continuity.size(), size_t{MAX_ROW_BYTES} + 1);
+            for (size_t lag = 1; lag < continuity.size(); ++lag)
+                EXPECT_EQ(continuity[lag], lag < bytes.size() ? PooledRowCorrelation(bytes, lag) : 0.0)
+                    << "size " << bytes.size() << " lag " << lag;
+        }
+    const std::vector<double> continuity = RowContinuity(rows, MAX_ROW_BYTES);
+    EXPECT_EQ(std::max_element(continuity.begin() + 2, continuity.begin() + 26) - continuity.begin(), 13);
+}
+
+}
