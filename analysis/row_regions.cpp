@@ -1,5 +1,6 @@
 #include "row_regions.h"
 
+#include "byte_words.h"
 #include "finder_check.h"
 #include "finder_parallel.h"
 #include "glyph_tables.h"
@@ -136,11 +137,20 @@ struct ByteCounts {
 ByteCounts CountBytes(std::span<const uint8_t> bytes)
 {
     ByteCounts counts;
-    for (const uint8_t b : bytes) {
-        counts.ink += static_cast<uint32_t>(std::popcount(b));
-        counts.changes += NEIGHBOUR_CHANGES[b];
-        counts.ascii += (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    // Ink and changes eight bytes a word: a byte's bit 7 has no neighbour after it in the byte.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const uint64_t eight = EightBytes(&bytes[i]);
+        counts.ink += static_cast<uint32_t>(std::popcount(eight));
+        counts.changes += static_cast<uint32_t>(std::popcount((eight ^ eight >> 1) & 0x7F7F7F7F7F7F7F7Fu));
     }
+    for (; i < bytes.size(); ++i) {
+        counts.ink += static_cast<uint32_t>(std::popcount(bytes[i]));
+        counts.changes += NEIGHBOUR_CHANGES[bytes[i]];
+    }
+    // Apart, so that the compiler counts the characters many bytes at a time.
+    for (const uint8_t b : bytes)
+        counts.ascii += (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
     counts.bytes = static_cast<uint32_t>(bytes.size());
     return counts;
 }
