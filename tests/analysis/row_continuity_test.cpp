@@ -1,9 +1,11 @@
 #include "dump_fixture.h"
+#include "lag_signals.h"
 #include "row_widths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -55,6 +57,25 @@ TEST(RowContinuity, IsEachBitsCorrelationWithItselfARowOn)
         }
     const std::vector<double> continuity = RowContinuity(rows, MAX_ROW_BYTES);
     EXPECT_EQ(std::max_element(continuity.begin() + 2, continuity.begin() + 26) - continuity.begin(), 13);
+}
+
+TEST(InsideByteContinuity, PairsNeighbouringBitsOfTheBytesNeitherBlankNorFull)
+{
+    // Blank and full bytes among noise, in words and in the bytes after the last whole word.
+    std::vector<uint8_t> bytes = RandomBytes(203, 4);
+    for (size_t i = 0; i < bytes.size(); i += 3)
+        bytes[i] = i % 2 ? 0xFF : 0x00;
+    for (const size_t size : {size_t{0}, size_t{5}, size_t{8}, size_t{61}, bytes.size()}) {
+        std::array<PairCounts, 7> counts{};
+        for (size_t i = 0; i < size; ++i)
+            if (bytes[i] != 0 && bytes[i] != 0xFF)
+                for (size_t k = 0; k < counts.size(); ++k)
+                    counts[k].Add((bytes[i] >> k) & 1u, (bytes[i] >> (k + 1)) & 1u);
+        double sum = 0;
+        for (const PairCounts& pair : counts)
+            sum += Correlation(pair);
+        EXPECT_EQ(InsideByteContinuity(std::span(bytes).first(size)), sum / 7) << size;
+    }
 }
 
 }
