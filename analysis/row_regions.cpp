@@ -234,16 +234,12 @@ bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowB
 // Of the drawn rows (bytes neither clear nor all set), the largest share that one column is set in.
 double StripeShare(std::span<const uint8_t> bytes)
 {
-    std::array<uint32_t, 8> set{};
-    uint32_t drawn = 0;
-    for (const uint8_t b : bytes) {
-        if (b == 0 || b == 0xFF)
-            continue;
-        ++drawn;
-        for (size_t bit = 0; bit < 8; ++bit)
-            set[bit] += (b >> bit) & 1u;
-    }
-    return drawn ? static_cast<double>(*std::max_element(set.begin(), set.end())) / drawn : 0.0;
+    // Over all bytes, less what the full ones add, without a branch a byte.
+    const ByteBits bits = CountByteBits(bytes);
+    const uint64_t drawn = bytes.size() - bits.clear - bits.full;
+    return drawn ? static_cast<double>(*std::max_element(bits.ones.begin(), bits.ones.end()) - bits.full) /
+                       static_cast<double>(drawn)
+                 : 0.0;
 }
 
 // The share of glyphs whose row at the same place is blank, at the best place.

@@ -149,32 +149,13 @@ std::vector<WidthCandidate> SuggestRowWidths(std::span<const uint8_t> bytes, siz
 
 double InsideByteContinuity(std::span<const uint8_t> bytes)
 {
-    // Over all bytes, eight a word, less what the blank and the full bytes add: a branch on
-    // each byte would be mispredicted often in plain data.
-    constexpr uint64_t LANES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
-    std::array<uint64_t, 8> ones{};
-    std::array<uint64_t, 7> both{};
-    uint64_t blank = 0, full = 0;
-    auto count = [&](uint64_t eight, uint64_t lanes) {
-        for (size_t k = 0; k < ones.size(); ++k)
-            ones[k] += static_cast<uint64_t>(std::popcount(eight & lanes << k));
-        for (size_t k = 0; k < both.size(); ++k)
-            both[k] += static_cast<uint64_t>(std::popcount(eight & eight >> 1 & lanes << k));
-        // A lane's high bit stays clear after adding 0x7F to its low bits only if all its bits are.
-        auto zeroLanes = [&](uint64_t x) {
-            return static_cast<uint64_t>(std::popcount(~(((x & ~HIGH) + ~HIGH) | x) & HIGH & lanes << 7));
-        };
-        blank += zeroLanes(eight);
-        full += zeroLanes(~eight);
-    };
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8)
-        count(EightBytes(&bytes[i]), LANES);
-    for (; i < bytes.size(); ++i)
-        count(bytes[i], 1);
+    // Over all bytes, less what the clear and the full ones add: a branch on each byte would be
+    // mispredicted often in plain data.
+    const ByteBits bits = CountByteBits(bytes);
     std::array<PairCounts, 7> counts{};
     for (size_t k = 0; k < counts.size(); ++k)
-        counts[k] = {bytes.size() - blank - full, ones[k] - full, ones[k + 1] - full, both[k] - full};
+        counts[k] = {bytes.size() - bits.clear - bits.full, bits.ones[k] - bits.full, bits.ones[k + 1] - bits.full,
+                     bits.neighbours[k] - bits.full};
     double sum = 0;
     for (const PairCounts& pair : counts)
         sum += Correlation(pair);

@@ -1,3 +1,4 @@
+#include "byte_words.h"
 #include "dump_fixture.h"
 #include "lag_signals.h"
 #include "row_widths.h"
@@ -75,6 +76,31 @@ TEST(InsideByteContinuity, PairsNeighbouringBitsOfTheBytesNeitherBlankNorFull)
         for (const PairCounts& pair : counts)
             sum += Correlation(pair);
         EXPECT_EQ(InsideByteContinuity(std::span(bytes).first(size)), sum / 7) << size;
+    }
+}
+
+TEST(CountByteBits, CountsEachBitNeighboursAndClearAndFullBytes)
+{
+    std::vector<uint8_t> bytes = RandomBytes(45, 6);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+        bytes[i] = i % 8 ? 0xFF : 0x00;
+    bytes[1] = 0x80;
+    bytes[2] = 0x7F;
+    for (const size_t size : {size_t{0}, size_t{3}, size_t{8}, size_t{40}, bytes.size()}) {
+        ByteBits expected;
+        for (size_t i = 0; i < size; ++i) {
+            for (size_t k = 0; k < 8; ++k)
+                expected.ones[k] += (bytes[i] >> k) & 1u;
+            for (size_t k = 0; k < 7; ++k)
+                expected.neighbours[k] += (bytes[i] >> k) & (bytes[i] >> (k + 1)) & 1u;
+            expected.clear += bytes[i] == 0x00;
+            expected.full += bytes[i] == 0xFF;
+        }
+        const ByteBits bits = CountByteBits(std::span(bytes).first(size));
+        EXPECT_EQ(bits.ones, expected.ones) << size;
+        EXPECT_EQ(bits.neighbours, expected.neighbours) << size;
+        EXPECT_EQ(bits.clear, expected.clear) << size;
+        EXPECT_EQ(bits.full, expected.full) << size;
     }
 }
 
