@@ -2,12 +2,14 @@
 #include "dump_fixture.h"
 #include "lag_signals.h"
 #include "row_widths.h"
+#include "width_scores.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -102,6 +104,29 @@ TEST(CountByteBits, CountsEachBitNeighboursAndClearAndFullBytes)
         EXPECT_EQ(bits.clear, expected.clear) << size;
         EXPECT_EQ(bits.full, expected.full) << size;
     }
+}
+
+TEST(BestWidth, IsTheFirstWidthOfTheTopScoreAboveZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<double> scores;
+        int32_t first, best;
+    };
+    const Case cases[] = {
+        {{}, 1, 0},
+        {{0.9}, 1, 0},  // index 0 is no width
+        {{0, 0, 0, 0, 0, 0}, 1, 0},
+        {{0, -0.5, -0.1, 0, -2}, 1, 0},
+        {{0, 0.1, 0.7, 0.3, 0.7, 0.2, 0.7}, 1, 2},
+        {{0, 0.1, 0.7, 0.3, 0.7, 0.2, 0.7}, 3, 4},
+        {{0, 0.1, 0.7, 0.3, 0.7, 0.2, 0.7}, 7, 0},
+        {{0, 0.2, 0.1, 0.3, 0.1, 0.2, 0.1, 0.4, 0.1, 0.5}, 1, 9},
+        {{0, nan, 0.2, nan, 0.1, 0.3, nan}, 1, 5},
+        {{0, 0.2, nan, 0.6, nan, nan, 0.6, 0.1, 0.5}, 0, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BestWidth(c.scores, c.first), c.best) << c.scores.size() << " from " << c.first;
 }
 
 }
