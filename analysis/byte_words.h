@@ -20,6 +20,17 @@ inline uint64_t EightBytes(const uint8_t* at)
     return eight;
 }
 
+// A word as eight bytes at `at`, the lowest first, as EightBytes reads them.
+inline void PutEightBytes(uint8_t* at, uint64_t eight)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &eight, sizeof eight);
+    } else {
+        for (int b = 0; b < 8; ++b)
+            at[b] = static_cast<uint8_t>(eight >> (8 * b));
+    }
+}
+
 // The bits of a run of bytes, counted eight bytes a word without a branch a byte: the ones of
 // each bit, the neighbouring bits k and k + 1 set in one byte, and the bytes all clear or all set.
 struct ByteBits {

@@ -1,3 +1,4 @@
+#include "bit_mirror.h"
 #include "byte_words.h"
 #include "dump_fixture.h"
 #include "lag_signals.h"
@@ -127,6 +128,18 @@ TEST(BestWidth, IsTheFirstWidthOfTheTopScoreAboveZero)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BestWidth(c.scores, c.first), c.best) << c.scores.size() << " from " << c.first;
+}
+
+TEST(MirroredBytes, MirrorsEveryByteInWordsAndAfterThem)
+{
+    const std::vector<uint8_t> bytes = RandomBytes(21, 7);
+    for (size_t size = 0; size <= bytes.size(); ++size) {
+        const std::vector<uint8_t> mirrored = MirroredBytes(std::span(bytes).first(size));
+        ASSERT_EQ(mirrored.size(), size);
+        for (size_t i = 0; i < size; ++i)
+            for (int bit = 0; bit < 8; ++bit)
+                EXPECT_EQ((mirrored[i] >> bit) & 1, (bytes[i] >> (7 - bit)) & 1) << size << " " << i;
+    }
 }
 
 }
