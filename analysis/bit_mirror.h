@@ -1,5 +1,7 @@
 #pragma once
 
+#include "byte_words.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -16,10 +18,25 @@ inline constexpr std::array<uint8_t, 256> MIRRORED_BYTE = [] {
     return mirrored;
 }();
 
+// Each byte of `bytes` mirrored into `mirrored`, of the same size: eight bytes a word, their
+// halves, pairs and bits swapped inside each byte.
+inline void MirrorBytes(std::span<const uint8_t> bytes, std::span<uint8_t> mirrored)
+{
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t eight = EightBytes(&bytes[i]);
+        eight = (eight & 0x0F0F0F0F0F0F0F0Fu) << 4 | (eight >> 4 & 0x0F0F0F0F0F0F0F0Fu);
+        eight = (eight & 0x3333333333333333u) << 2 | (eight >> 2 & 0x3333333333333333u);
+        eight = (eight & 0x5555555555555555u) << 1 | (eight >> 1 & 0x5555555555555555u);
+        PutEightBytes(&mirrored[i], eight);
+    }
+    for (; i < bytes.size(); ++i)
+        mirrored[i] = MIRRORED_BYTE[bytes[i]];
+}
+
 inline std::vector<uint8_t> MirroredBytes(std::span<const uint8_t> bytes)
 {
     std::vector<uint8_t> mirrored(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        mirrored[i] = MIRRORED_BYTE[bytes[i]];
+    MirrorBytes(bytes, mirrored);
     return mirrored;
 }

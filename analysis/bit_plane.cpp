@@ -131,17 +131,6 @@ void BitPlane::CountPrefixes()
 
 namespace {
 
-// A word as eight bytes at `at`, the lowest first, as EightBytes reads them.
-void PutEightBytes(uint8_t* at, uint64_t eight)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &eight, sizeof eight);
-    } else {
-        for (int b = 0; b < 8; ++b)
-            at[b] = static_cast<uint8_t>(eight >> (8 * b));
-    }
-}
-
 // The 64 items of a plane from item 8 q + r on are the eight bytes from q on of the plane moved
 // by r items, stored byte by byte: with the plane moved by 0 to 7 items once, a lag costs WORDS
 // loads and popcounts for a plane of WORDS words at most. Items past either plane's end are 0,

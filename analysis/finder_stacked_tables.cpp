@@ -32,11 +32,10 @@ struct Run {
 
     void Add(int64_t value, size_t glyph)
     {
-        if (current <= 0) {
-            current = 0;
-            start = glyph;
-        }
-        current += value;
+        // Without a branch: in plain data the sum falls to 0 about as often as not.
+        const bool restart = current <= 0;
+        start = restart ? glyph : start;
+        current = (restart ? 0 : current) + value;
         if (current > best) {
             best = current;
             bestStart = start;

@@ -313,8 +313,9 @@ constexpr double MAX_STACKED_TABLE_REPEATS = 0.5;
 // Dense glyphs read as other data in most blocks: the spans where fonts may lie are searched
 // together across gaps up to this many bytes.
 constexpr size_t STACKED_TABLE_BRIDGED_BYTES = 4096;
-// The seams are counted this many bytes at a time, and looked at from every second byte first.
-constexpr size_t STACKED_TABLE_CHUNK_BYTES = 1 << 16;
+// The seams are counted this many bytes at a time, their sums small enough to stay in the first
+// cache while each lane reads them, and looked at from every second byte first.
+constexpr size_t STACKED_TABLE_CHUNK_BYTES = 1 << 13;
 constexpr size_t STACKED_TABLE_LANE_STEP = 2;
 
 // Joining

@@ -33,8 +33,7 @@ std::vector<FoundRegion> FindByteMsbRegions(std::span<const uint8_t> dump, const
         const size_t first = begin - std::min(begin, PIECE_OVERLAP);
         const size_t end = std::min(dump.size(), begin + PIECE_BYTES + PIECE_OVERLAP);
         mirrored.resize(end - first);
-        std::transform(dump.begin() + static_cast<ptrdiff_t>(first), dump.begin() + static_cast<ptrdiff_t>(end),
-                       mirrored.begin(), [](uint8_t b) { return MIRRORED_BYTE[b]; });
+        MirrorBytes(dump.subspan(first, end - first), mirrored);
         for (FoundRegion region : FindViewerLayoutRegions(mirrored, mirroredOptions)) {
             const size_t at = first + static_cast<size_t>(region.offset);
             if (region.layout != LAYOUT_BYTE || at < begin || at >= begin + PIECE_BYTES)

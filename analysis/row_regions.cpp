@@ -1,5 +1,6 @@
 #include "row_regions.h"
 
+#include "byte_words.h"
 #include "finder_check.h"
 #include "finder_parallel.h"
 #include "finder_tunables.h"
@@ -138,11 +139,20 @@ struct ByteCounts {
 ByteCounts CountBytes(std::span<const uint8_t> bytes)
 {
     ByteCounts counts;
-    for (const uint8_t b : bytes) {
-        counts.ink += static_cast<uint32_t>(std::popcount(b));
-        counts.changes += NEIGHBOUR_CHANGES[b];
-        counts.ascii += (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    // Ink and changes eight bytes a word: a byte's bit 7 has no neighbour after it in the byte.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const uint64_t eight = EightBytes(&bytes[i]);
+        counts.ink += static_cast<uint32_t>(std::popcount(eight));
+        counts.changes += static_cast<uint32_t>(std::popcount((eight ^ eight >> 1) & 0x7F7F7F7F7F7F7F7Fu));
     }
+    for (; i < bytes.size(); ++i) {
+        counts.ink += static_cast<uint32_t>(std::popcount(bytes[i]));
+        counts.changes += NEIGHBOUR_CHANGES[bytes[i]];
+    }
+    // Apart, so that the compiler counts the characters many bytes at a time.
+    for (const uint8_t b : bytes)
+        counts.ascii += (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
     counts.bytes = static_cast<uint32_t>(bytes.size());
     return counts;
 }
@@ -228,16 +238,12 @@ bool OneBodyOfRows(std::span<const uint8_t> bytes, size_t glyphRows, size_t rowB
 // Of the drawn rows (bytes neither clear nor all set), the largest share that one column is set in.
 double StripeShare(std::span<const uint8_t> bytes)
 {
-    std::array<uint32_t, 8> set{};
-    uint32_t drawn = 0;
-    for (const uint8_t b : bytes) {
-        if (b == 0 || b == 0xFF)
-            continue;
-        ++drawn;
-        for (size_t bit = 0; bit < 8; ++bit)
-            set[bit] += (b >> bit) & 1u;
-    }
-    return drawn ? static_cast<double>(*std::max_element(set.begin(), set.end())) / drawn : 0.0;
+    // Over all bytes, less what the full ones add, without a branch a byte.
+    const ByteBits bits = CountByteBits(bytes);
+    const uint64_t drawn = bytes.size() - bits.clear - bits.full;
+    return drawn ? static_cast<double>(*std::max_element(bits.ones.begin(), bits.ones.end()) - bits.full) /
+                       static_cast<double>(drawn)
+                 : 0.0;
 }
 
 // The share of glyphs whose row at the same place is blank, at the best place.

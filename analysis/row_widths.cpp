@@ -3,11 +3,13 @@
 #include "byte_words.h"
 #include "finder_tunables.h"
 #include "lag_signals.h"
+#include "simd_paths.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 std::vector<double> RowContinuity(std::span<const uint8_t> bytes, int32_t maxRowBytes)
 {
@@ -28,7 +30,17 @@ std::vector<double> RowContinuity(std::span<const uint8_t> bytes, int32_t maxRow
         for (size_t k = 0; k < 8; ++k)
             total[k] += (bytes[i] >> k) & 1u;
     std::vector<double> continuity(static_cast<size_t>(std::max(maxRowBytes, 0)) + 1, 0.0);
-    for (size_t lag = 1; lag < continuity.size() && lag < size; ++lag) {
+    // A lag whose covariance is not above 0 stays at 0 whatever the spread: the densities of the
+    // others are kept, and their roots taken apart from the counting, without a branch a lag.
+    struct Densities {
+        std::array<double, 8> a, b;
+        double covariance;
+        size_t lag;
+    };
+    const size_t lags = std::min(continuity.size(), size);
+    const auto kept = std::make_unique_for_overwrite<Densities[]>(lags);
+    size_t found = 0;
+    for (size_t lag = 1; lag < lags; ++lag) {
         // The first `lag` bytes pair with none before them, the last `lag` with none after.
         for (size_t k = 0; k < 8; ++k) {
             head[k] += (bytes[lag - 1] >> k) & 1u;
@@ -42,14 +54,48 @@ std::vector<double> RowContinuity(std::span<const uint8_t> bytes, int32_t maxRow
         for (; at < n; ++at)
             both += static_cast<uint64_t>(std::popcount(static_cast<unsigned>(bytes[at] & bytes[at + lag])));
         const double pairs = static_cast<double>(n);
-        double covariance = static_cast<double>(both) / pairs, spread = 0;
-        for (size_t k = 0; k < 8; ++k) {
-            const double a = (total[k] - tail[k]) / pairs;
-            const double b = (total[k] - head[k]) / pairs;
-            covariance -= a * b;
-            spread += std::sqrt(a * (1 - a) * b * (1 - b));
+        Densities& d = kept[found];
+        double covariance = static_cast<double>(both) / pairs;
+#if QUARROW_SSE2
+        // Two bits a division, as the eight bits' sixteen divisions weigh most of a lag.
+        const __m128d lanePairs = _mm_set1_pd(pairs);
+        for (size_t k = 0; k < 8; k += 2) {
+            const __m128d a = _mm_div_pd(_mm_set_pd(total[k + 1] - tail[k + 1], total[k] - tail[k]), lanePairs);
+            const __m128d b = _mm_div_pd(_mm_set_pd(total[k + 1] - head[k + 1], total[k] - head[k]), lanePairs);
+            _mm_storeu_pd(&d.a[k], a);
+            _mm_storeu_pd(&d.b[k], b);
+            const __m128d ab = _mm_mul_pd(a, b);
+            covariance -= _mm_cvtsd_f64(ab);
+            covariance -= _mm_cvtsd_f64(_mm_unpackhi_pd(ab, ab));
         }
-        continuity[lag] = spread > 0 ? std::max(covariance / spread, 0.0) : 0.0;
+#else
+        for (size_t k = 0; k < 8; ++k) {
+            d.a[k] = (total[k] - tail[k]) / pairs;
+            d.b[k] = (total[k] - head[k]) / pairs;
+            covariance -= d.a[k] * d.b[k];
+        }
+#endif
+        d.covariance = covariance;
+        d.lag = lag;
+        found += covariance > 0;
+    }
+    for (size_t f = 0; f < found; ++f) {
+        const Densities& d = kept[f];
+        double spread = 0;
+#if QUARROW_SSE2
+        const __m128d one = _mm_set1_pd(1);
+        for (size_t k = 0; k < 8; k += 2) {
+            const __m128d a = _mm_loadu_pd(&d.a[k]), b = _mm_loadu_pd(&d.b[k]);
+            const __m128d root =
+                _mm_sqrt_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(a, _mm_sub_pd(one, a)), b), _mm_sub_pd(one, b)));
+            spread += _mm_cvtsd_f64(root);
+            spread += _mm_cvtsd_f64(_mm_unpackhi_pd(root, root));
+        }
+#else
+        for (size_t k = 0; k < 8; ++k)
+            spread += std::sqrt(d.a[k] * (1 - d.a[k]) * d.b[k] * (1 - d.b[k]));
+#endif
+        continuity[d.lag] = spread > 0 ? std::max(d.covariance / spread, 0.0) : 0.0;
     }
     return continuity;
 }
@@ -103,11 +149,13 @@ std::vector<WidthCandidate> SuggestRowWidths(std::span<const uint8_t> bytes, siz
 
 double InsideByteContinuity(std::span<const uint8_t> bytes)
 {
+    // Over all bytes, less what the clear and the full ones add: a branch on each byte would be
+    // mispredicted often in plain data.
+    const ByteBits bits = CountByteBits(bytes);
     std::array<PairCounts, 7> counts{};
-    for (const uint8_t b : bytes)
-        if (b != 0 && b != 0xFF)
-            for (size_t k = 0; k < counts.size(); ++k)
-                counts[k].Add((b >> k) & 1u, (b >> (k + 1)) & 1u);
+    for (size_t k = 0; k < counts.size(); ++k)
+        counts[k] = {bytes.size() - bits.clear - bits.full, bits.ones[k] - bits.full, bits.ones[k + 1] - bits.full,
+                     bits.neighbours[k] - bits.full};
     double sum = 0;
     for (const PairCounts& pair : counts)
         sum += Correlation(pair);

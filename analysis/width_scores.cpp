@@ -2,6 +2,7 @@
 
 #include "lag_signals.h"
 #include "layout.h"
+#include "simd_paths.h"
 #include "view_state.h"
 
 #include <algorithm>
@@ -128,13 +129,35 @@ std::vector<double> GlyphPitchScores(std::span<const uint8_t> bytes, int32_t lay
 
 int32_t BestWidth(const std::vector<double>& scores, int32_t first)
 {
+    const int32_t size = static_cast<int32_t>(scores.size());
+#if QUARROW_SSE2
+    // The top score four widths a step, then the first width that has it: the first of the
+    // widths above all those before it, as below. A score that is no number is never the top.
+    __m128d top0 = _mm_setzero_pd(), top1 = _mm_setzero_pd();
+    int32_t w = std::max(first, 1);
+    for (; w + 4 <= size; w += 4) {
+        top0 = _mm_max_pd(_mm_loadu_pd(&scores[w]), top0);
+        top1 = _mm_max_pd(_mm_loadu_pd(&scores[w + 2]), top1);
+    }
+    const __m128d top2 = _mm_max_pd(top0, top1);
+    double top = std::max(_mm_cvtsd_f64(top2), _mm_cvtsd_f64(_mm_unpackhi_pd(top2, top2)));
+    for (; w < size; ++w)
+        top = scores[w] > top ? scores[w] : top;
+    if (!(top > 0))
+        return 0;
+    int32_t best = std::max(first, 1);
+    while (scores[best] != top)
+        ++best;
+    return best;
+#else
     // Against the best so far, from 0 on: one comparison a width, seldom true. Index 0 is no width.
     int32_t best = 0;
     double top = 0;
-    for (int32_t w = std::max(first, 1); w < static_cast<int32_t>(scores.size()); ++w)
+    for (int32_t w = std::max(first, 1); w < size; ++w)
         if (scores[w] > top) {
             top = scores[w];
             best = w;
         }
     return best;
+#endif
 }
