@@ -5,8 +5,11 @@
 prefix=$PWD/build/win/wineprefix
 tools/wine-prefix.sh test "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all
+# The server is gone once this returns: a program that starts while it shuts down is ended with
+# it, and a new persistent server started meanwhile would not take over.
 end_wine_session() {
     wineserver -k 2>/dev/null || true
+    wineserver -w
 }
 # A server left over from an earlier run would refuse to become the persistent one.
 end_wine_session
