@@ -1813,13 +1813,18 @@ std::vector<Drawing> DenseGlyphs(int32_t pitch, size_t count, uint32_t seed)
     std::vector<Drawing> glyphs;
     for (size_t g = 0; g < count; ++g) {
         Drawing& glyph = glyphs.emplace_back(pitch, 16);
+        // One draw a statement: the order of a call's arguments is the compiler's.
         for (int32_t k = 2 + draw(3); k > 0; --k) {
             const int32_t y = 1 + draw(14);
-            glyph.Line(draw(3), y, pitch - 2 - draw(3), y);
+            const int32_t right = pitch - 2 - draw(3);
+            const int32_t left = draw(3);
+            glyph.Line(left, y, right, y);
         }
         for (int32_t k = 2 + draw(4); k > 0; --k) {
             const int32_t x = 1 + draw(pitch - 2);
-            glyph.Line(x, draw(5), x, 10 + draw(5));
+            const int32_t bottom = 10 + draw(5);
+            const int32_t top = draw(5);
+            glyph.Line(x, top, x, bottom);
         }
     }
     return glyphs;
