@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ std::vector<uint8_t> Sound(size_t count)
 {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < count; ++i)
-        bytes.push_back(uint8_t(128 + 100 * std::sin(double(i) * 2 * M_PI / (40 + i / 1024.0)) * (0.9 - i / 16384.0)));
+        bytes.push_back(uint8_t(128 + 100 * std::sin(double(i) * 2 * std::numbers::pi / (40 + i / 1024.0)) * (0.9 - i / 16384.0)));
     return bytes;
 }
 
