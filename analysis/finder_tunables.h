@@ -519,3 +519,14 @@ constexpr size_t MAX_CHARSET_GLYPHS = 256;
 constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
 // Fewer blank glyphs are a gap before the next graphic, which the table does not need.
 constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;
+
+// Row layouts: outline pictures
+
+// Outlines and thin lines seed a picture below MIN_ROW_CONTINUITY where rows continue this well
+// at least, this much better than a byte longer or shorter, and their pixels join across bytes
+// this much better in one bit order than the other; data below this continuity is no drawing.
+constexpr double MIN_OUTLINE_ROW_CONTINUITY = 0.3;
+constexpr double MIN_OUTLINE_ROW_PEAK = 0.2;
+constexpr double MIN_OUTLINE_ORDER_MARGIN = 0.2;
+// Their thin lines run on inside a byte less than areas do (MIN_INSIDE_CONTINUITY).
+constexpr double MIN_OUTLINE_INSIDE_CONTINUITY = 0.15;

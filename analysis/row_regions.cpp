@@ -480,6 +480,35 @@ Check FirstLook(const ByteCounts& counts)
     return checks.back();
 }
 
+// Outlines and thin lines continue down a picture less than areas do, but only at its row
+// length: a byte either side shifts the rows eight pixels, where a table's records, which stay
+// alike at their record's length, keep their fields alike a byte off as well. Of the lengths
+// whose rows continue well enough, the one that stands out most above its neighbours, and the
+// rule that decided.
+struct OutlineLength {
+    int32_t rowBytes = 0;
+    Check check;
+};
+OutlineLength FindOutlineLength(const std::vector<double>& continuity, int32_t maxRowBytes)
+{
+    const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
+    OutlineLength best;
+    double bestPeak = -1;
+    for (int32_t rowBytes = 3; rowBytes < maxRowBytes; ++rowBytes) {
+        const double peak = at(rowBytes) - std::max(at(rowBytes - 1), at(rowBytes + 1));
+        if (at(rowBytes) >= MIN_OUTLINE_ROW_CONTINUITY && peak > bestPeak) {
+            bestPeak = peak;
+            best.rowBytes = rowBytes;
+        }
+    }
+    if (best.rowBytes == 0)
+        return {0, Rejected("MIN_OUTLINE_ROW_CONTINUITY")};
+    best.check = AtLeast("MIN_OUTLINE_ROW_PEAK", bestPeak, MIN_OUTLINE_ROW_PEAK);
+    if (!best.check.met)
+        best.rowBytes = 0;
+    return best;
+}
+
 // The row length from 2 to `maxRowBytes` and the bit order a window reads best at as a picture,
 // if it does; with the rule that decided.
 RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes)
@@ -498,11 +527,21 @@ RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double
     const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
     reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
     const double across = std::max(row, rowLsb);
+    // Outlines join across bytes in one bit order clearly better than the other, where bits at
+    // the two ends of numbers join alike either way; their thin lines run on less inside a byte.
+    double minInside = MIN_INSIDE_CONTINUITY;
+    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY))) {
+        const OutlineLength outline = FindOutlineLength(continuity, maxRowBytes);
+        if (fails(outline.check) || fails(AtLeast("MIN_OUTLINE_ORDER_MARGIN", std::abs(row - rowLsb), MIN_OUTLINE_ORDER_MARGIN)))
+            return {.check = check};
+        reading.rowBytes = outline.rowBytes;
+        reading.score = continuity[static_cast<size_t>(outline.rowBytes)];
+        minInside = MIN_OUTLINE_INSIDE_CONTINUITY;
+    }
     const size_t rowBytes = static_cast<size_t>(std::max(reading.rowBytes, 1));
-    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY)) ||
-        fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
+    if (fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
         fails(Above("pixels beside each other across bytes alike more than a byte apart", across, continuity[1])) ||
-        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), MIN_INSIDE_CONTINUITY)) ||
+        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), minInside)) ||
         fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
                      MAX_ISOLATED_INK)) ||
         fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
