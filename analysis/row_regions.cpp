@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -202,6 +203,8 @@ struct RowReading {
     Check check;
     // Rows two bytes long start this many bytes into the window, which starts on an even byte.
     size_t phase = 0;
+    // A picture read in the calm stretch of its window only lies there.
+    ByteSpan lies{0, ROW_WINDOW_BYTES};
 };
 
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
@@ -429,12 +432,12 @@ RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
     return {layout, rowBytes, RegionKind::Font, down, true, check, phase};
 }
 
-bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
+bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes, double minShare)
 {
     size_t changed = 0;
     for (size_t i = 0; i + rowBytes < bytes.size(); ++i)
         changed += bytes[i] != bytes[i + rowBytes];
-    return static_cast<double>(changed) >= MIN_CHANGED_ROW_SHARE * static_cast<double>(bytes.size());
+    return static_cast<double>(changed) >= minShare * static_cast<double>(bytes.size());
 }
 
 // The share of the byte columns at this row length whose drawn bytes (neither clear nor all set)
@@ -511,7 +514,8 @@ OutlineLength FindOutlineLength(const std::vector<double>& continuity, int32_t m
 
 // The row length from 2 to `maxRowBytes` and the bit order a window reads best at as a picture,
 // if it does; with the rule that decided.
-RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes)
+RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes,
+                       const char* changedRule, double minChangedRows)
 {
     Check check;
     const auto fails = [&check](Check next) {
@@ -544,14 +548,60 @@ RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double
         fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), minInside)) ||
         fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
                      MAX_ISOLATED_INK)) ||
-        fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
+        fails(Holds(changedRule, RowsChange(window, rowBytes, minChangedRows))) ||
         fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
         return {.check = check};
     reading.check = check;
     return reading;
 }
 
+// The longest run of whole blocks in a window whose pixels change along their rows no more than
+// a picture's do (MAX_CHANGES_PER_BYTE): a small picture beside code or numbers.
+ByteSpan CalmStretch(std::span<const uint8_t> window)
+{
+    ByteSpan best{0, 0};
+    size_t begin = 0;
+    for (size_t at = 0; at + CALM_BLOCK_BYTES <= window.size(); at += CALM_BLOCK_BYTES) {
+        uint32_t changes = 0;
+        for (size_t i = at; i < at + CALM_BLOCK_BYTES; ++i)
+            changes += NEIGHBOUR_CHANGES[window[i]];
+        if (changes > MAX_CHANGES_PER_BYTE * CALM_BLOCK_BYTES) {
+            begin = at + CALM_BLOCK_BYTES;
+            continue;
+        }
+        if (at + CALM_BLOCK_BYTES - begin > best.end - best.begin)
+            best = {begin, at + CALM_BLOCK_BYTES};
+    }
+    return best;
+}
+
+WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts);
+
+// A window that reads as nothing whole may hold a small picture in its calm stretch, read by the
+// picture's rules alone.
 WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+{
+    WindowReading read = ReadWindowRows(window, counts);
+    if (read.reading.rowBytes > 0)
+        return read;
+    const ByteSpan calm = CalmStretch(window);
+    if (calm.end - calm.begin < MIN_CALM_STRETCH_BYTES || calm.end - calm.begin == window.size())
+        return read;
+    const std::span<const uint8_t> stretch = window.subspan(calm.begin, calm.end - calm.begin);
+    if (!FirstLook(CountBytes(stretch)).met)
+        return read;
+    const int32_t maxRowBytes = std::min<int32_t>(MAX_ROW_BYTES, static_cast<int32_t>(stretch.size() / MIN_CALM_ROWS));
+    RowReading picture = ReadPicture(stretch, RowContinuity(stretch, maxRowBytes), maxRowBytes, "MIN_CALM_CHANGED_ROW_SHARE",
+                                     MIN_CALM_CHANGED_ROW_SHARE);
+    // A short stretch holds too few rows to tell a picture 16 or 32 pixels wide from a table
+    // of 16- or 32-bit numbers, the commonest data there is.
+    if (picture.rowBytes == 0 || picture.rowBytes == 2 || picture.rowBytes == 4)
+        return read;
+    picture.lies = calm;
+    return {picture, picture.check, {}};
+}
+
+WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts)
 {
     const double changesPerByte = counts.changes / static_cast<double>(counts.bytes);
     if (const Check look = FirstLook(counts); !look.met)
@@ -585,7 +635,7 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
     };
     if (!changes.met)
         return glyphs(changes);
-    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES);
+    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES, "MIN_CHANGED_ROW_SHARE", MIN_CHANGED_ROW_SHARE);
     if (picture.rowBytes == 0)
         return glyphs(picture.check);
     // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
@@ -650,6 +700,13 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     return run;
 }
 
+std::string CalmPlace(size_t windowBegin, ByteSpan calm)
+{
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), " in the calm stretch %06zXh-%06zXh", windowBegin + calm.begin, windowBegin + calm.end);
+    return text.data();
+}
+
 // Records how the windows over the explained offset read.
 void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCounts>& counts, size_t windows,
                        FindExplanation& explanation)
@@ -668,7 +725,8 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
             continue;
         }
         explanation.Add({FinderStage::RowLayouts, begin, end,
-                         picture ? layoutName(reading.layout) + ", " + std::to_string(reading.rowBytes) + " bytes a row, a picture"
+                         picture ? layoutName(reading.layout) + ", " + std::to_string(reading.rowBytes) + " bytes a row, a picture" +
+                                       (reading.lies.end - reading.lies.begin < ROW_WINDOW_BYTES ? CalmPlace(begin, reading.lies) : "")
                                  : "read as a picture",
                          read.picture, std::nullopt});
         if (picture)
@@ -751,7 +809,8 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         double scores = 0;
         for (size_t k = first; k <= last; ++k)
             scores += readings[k].score;
-        ByteSpan run{first * ROW_WINDOW_STEP + seed.phase, last * ROW_WINDOW_STEP + ROW_WINDOW_BYTES};
+        ByteSpan run{first * ROW_WINDOW_STEP + std::max(seed.phase, readings[first].lies.begin),
+                     last * ROW_WINDOW_STEP + readings[last].lies.end};
         if (seed.kind == RegionKind::Image)
             run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
         // Parts of one picture that a row of another kind split, as a bar across it or a gap
