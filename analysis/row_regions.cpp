@@ -467,6 +467,14 @@ struct WindowReading {
     Check glyphs;
 };
 
+// A window's reading, and where it seeded nothing whole, its calm stretch read as a picture with
+// the rule that decided.
+struct CalmReading {
+    WindowReading read;
+    std::optional<ByteSpan> calm;
+    Check picture;
+};
+
 // The first look at a window, before any row length is tried (see MIN_INK_SHARE): the first
 // rule failed, or the last one passed.
 Check FirstLook(const ByteCounts& counts)
@@ -577,28 +585,36 @@ ByteSpan CalmStretch(std::span<const uint8_t> window)
 
 WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts);
 
-// A window that reads as nothing whole may hold a small picture in its calm stretch, read by the
-// picture's rules alone.
-WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+// A window that reads as nothing whole, or as glyphs that only grow a region, may hold a small
+// picture in its calm stretch, read by the picture's rules alone.
+CalmReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
 {
-    WindowReading read = ReadWindowRows(window, counts);
-    if (read.reading.rowBytes > 0)
+    CalmReading read{ReadWindowRows(window, counts), std::nullopt, {}};
+    if (read.read.reading.rowBytes > 0 && read.read.reading.seed)
         return read;
     const ByteSpan calm = CalmStretch(window);
     if (calm.end - calm.begin < MIN_CALM_STRETCH_BYTES || calm.end - calm.begin == window.size())
         return read;
     const std::span<const uint8_t> stretch = window.subspan(calm.begin, calm.end - calm.begin);
-    if (!FirstLook(CountBytes(stretch)).met)
+    read.calm = calm;
+    if (read.picture = FirstLook(CountBytes(stretch)); !read.picture.met)
         return read;
     const int32_t maxRowBytes = std::min<int32_t>(MAX_ROW_BYTES, static_cast<int32_t>(stretch.size() / MIN_CALM_ROWS));
     RowReading picture = ReadPicture(stretch, RowContinuity(stretch, maxRowBytes), maxRowBytes, "MIN_CALM_CHANGED_ROW_SHARE",
                                      MIN_CALM_CHANGED_ROW_SHARE);
+    read.picture = picture.check;
+    if (picture.rowBytes == 0)
+        return read;
     // A short stretch holds too few rows to tell a picture 16 or 32 pixels wide from a table
     // of 16- or 32-bit numbers, the commonest data there is.
-    if (picture.rowBytes == 0 || picture.rowBytes == 2 || picture.rowBytes == 4)
+    if (picture.rowBytes == 2 || picture.rowBytes == 4) {
+        read.picture = Holds("calm stretch read at a word's length, 2 or 4 bytes a row", false);
         return read;
+    }
     picture.lies = calm;
-    return {picture, picture.check, {}};
+    read.read.reading = picture;
+    read.read.picture = picture.check;
+    return read;
 }
 
 WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts)
@@ -716,7 +732,8 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
         const size_t begin = w * ROW_WINDOW_STEP, end = begin + ROW_WINDOW_BYTES;
         if (!explanation.Covers(begin, end))
             continue;
-        const WindowReading read = ReadRows(dump.subspan(begin, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const CalmReading calmRead = ReadRows(dump.subspan(begin, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const WindowReading& read = calmRead.read;
         const RowReading& reading = read.reading;
         const bool picture = reading.rowBytes > 0 && reading.kind == RegionKind::Image;
         // The first look turns away both readings alike.
@@ -731,6 +748,9 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
                          read.picture, std::nullopt});
         if (picture)
             continue;
+        if (calmRead.calm)
+            explanation.Add({FinderStage::RowLayouts, begin + calmRead.calm->begin, begin + calmRead.calm->end,
+                             "read as a picture" + CalmPlace(begin, *calmRead.calm), calmRead.picture, std::nullopt});
         std::string glyphs = "read as glyphs one or two bytes a row";
         if (reading.rowBytes > 0)
             glyphs = layoutName(reading.layout) + ", glyphs " + std::to_string(reading.rowBytes) +
@@ -778,7 +798,7 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
     RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * ROW_WINDOW_STEP, ROW_WINDOW_STEP)); });
     std::vector<RowReading> readings(windows);
     RunParallel(windows, threads, [&](size_t w) {
-        readings[w] = ReadRows(dump.subspan(w * ROW_WINDOW_STEP, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
+        readings[w] = ReadRows(dump.subspan(w * ROW_WINDOW_STEP, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]).read.reading;
     });
     if (explanation)
         ExplainRowWindows(dump, counts, windows, *explanation);
