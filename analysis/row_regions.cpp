@@ -520,10 +520,10 @@ OutlineLength FindOutlineLength(const std::vector<double>& continuity, int32_t m
     return best;
 }
 
-// The row length from 2 to `maxRowBytes` and the bit order a window reads best at as a picture,
-// if it does; with the rule that decided.
+// The row length from 2 to `maxRowBytes` and the bit order a window, or a window's calm stretch,
+// reads best at as a picture, if it does; with the rule that decided.
 RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes,
-                       const char* changedRule, double minChangedRows)
+                       bool calmStretch)
 {
     Check check;
     const auto fails = [&check](Check next) {
@@ -556,7 +556,8 @@ RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double
         fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), minInside)) ||
         fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
                      MAX_ISOLATED_INK)) ||
-        fails(Holds(changedRule, RowsChange(window, rowBytes, minChangedRows))) ||
+        fails(Holds(calmStretch ? "MIN_CALM_CHANGED_ROW_SHARE" : "MIN_CHANGED_ROW_SHARE",
+                    RowsChange(window, rowBytes, calmStretch ? MIN_CALM_CHANGED_ROW_SHARE : MIN_CHANGED_ROW_SHARE))) ||
         fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
         return {.check = check};
     reading.check = check;
@@ -581,40 +582,6 @@ ByteSpan CalmStretch(std::span<const uint8_t> window)
             best = {begin, at + CALM_BLOCK_BYTES};
     }
     return best;
-}
-
-WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts);
-
-// A window that reads as nothing whole, or as glyphs that only grow a region, may hold a small
-// picture in its calm stretch, read by the picture's rules alone.
-CalmReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
-{
-    CalmReading read{ReadWindowRows(window, counts), std::nullopt, {}};
-    if (read.read.reading.rowBytes > 0 && read.read.reading.seed)
-        return read;
-    const ByteSpan calm = CalmStretch(window);
-    if (calm.end - calm.begin < MIN_CALM_STRETCH_BYTES || calm.end - calm.begin == window.size())
-        return read;
-    const std::span<const uint8_t> stretch = window.subspan(calm.begin, calm.end - calm.begin);
-    read.calm = calm;
-    if (read.picture = FirstLook(CountBytes(stretch)); !read.picture.met)
-        return read;
-    const int32_t maxRowBytes = std::min<int32_t>(MAX_ROW_BYTES, static_cast<int32_t>(stretch.size() / MIN_CALM_ROWS));
-    RowReading picture = ReadPicture(stretch, RowContinuity(stretch, maxRowBytes), maxRowBytes, "MIN_CALM_CHANGED_ROW_SHARE",
-                                     MIN_CALM_CHANGED_ROW_SHARE);
-    read.picture = picture.check;
-    if (picture.rowBytes == 0)
-        return read;
-    // A short stretch holds too few rows to tell a picture 16 or 32 pixels wide from a table
-    // of 16- or 32-bit numbers, the commonest data there is.
-    if (picture.rowBytes == 2 || picture.rowBytes == 4) {
-        read.picture = Holds("calm stretch read at a word's length, 2 or 4 bytes a row", false);
-        return read;
-    }
-    picture.lies = calm;
-    read.read.reading = picture;
-    read.read.picture = picture.check;
-    return read;
 }
 
 WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts)
@@ -651,7 +618,7 @@ WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& 
     };
     if (!changes.met)
         return glyphs(changes);
-    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES, "MIN_CHANGED_ROW_SHARE", MIN_CHANGED_ROW_SHARE);
+    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES, false);
     if (picture.rowBytes == 0)
         return glyphs(picture.check);
     // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
@@ -661,6 +628,37 @@ WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& 
             return {font, picture.check, font.check};
     }
     return {picture, picture.check, {}};
+}
+
+// A window that reads as nothing whole, or as glyphs that only grow a region, may hold a small
+// picture in its calm stretch, read by the picture's rules alone.
+CalmReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+{
+    CalmReading read{ReadWindowRows(window, counts), std::nullopt, {}};
+    if (read.read.reading.rowBytes > 0 && read.read.reading.seed)
+        return read;
+    const ByteSpan calm = CalmStretch(window);
+    if (calm.end - calm.begin < MIN_CALM_STRETCH_BYTES || calm.end - calm.begin == window.size())
+        return read;
+    const std::span<const uint8_t> stretch = window.subspan(calm.begin, calm.end - calm.begin);
+    read.calm = calm;
+    if (read.picture = FirstLook(CountBytes(stretch)); !read.picture.met)
+        return read;
+    const int32_t maxRowBytes = std::min<int32_t>(MAX_ROW_BYTES, static_cast<int32_t>(stretch.size() / MIN_CALM_ROWS));
+    RowReading picture = ReadPicture(stretch, RowContinuity(stretch, maxRowBytes), maxRowBytes, true);
+    read.picture = picture.check;
+    if (picture.rowBytes == 0)
+        return read;
+    // A short stretch holds too few rows to tell a picture 16 or 32 pixels wide from a table
+    // of 16- or 32-bit numbers, the commonest data there is.
+    if (picture.rowBytes == 2 || picture.rowBytes == 4) {
+        read.picture = Holds("calm stretch read at a word's length, 2 or 4 bytes a row", false);
+        return read;
+    }
+    picture.lies = calm;
+    read.read.reading = picture;
+    read.read.picture = picture.check;
+    return read;
 }
 
 // Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
