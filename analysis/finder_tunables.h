@@ -553,3 +553,26 @@ constexpr double MAX_COLUMN_INK_LANE_EXCESS = 1.28;
 constexpr double MAX_COLUMN_INK_LANE8_EXCESS = 1.6;
 // Text sets one row of bits in nearly every byte; no row of a font's glyphs is inked that often.
 constexpr double MAX_COLUMN_FONT_ROW_SHARE = 0.88;
+
+// Row layouts: outline pictures
+
+// Outlines and thin lines seed a picture below MIN_ROW_CONTINUITY where rows continue this well
+// at least, this much better than a byte longer or shorter, and their pixels join across bytes
+// this much better in one bit order than the other; data below this continuity is no drawing.
+constexpr double MIN_OUTLINE_ROW_CONTINUITY = 0.3;
+constexpr double MIN_OUTLINE_ROW_PEAK = 0.2;
+constexpr double MIN_OUTLINE_ORDER_MARGIN = 0.2;
+// Their thin lines run on inside a byte less than areas do (MIN_INSIDE_CONTINUITY).
+constexpr double MIN_OUTLINE_INSIDE_CONTINUITY = 0.15;
+
+// Row layouts: small pictures beside data
+
+// A window's calm stretch is counted in blocks this long; one this long at least, of this many
+// rows of the longest row tried, is read as a picture, as a shorter one holds too few rows to
+// tell a drawing from data.
+constexpr size_t CALM_BLOCK_BYTES = 16;
+constexpr size_t MIN_CALM_STRETCH_BYTES = 128;
+constexpr size_t MIN_CALM_ROWS = 4;
+// A few records that repeat one value, as a table of the same number, change fewer rows than
+// this share of the stretch's bytes; a small drawing's rows change more.
+constexpr double MIN_CALM_CHANGED_ROW_SHARE = 0.15;

@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -212,6 +213,8 @@ struct RowReading {
     Check check;
     // Rows two bytes long start this many bytes into the window, which starts on an even byte.
     size_t phase = 0;
+    // A picture read in the calm stretch of its window only lies there.
+    ByteSpan lies{0, ROW_WINDOW_BYTES};
 };
 
 // Whether the rows drawn in most glyphs are one run, cyclic, as long as half a glyph at least:
@@ -435,12 +438,12 @@ RowReading ReadGlyphRows(GlyphFigures& figures, const GlyphRule& rule)
     return {layout, rowBytes, RegionKind::Font, down, true, check, phase};
 }
 
-bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes)
+bool RowsChange(std::span<const uint8_t> bytes, size_t rowBytes, double minShare)
 {
     size_t changed = 0;
     for (size_t i = 0; i + rowBytes < bytes.size(); ++i)
         changed += bytes[i] != bytes[i + rowBytes];
-    return static_cast<double>(changed) >= MIN_CHANGED_ROW_SHARE * static_cast<double>(bytes.size());
+    return static_cast<double>(changed) >= minShare * static_cast<double>(bytes.size());
 }
 
 // The share of the byte columns at this row length whose drawn bytes (neither clear nor all set)
@@ -470,6 +473,14 @@ struct WindowReading {
     Check glyphs;
 };
 
+// A window's reading, and where it seeded nothing whole, its calm stretch read as a picture with
+// the rule that decided.
+struct CalmReading {
+    WindowReading read;
+    std::optional<ByteSpan> calm;
+    Check picture;
+};
+
 // The first look at a window, before any row length is tried (see MIN_INK_SHARE): the first
 // rule failed, or the last one passed.
 Check FirstLook(const ByteCounts& counts)
@@ -486,9 +497,39 @@ Check FirstLook(const ByteCounts& counts)
     return checks.back();
 }
 
-// The row length from 2 to `maxRowBytes` and the bit order a window reads best at as a picture,
-// if it does; with the rule that decided.
-RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes)
+// Outlines and thin lines continue down a picture less than areas do, but only at its row
+// length: a byte either side shifts the rows eight pixels, where a table's records, which stay
+// alike at their record's length, keep their fields alike a byte off as well. Of the lengths
+// whose rows continue well enough, the one that stands out most above its neighbours, and the
+// rule that decided.
+struct OutlineLength {
+    int32_t rowBytes = 0;
+    Check check;
+};
+OutlineLength FindOutlineLength(const std::vector<double>& continuity, int32_t maxRowBytes)
+{
+    const auto at = [&](int32_t lag) { return continuity[static_cast<size_t>(lag)]; };
+    OutlineLength best;
+    double bestPeak = -1;
+    for (int32_t rowBytes = 3; rowBytes < maxRowBytes; ++rowBytes) {
+        const double peak = at(rowBytes) - std::max(at(rowBytes - 1), at(rowBytes + 1));
+        if (at(rowBytes) >= MIN_OUTLINE_ROW_CONTINUITY && peak > bestPeak) {
+            bestPeak = peak;
+            best.rowBytes = rowBytes;
+        }
+    }
+    if (best.rowBytes == 0)
+        return {0, Rejected("MIN_OUTLINE_ROW_CONTINUITY")};
+    best.check = AtLeast("MIN_OUTLINE_ROW_PEAK", bestPeak, MIN_OUTLINE_ROW_PEAK);
+    if (!best.check.met)
+        best.rowBytes = 0;
+    return best;
+}
+
+// The row length from 2 to `maxRowBytes` and the bit order a window, or a window's calm stretch,
+// reads best at as a picture, if it does; with the rule that decided.
+RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double>& continuity, int32_t maxRowBytes,
+                       bool calmStretch)
 {
     Check check;
     const auto fails = [&check](Check next) {
@@ -504,21 +545,52 @@ RowReading ReadPicture(std::span<const uint8_t> window, const std::vector<double
     const double row = AcrossBytes(window, false), rowLsb = AcrossBytes(window, true);
     reading.layout = rowLsb > row ? LAYOUT_ROW_LSB : LAYOUT_ROW;
     const double across = std::max(row, rowLsb);
+    // Outlines join across bytes in one bit order clearly better than the other, where bits at
+    // the two ends of numbers join alike either way; their thin lines run on less inside a byte.
+    double minInside = MIN_INSIDE_CONTINUITY;
+    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY))) {
+        const OutlineLength outline = FindOutlineLength(continuity, maxRowBytes);
+        if (fails(outline.check) || fails(AtLeast("MIN_OUTLINE_ORDER_MARGIN", std::abs(row - rowLsb), MIN_OUTLINE_ORDER_MARGIN)))
+            return {.check = check};
+        reading.rowBytes = outline.rowBytes;
+        reading.score = continuity[static_cast<size_t>(outline.rowBytes)];
+        minInside = MIN_OUTLINE_INSIDE_CONTINUITY;
+    }
     const size_t rowBytes = static_cast<size_t>(std::max(reading.rowBytes, 1));
-    if (fails(AtLeast("MIN_ROW_CONTINUITY", reading.score, MIN_ROW_CONTINUITY)) ||
-        fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
+    if (fails(AtLeast("MIN_ACROSS_CONTINUITY", across, MIN_ACROSS_CONTINUITY)) ||
         fails(Above("pixels beside each other across bytes alike more than a byte apart", across, continuity[1])) ||
-        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), MIN_INSIDE_CONTINUITY)) ||
+        fails(AtLeast("MIN_INSIDE_CONTINUITY", InsideByteContinuity(window), minInside)) ||
         fails(AtMost("MAX_ISOLATED_INK", IsolatedRowInk(window, rowBytes, reading.layout == LAYOUT_ROW_LSB, false),
                      MAX_ISOLATED_INK)) ||
-        fails(Holds("MIN_CHANGED_ROW_SHARE", RowsChange(window, rowBytes))) ||
+        fails(Holds(calmStretch ? "MIN_CALM_CHANGED_ROW_SHARE" : "MIN_CHANGED_ROW_SHARE",
+                    RowsChange(window, rowBytes, calmStretch ? MIN_CALM_CHANGED_ROW_SHARE : MIN_CHANGED_ROW_SHARE))) ||
         fails(Below("MAX_STRIPE_COLUMN_SHARE", StripeColumnShare(window, rowBytes), MAX_STRIPE_COLUMN_SHARE)))
         return {.check = check};
     reading.check = check;
     return reading;
 }
 
-WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+// The longest run of whole blocks in a window whose pixels change along their rows no more than
+// a picture's do (MAX_CHANGES_PER_BYTE): a small picture beside code or numbers.
+ByteSpan CalmStretch(std::span<const uint8_t> window)
+{
+    ByteSpan best{0, 0};
+    size_t begin = 0;
+    for (size_t at = 0; at + CALM_BLOCK_BYTES <= window.size(); at += CALM_BLOCK_BYTES) {
+        uint32_t changes = 0;
+        for (size_t i = at; i < at + CALM_BLOCK_BYTES; ++i)
+            changes += NEIGHBOUR_CHANGES[window[i]];
+        if (changes > MAX_CHANGES_PER_BYTE * CALM_BLOCK_BYTES) {
+            begin = at + CALM_BLOCK_BYTES;
+            continue;
+        }
+        if (at + CALM_BLOCK_BYTES - begin > best.end - best.begin)
+            best = {begin, at + CALM_BLOCK_BYTES};
+    }
+    return best;
+}
+
+WindowReading ReadWindowRows(std::span<const uint8_t> window, const ByteCounts& counts)
 {
     const double changesPerByte = counts.changes / static_cast<double>(counts.bytes);
     if (const Check look = FirstLook(counts); !look.met)
@@ -552,7 +624,7 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
     };
     if (!changes.met)
         return glyphs(changes);
-    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES);
+    const RowReading picture = ReadPicture(window, continuity, MAX_ROW_BYTES, false);
     if (picture.rowBytes == 0)
         return glyphs(picture.check);
     // Glyphs two bytes across hang together as a picture's rows do, but repeat glyph by glyph.
@@ -562,6 +634,37 @@ WindowReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts
             return {font, picture.check, font.check};
     }
     return {picture, picture.check, {}};
+}
+
+// A window that reads as nothing whole, or as glyphs that only grow a region, may hold a small
+// picture in its calm stretch, read by the picture's rules alone.
+CalmReading ReadRows(std::span<const uint8_t> window, const ByteCounts& counts)
+{
+    CalmReading read{ReadWindowRows(window, counts), std::nullopt, {}};
+    if (read.read.reading.rowBytes > 0 && read.read.reading.seed)
+        return read;
+    const ByteSpan calm = CalmStretch(window);
+    if (calm.end - calm.begin < MIN_CALM_STRETCH_BYTES || calm.end - calm.begin == window.size())
+        return read;
+    const std::span<const uint8_t> stretch = window.subspan(calm.begin, calm.end - calm.begin);
+    read.calm = calm;
+    if (read.picture = FirstLook(CountBytes(stretch)); !read.picture.met)
+        return read;
+    const int32_t maxRowBytes = std::min<int32_t>(MAX_ROW_BYTES, static_cast<int32_t>(stretch.size() / MIN_CALM_ROWS));
+    RowReading picture = ReadPicture(stretch, RowContinuity(stretch, maxRowBytes), maxRowBytes, true);
+    read.picture = picture.check;
+    if (picture.rowBytes == 0)
+        return read;
+    // A short stretch holds too few rows to tell a picture 16 or 32 pixels wide from a table
+    // of 16- or 32-bit numbers, the commonest data there is.
+    if (picture.rowBytes == 2 || picture.rowBytes == 4) {
+        read.picture = Holds("calm stretch read at a word's length, 2 or 4 bytes a row", false);
+        return read;
+    }
+    picture.lies = calm;
+    read.read.reading = picture;
+    read.read.picture = picture.check;
+    return read;
 }
 
 // Whether a row carries on from its neighbour: few of the pixels set in either differ, or most
@@ -617,6 +720,13 @@ ByteSpan GrowRows(std::span<const uint8_t> dump, ByteSpan run, size_t rowBytes, 
     return run;
 }
 
+std::string CalmPlace(size_t windowBegin, ByteSpan calm)
+{
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), " in the calm stretch %06zXh-%06zXh", windowBegin + calm.begin, windowBegin + calm.end);
+    return text.data();
+}
+
 // Records how the windows over the explained offset read.
 void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCounts>& counts, size_t windows,
                        FindExplanation& explanation)
@@ -626,7 +736,8 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
         const size_t begin = w * ROW_WINDOW_STEP, end = begin + ROW_WINDOW_BYTES;
         if (!explanation.Covers(begin, end))
             continue;
-        const WindowReading read = ReadRows(dump.subspan(begin, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const CalmReading calmRead = ReadRows(dump.subspan(begin, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]);
+        const WindowReading& read = calmRead.read;
         const RowReading& reading = read.reading;
         const bool picture = reading.rowBytes > 0 && reading.kind == RegionKind::Image;
         // The first look turns away both readings alike.
@@ -635,11 +746,15 @@ void ExplainRowWindows(std::span<const uint8_t> dump, const std::vector<ByteCoun
             continue;
         }
         explanation.Add({FinderStage::RowLayouts, begin, end,
-                         picture ? layoutName(reading.layout) + ", " + std::to_string(reading.rowBytes) + " bytes a row, a picture"
+                         picture ? layoutName(reading.layout) + ", " + std::to_string(reading.rowBytes) + " bytes a row, a picture" +
+                                       (reading.lies.end - reading.lies.begin < ROW_WINDOW_BYTES ? CalmPlace(begin, reading.lies) : "")
                                  : "read as a picture",
                          read.picture, std::nullopt});
         if (picture)
             continue;
+        if (calmRead.calm)
+            explanation.Add({FinderStage::RowLayouts, begin + calmRead.calm->begin, begin + calmRead.calm->end,
+                             "read as a picture" + CalmPlace(begin, *calmRead.calm), calmRead.picture, std::nullopt});
         std::string glyphs = "read as glyphs one or two bytes a row";
         if (reading.rowBytes > 0)
             glyphs = layoutName(reading.layout) + ", glyphs " + std::to_string(reading.rowBytes) +
@@ -687,7 +802,7 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
     RunParallel(halves, threads, [&](size_t h) { counts[h] = CountBytes(dump.subspan(h * ROW_WINDOW_STEP, ROW_WINDOW_STEP)); });
     std::vector<RowReading> readings(windows);
     RunParallel(windows, threads, [&](size_t w) {
-        readings[w] = ReadRows(dump.subspan(w * ROW_WINDOW_STEP, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]).reading;
+        readings[w] = ReadRows(dump.subspan(w * ROW_WINDOW_STEP, ROW_WINDOW_BYTES), counts[w] + counts[w + 1]).read.reading;
     });
     if (explanation)
         ExplainRowWindows(dump, counts, windows, *explanation);
@@ -718,7 +833,8 @@ std::vector<FoundRegion> FindRowRegions(std::span<const uint8_t> dump, size_t mi
         double scores = 0;
         for (size_t k = first; k <= last; ++k)
             scores += readings[k].score;
-        ByteSpan run{first * ROW_WINDOW_STEP + seed.phase, last * ROW_WINDOW_STEP + ROW_WINDOW_BYTES};
+        ByteSpan run{first * ROW_WINDOW_STEP + std::max(seed.phase, readings[first].lies.begin),
+                     last * ROW_WINDOW_STEP + readings[last].lies.end};
         if (seed.kind == RegionKind::Image)
             run = GrowRows(dump, run, static_cast<size_t>(seed.rowBytes), taken);
         // Parts of one picture that a row of another kind split, as a bar across it or a gap

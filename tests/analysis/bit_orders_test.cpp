@@ -173,10 +173,25 @@ Drawing TallScreen(int32_t width)
     return d;
 }
 
+// A small silhouette, fewer bytes than the row layouts' window: a disc with a bar and a square.
+Drawing SmallSilhouette(int32_t size)
+{
+    Drawing d(size, size);
+    d.Disc(size / 2, size / 2, size / 2 - 3);
+    for (int32_t y = size / 2 - 2; y <= size / 2 + 2; ++y)
+        d.Line(1, y, size - 2, y);
+    for (int32_t y = 2; y < size / 4; ++y)
+        d.Line(2, y, size / 4, y);
+    return d;
+}
+
 INSTANTIATE_TEST_SUITE_P(FindRegions, FoundIn, testing::Values(
     FindCase{"ByteMsbScreen", TallScreen(128).ByteMsbLayout(), LAYOUT_BYTE_MSB, 128, RegionKind::Image},
     FindCase{"RowScreen", TallScreen(240).RowLayout(false), LAYOUT_ROW, 30, RegionKind::Image},
     FindCase{"XbmScreen", TallScreen(120).RowLayout(true), LAYOUT_ROW_LSB, 15, RegionKind::Image},
+    // 288 bytes: every window over it holds machine code too.
+    FindCase{"SmallSilhouette", SmallSilhouette(48).RowLayout(false), LAYOUT_ROW, 6, RegionKind::Image},
+    FindCase{"SmallSilhouetteLowBitLeft", SmallSilhouette(56).RowLayout(true), LAYOUT_ROW_LSB, 7, RegionKind::Image},
     FindCase{"ConsoleFont", ConsoleFont(128), LAYOUT_ROW, 1, RegionKind::Font},
     // A character ROM's 5 x 8 cells, the glyph in the five low bits of a byte a row: its rows
     // continue less than a console font's, and read in the byte layout it is a table of glyphs
