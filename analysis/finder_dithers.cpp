@@ -72,6 +72,12 @@ Check LooksDithered(std::span<const uint8_t> block)
     return Failed("MAX_DITHER_INK_STEP", least, MAX_DITHER_INK_STEP);
 }
 
+bool IsBlank(std::span<const uint8_t> dump, size_t block)
+{
+    const auto bytes = dump.subspan(block * BLOCK_BYTES, std::min(BLOCK_BYTES, dump.size() - block * BLOCK_BYTES));
+    return std::all_of(bytes.begin(), bytes.end(), [&](uint8_t b) { return b == bytes[0]; });
+}
+
 // The most of the changes between bytes 1, 2 or 4 apart that fall in their low four bits:
 // numbers of 8, 16 or 32 bits change there, a drawing's rows anywhere.
 double LowChangeShare(std::span<const uint8_t> bytes)
@@ -358,10 +364,25 @@ void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_
             ++b;
             continue;
         }
-        // A block of noisier grey between two others is part of the picture.
+        // A block of noisier grey between two others is part of the picture, and so is a blank
+        // field of it: a few blocks of one byte value, with a block at either end that holds
+        // the field's edge.
         size_t end = b + 1;
-        while (end < dithered.size() && (dithered[end] || (end + 1 < dithered.size() && dithered[end + 1] && !taken[end])))
-            ++end;
+        while (end < dithered.size()) {
+            size_t next = end;
+            while (next < dithered.size() && !dithered[next] && !taken[next] && next - end < MAX_DITHER_BLANK_BLOCKS + 2)
+                ++next;
+            if (next == dithered.size() || !dithered[next])
+                break;
+            bool field = next - end > 1;
+            for (size_t inner = end + 1; inner + 1 < next; ++inner)
+                field = field && IsBlank(dump, inner);
+            if (next - end == 2)
+                field = IsBlank(dump, end) || IsBlank(dump, end + 1);
+            if (next - end > 1 && !field)
+                break;
+            end = next + 1;
+        }
         const size_t length = std::min(end * BLOCK_BYTES, dump.size()) - b * BLOCK_BYTES;
         if (length >= std::max(MIN_DITHER_BYTES, minLength))
             spans.push_back({b * BLOCK_BYTES, b * BLOCK_BYTES + length});

@@ -519,3 +519,7 @@ constexpr size_t MAX_CHARSET_GLYPHS = 256;
 constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
 // Fewer blank glyphs are a gap before the next graphic, which the table does not need.
 constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;
+
+// Dithers with blank fields (stage 7c).
+// Longer runs of one byte value are padding between two smooth stretches of data, not a field.
+constexpr size_t MAX_DITHER_BLANK_BLOCKS = 4;
