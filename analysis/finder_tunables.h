@@ -436,7 +436,7 @@ constexpr double MAX_DITHER_MIXED_SHARE = 0.97;
 // 16-bit numbers under 256 among fill words keep their other bytes to one parity of address.
 constexpr double MAX_DITHER_MIXED_PARITY_SHARE = 0.8;
 // A photo's neighbouring columns have about the same grey.
-constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.5;
+constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.4;
 // And so do those of its bytes other than 0x00 and 0xFF, where tables of numbers hold random
 // fields among fields of zeros.
 constexpr double MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION = 0.4;
