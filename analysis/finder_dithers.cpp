@@ -72,6 +72,12 @@ Check LooksDithered(std::span<const uint8_t> block)
     return Failed("MAX_DITHER_INK_STEP", least, MAX_DITHER_INK_STEP);
 }
 
+bool IsBlank(std::span<const uint8_t> dump, size_t block)
+{
+    const auto bytes = dump.subspan(block * BLOCK_BYTES, std::min(BLOCK_BYTES, dump.size() - block * BLOCK_BYTES));
+    return std::all_of(bytes.begin(), bytes.end(), [&](uint8_t b) { return b == bytes[0]; });
+}
+
 // The most of the changes between bytes 1, 2 or 4 apart that fall in their low four bits:
 // numbers of 8, 16 or 32 bits change there, a drawing's rows anywhere.
 double LowChangeShare(std::span<const uint8_t> bytes)
@@ -352,95 +358,126 @@ void AddDitheredPictures(std::span<const uint8_t> dump, size_t minLength, int32_
             explanation->Add({FinderStage::Dithers, begin, end, "the block at the offset",
                               LooksDithered(dump.subspan(begin, end - begin)), std::nullopt});
     }
-    std::vector<ByteSpan> spans;
-    for (size_t b = 0; b < dithered.size();) {
-        if (!dithered[b]) {
-            ++b;
-            continue;
+    // The runs of blocks of slowly changing ink that no picture took.
+    auto ditheredSpans = [&](bool acrossFields) {
+        std::vector<ByteSpan> spans;
+        for (size_t b = 0; b < dithered.size();) {
+            if (!dithered[b] || taken[b]) {
+                ++b;
+                continue;
+            }
+            // A block of noisier grey between two others is part of the picture, and, once the
+            // pictures of the runs without them are found, so is a blank field of it: a few blocks
+            // of one byte value, with a block at either end that holds the field's edge.
+            size_t end = b + 1;
+            bool bridged = false;
+            while (end < dithered.size()) {
+                size_t next = end;
+                while (next < dithered.size() && !dithered[next] && !taken[next] &&
+                       next - end < (acrossFields ? MAX_DITHER_BLANK_BLOCKS + 2 : 1))
+                    ++next;
+                if (next == dithered.size() || !dithered[next] || taken[next])
+                    break;
+                bool field = next - end > 1;
+                for (size_t inner = end + 1; inner + 1 < next; ++inner)
+                    field = field && IsBlank(dump, inner);
+                if (next - end == 2)
+                    field = IsBlank(dump, end) || IsBlank(dump, end + 1);
+                if (next - end > 1 && !field)
+                    break;
+                bridged = bridged || next - end > 1;
+                end = next + 1;
+            }
+            const size_t length = std::min(end * BLOCK_BYTES, dump.size()) - b * BLOCK_BYTES;
+            if (acrossFields && !bridged) {
+                b = end;
+                continue;
+            }
+            if (length >= std::max(MIN_DITHER_BYTES, minLength))
+                spans.push_back({b * BLOCK_BYTES, b * BLOCK_BYTES + length});
+            else if (explanation && explanation->Covers(b * BLOCK_BYTES, b * BLOCK_BYTES + length))
+                explanation->Add({FinderStage::Dithers, b * BLOCK_BYTES, b * BLOCK_BYTES + length,
+                                  acrossFields ? "blocks of slowly changing ink across blank fields" : "blocks of slowly changing ink",
+                                  Failed(length < MIN_DITHER_BYTES ? "MIN_DITHER_BYTES" : "--min-length", static_cast<double>(length),
+                                         static_cast<double>(std::max(MIN_DITHER_BYTES, minLength))),
+                                  std::nullopt});
+            b = end;
         }
-        // A block of noisier grey between two others is part of the picture.
-        size_t end = b + 1;
-        while (end < dithered.size() && (dithered[end] || (end + 1 < dithered.size() && dithered[end + 1] && !taken[end])))
-            ++end;
-        const size_t length = std::min(end * BLOCK_BYTES, dump.size()) - b * BLOCK_BYTES;
-        if (length >= std::max(MIN_DITHER_BYTES, minLength))
-            spans.push_back({b * BLOCK_BYTES, b * BLOCK_BYTES + length});
-        else if (explanation && explanation->Covers(b * BLOCK_BYTES, b * BLOCK_BYTES + length))
-            explanation->Add({FinderStage::Dithers, b * BLOCK_BYTES, b * BLOCK_BYTES + length, "blocks of slowly changing ink",
-                              Failed(length < MIN_DITHER_BYTES ? "MIN_DITHER_BYTES" : "--min-length", static_cast<double>(length),
-                                     static_cast<double>(std::max(MIN_DITHER_BYTES, minLength))),
-                              std::nullopt});
-        b = end;
-    }
-    // A span longer than a window may hold a picture among other smooth bytes, or several: it
-    // is read in windows overlapping by half.
-    std::vector<ByteSpan> windows;
-    for (const ByteSpan& span : spans) {
-        if (span.end - span.begin < 2 * DITHER_WINDOW_BYTES) {
-            windows.push_back(span);
-            continue;
-        }
-        for (size_t begin = span.begin;; begin += DITHER_WINDOW_BYTES / 2) {
-            const size_t end = std::min(begin + DITHER_WINDOW_BYTES, span.end);
-            windows.push_back({end - DITHER_WINDOW_BYTES, end});
-            if (end == span.end)
-                break;
-        }
-    }
+        return spans;
+    };
     std::vector<FoundRegion> added;
-    std::vector<DitherReading> readings(windows.size());
-    RunParallel(windows.size(), threads,
-                [&](size_t w) { readings[w] = ReadDither(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin)); });
-    for (size_t w = 0; w < windows.size(); ++w) {
-        if (explanation && explanation->Covers(windows[w].begin, windows[w].end))
-            explanation->Add({FinderStage::Dithers, windows[w].begin, windows[w].end, DescribeDither(readings[w], "window"),
-                              readings[w].check, std::nullopt});
-        if (!readings[w].found)
-            continue;
-        // Windows that overlap and read at about one width are one picture, read again whole.
-        size_t last = w;
-        while (last + 1 < windows.size() && windows[last + 1].begin < windows[last].end && readings[last + 1].found &&
-               std::abs(readings[last + 1].width - readings[w].width) <= DITHER_WIDTH_REACH)
-            ++last;
-        // A picture found before may have grown into the first windows of this one.
-        size_t chainBegin = windows[w].begin, chainEnd = windows[last].end;
-        while (chainBegin < chainEnd && taken[chainBegin / BLOCK_BYTES])
-            chainBegin = (chainBegin / BLOCK_BYTES + 1) * BLOCK_BYTES;
-        if (chainEnd - std::min(chainBegin, chainEnd) < MIN_DITHER_BYTES) {
+    auto readSpans = [&](const std::vector<ByteSpan>& spans) {
+        // A span longer than a window may hold a picture among other smooth bytes, or several: it
+        // is read in windows overlapping by half.
+        std::vector<ByteSpan> windows;
+        for (const ByteSpan& span : spans) {
+            if (span.end - span.begin < 2 * DITHER_WINDOW_BYTES) {
+                windows.push_back(span);
+                continue;
+            }
+            for (size_t begin = span.begin;; begin += DITHER_WINDOW_BYTES / 2) {
+                const size_t end = std::min(begin + DITHER_WINDOW_BYTES, span.end);
+                windows.push_back({end - DITHER_WINDOW_BYTES, end});
+                if (end == span.end)
+                    break;
+            }
+        }
+        std::vector<DitherReading> readings(windows.size());
+        RunParallel(windows.size(), threads,
+                    [&](size_t w) { readings[w] = ReadDither(dump.subspan(windows[w].begin, windows[w].end - windows[w].begin)); });
+        for (size_t w = 0; w < windows.size(); ++w) {
+            if (explanation && explanation->Covers(windows[w].begin, windows[w].end))
+                explanation->Add({FinderStage::Dithers, windows[w].begin, windows[w].end, DescribeDither(readings[w], "window"),
+                                  readings[w].check, std::nullopt});
+            if (!readings[w].found)
+                continue;
+            // Windows that overlap and read at about one width are one picture, read again whole.
+            size_t last = w;
+            while (last + 1 < windows.size() && windows[last + 1].begin < windows[last].end && readings[last + 1].found &&
+                   std::abs(readings[last + 1].width - readings[w].width) <= DITHER_WIDTH_REACH)
+                ++last;
+            // A picture found before may have grown into the first windows of this one.
+            size_t chainBegin = windows[w].begin, chainEnd = windows[last].end;
+            while (chainBegin < chainEnd && taken[chainBegin / BLOCK_BYTES])
+                chainBegin = (chainBegin / BLOCK_BYTES + 1) * BLOCK_BYTES;
+            if (chainEnd - std::min(chainBegin, chainEnd) < MIN_DITHER_BYTES) {
+                w = last;
+                continue;
+            }
+            DitherReading reading = last == w ? readings[w] : ReadDither(dump.subspan(chainBegin, chainEnd - chainBegin));
+            if (!reading.found)
+                reading = readings[w];
+            const ByteSpan kept = PictureBytes(dump, taken, {chainBegin, chainEnd}, static_cast<size_t>(reading.width));
+            const size_t begin = kept.begin, end = kept.end;
+            // Zero fields among random ones correlate as well, but not the random ones among
+            // themselves; judged on the picture's own bytes, which the windows held among others.
+            const std::optional<double> mixed = MixedNeighbourCorrelation(dump.subspan(begin, end - begin));
+            const Check check = end - begin < minLength
+                                    ? Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength))
+                                : mixed ? AtLeast("MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION", *mixed, MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION)
+                                        : Check{};
+            if (!check.Passed()) {
+                if (explanation && explanation->Covers(begin, end))
+                    explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"), check, std::nullopt});
+                w = last;
+                continue;
+            }
+            const FoundRegion region{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin), reading.width,
+                                     reading.mirrored ? LAYOUT_BYTE_MSB : LAYOUT_BYTE, RegionKind::Image,
+                                     std::min(1.0, reading.continuity)};
+            added.push_back(region);
+            std::fill(taken.begin() + static_cast<ptrdiff_t>(begin / BLOCK_BYTES),
+                      taken.begin() + static_cast<ptrdiff_t>((end + BLOCK_BYTES - 1) / BLOCK_BYTES), 1);
+            if (explanation && explanation->Covers(begin, end)) {
+                explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture", region.layout), reading.check, region});
+                explanation->found = region;
+                explanation->foundBy = FinderStage::Dithers;
+            }
             w = last;
-            continue;
         }
-        DitherReading reading = last == w ? readings[w] : ReadDither(dump.subspan(chainBegin, chainEnd - chainBegin));
-        if (!reading.found)
-            reading = readings[w];
-        const ByteSpan kept = PictureBytes(dump, taken, {chainBegin, chainEnd}, static_cast<size_t>(reading.width));
-        const size_t begin = kept.begin, end = kept.end;
-        // Zero fields among random ones correlate as well, but not the random ones among
-        // themselves; judged on the picture's own bytes, which the windows held among others.
-        const std::optional<double> mixed = MixedNeighbourCorrelation(dump.subspan(begin, end - begin));
-        const Check check = end - begin < minLength
-                                ? Failed("--min-length", static_cast<double>(end - begin), static_cast<double>(minLength))
-                            : mixed ? AtLeast("MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION", *mixed, MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION)
-                                    : Check{};
-        if (!check.Passed()) {
-            if (explanation && explanation->Covers(begin, end))
-                explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture"), check, std::nullopt});
-            w = last;
-            continue;
-        }
-        const FoundRegion region{static_cast<int32_t>(begin), static_cast<int32_t>(end - begin), reading.width,
-                                 reading.mirrored ? LAYOUT_BYTE_MSB : LAYOUT_BYTE, RegionKind::Image,
-                                 std::min(1.0, reading.continuity)};
-        added.push_back(region);
-        std::fill(taken.begin() + static_cast<ptrdiff_t>(begin / BLOCK_BYTES),
-                  taken.begin() + static_cast<ptrdiff_t>((end + BLOCK_BYTES - 1) / BLOCK_BYTES), 1);
-        if (explanation && explanation->Covers(begin, end)) {
-            explanation->Add({FinderStage::Dithers, begin, end, DescribeDither(reading, "picture", region.layout), reading.check, region});
-            explanation->found = region;
-            explanation->foundBy = FinderStage::Dithers;
-        }
-        w = last;
-    }
+    };
+    readSpans(ditheredSpans(false));
+    readSpans(ditheredSpans(true));
     if (added.empty())
         return;
     regions.insert(regions.end(), added.begin(), added.end());

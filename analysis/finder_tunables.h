@@ -437,7 +437,7 @@ constexpr double MAX_DITHER_MIXED_SHARE = 0.97;
 // 16-bit numbers under 256 among fill words keep their other bytes to one parity of address.
 constexpr double MAX_DITHER_MIXED_PARITY_SHARE = 0.8;
 // A photo's neighbouring columns have about the same grey.
-constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.5;
+constexpr double MIN_DITHER_NEIGHBOUR_CORRELATION = 0.4;
 // And so do those of its bytes other than 0x00 and 0xFF, where tables of numbers hold random
 // fields among fields of zeros.
 constexpr double MIN_DITHER_MIXED_NEIGHBOUR_CORRELATION = 0.4;
@@ -576,3 +576,7 @@ constexpr size_t MIN_CALM_ROWS = 4;
 // A few records that repeat one value, as a table of the same number, change fewer rows than
 // this share of the stretch's bytes; a small drawing's rows change more.
 constexpr double MIN_CALM_CHANGED_ROW_SHARE = 0.15;
+
+// Dithers with blank fields (stage 7c).
+// Longer runs of one byte value are padding between two smooth stretches of data, not a field.
+constexpr size_t MAX_DITHER_BLANK_BLOCKS = 4;

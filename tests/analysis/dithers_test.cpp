@@ -108,6 +108,25 @@ TEST(FindDithers, PhotosAmongCodeAndCompressedBytesAtTheirWidth)
     EXPECT_GE(exact, 5) << "of " << cases.size();
 }
 
+// A small photo in the middle of a wide white screen: the white between its rows fills whole
+// blocks, yet the screen is one picture.
+TEST(FindDithers, PhotoOnAWhiteScreenIsOnePicture)
+{
+    const std::vector<uint8_t> before = MachineCode(6000, 1), after = RandomBytes(6000, 2);
+    constexpr int32_t width = 240, height = 96;
+    std::vector<double> grey(size_t(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t dx = x - width / 2, dy = y - height / 2;
+            grey[size_t(y) * width + x] = dx * dx + dy * dy < 36 * 36 ? PhotoGrey(72, 72, dx + 36, dy + 36, 5) : 0;
+        }
+    const std::vector<uint8_t> picture = Diffused(grey, width, height).ByteLayout();
+    const std::vector<FoundRegion> regions = FindRegions(Joined({before, picture, after}), FindOptions{});
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_LE(std::abs(regions[0].width - width), 2);
+    EXPECT_GE(Covered(regions[0], int32_t(before.size()), int32_t(picture.size())), 0.6);
+}
+
 // Taken alone, a photo's seams tell its width among the few about it at which its grey reads as
 // well, whether that grey first read a few cells wider or narrower.
 TEST(FindDithers, PhotoAloneReadsAtItsExactWidth)
