@@ -519,3 +519,9 @@ constexpr size_t MAX_CHARSET_GLYPHS = 256;
 constexpr double MAX_BLANK_TAIL_SHARE = 1.5;
 // Fewer blank glyphs are a gap before the next graphic, which the table does not need.
 constexpr size_t MIN_BLANK_TAIL_GLYPHS = 16;
+
+// Packed pictures: half their width
+
+// A packed picture read at twice a width that reads nearly as well is that width: at the double,
+// each band meets the band two below, which large shapes 12 rows apart still continue.
+constexpr double MIN_HALF_WIDTH_SHARE = 0.8;
