@@ -235,7 +235,7 @@ Grown ReadGrown(std::span<const uint8_t> dump, const BandRun& run, const Reading
                        2.0 * static_cast<double>(BandBytes(reading.layout, reading.width)))};
     const int32_t best = BestAroundSeed(both->aligned, reading.width);
     const double score = GrownEvidence(both->aligned, grown, reading.layout, best, run.bridged);
-    const int32_t width = SettledWidth(*both, reading.layout, best);
+    const int32_t width = SettledWidth(*both, reading.layout, HalfWidthIfAsGood(both->aligned, reading.layout, best));
     if (reading.screen && width < MIN_SCREEN_WIDTH)
         return {std::nullopt, 0, width, Failed("MIN_SCREEN_WIDTH", width, MIN_SCREEN_WIDTH)};
     if (const Check check = JudgeGrown(drawn, run, reading, look, width, score); !check.Passed())

@@ -580,3 +580,9 @@ constexpr double MIN_CALM_CHANGED_ROW_SHARE = 0.15;
 // Dithers with blank fields (stage 7c).
 // Longer runs of one byte value are padding between two smooth stretches of data, not a field.
 constexpr size_t MAX_DITHER_BLANK_BLOCKS = 4;
+
+// Packed pictures: half their width
+
+// A packed picture read at twice a width that reads nearly as well is that width: at the double,
+// each band meets the band two below, which large shapes 12 rows apart still continue.
+constexpr double MIN_HALF_WIDTH_SHARE = 0.8;

@@ -2,6 +2,7 @@
 
 #include "band_seams.h"
 #include "finder_tunables.h"
+#include "layout.h"
 #include "view_state.h"
 #include "width_scores.h"
 
@@ -67,4 +68,13 @@ double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t la
 {
     const int32_t away = WidthAwayFrom(scores, width, layout, reachCells, narrowest, widest);
     return away == 0 ? 0.0 : scores[away];
+}
+
+int32_t HalfWidthIfAsGood(const std::vector<double>& scores, int32_t layout, int32_t width)
+{
+    const int32_t half = width / 2;
+    if (layout != LAYOUT_PACKED || width % (2 * PACKED_CELL_PIXELS) != 0 || half < MAX_STACKED_GLYPH_WIDTH ||
+        width >= static_cast<int32_t>(scores.size()))
+        return width;
+    return scores[half] >= MIN_HALF_WIDTH_SHARE * scores[width] ? half : width;
 }

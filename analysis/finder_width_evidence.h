@@ -23,6 +23,10 @@ double MinPictureScore(int32_t layout);
 int32_t WidthAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
                       int32_t narrowest, int32_t widest);
 
+// A packed width twice one that reads nearly as well gives way to it, as at the double each band
+// meets the band two below; other layouts and widths stay.
+int32_t HalfWidthIfAsGood(const std::vector<double>& scores, int32_t layout, int32_t width);
+
 // The score of that width; none when no width is away from it.
 double BestAwayFrom(const std::vector<double>& scores, int32_t width, int32_t layout, int32_t reachCells,
                     int32_t narrowest, int32_t widest);

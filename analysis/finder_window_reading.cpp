@@ -41,6 +41,11 @@ Reading ReadAtWidths(const std::vector<double>& scores, size_t windowBytes, int3
         reading.score = scores[reading.width] - BestAwayFrom(scores, reading.width, layout, reach, judged, widest);
         reading.found = reading.score >= limit;
         reading.check = AtLeast(rule, reading.score, limit);
+        // The double's lead is still the evidence of a picture; only its width gives way.
+        if (const int32_t half = HalfWidthIfAsGood(scores, layout, reading.width); reading.found && half != reading.width) {
+            reading.check = AtLeast("MIN_HALF_WIDTH_SHARE", scores[half] / scores[reading.width], MIN_HALF_WIDTH_SHARE);
+            reading.width = half;
+        }
     } else if (reading.width == 0 || scores[reading.width] < limit) {
         reading.check = Failed(rule, reading.width == 0 ? 0.0 : scores[reading.width], limit);
     } else {

@@ -4,6 +4,7 @@
 #include "bit_mirror.h"
 #include "block_statistics.h"
 #include "finder_dithers.h"
+#include "finder_width_evidence.h"
 #include "layout.h"
 #include "row_widths.h"
 #include "upright_glyphs.h"
@@ -295,6 +296,14 @@ std::vector<WidthCandidate> SuggestWidths(std::span<const uint8_t> bytes, int32_
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const WidthCandidate& a, const WidthCandidate& b) { return a.score > b.score; });
+    if (!candidates.empty())
+        if (const int32_t half = HalfWidthIfAsGood(picture, layout, candidates.front().width);
+            half != candidates.front().width) {
+            const auto at = std::find_if(candidates.begin(), candidates.end(),
+                                         [half](const WidthCandidate& c) { return c.width == half; });
+            if (at != candidates.end())
+                std::rotate(candidates.begin(), at, at + 1);
+        }
     const std::vector<double> twoRows = TwoRowScores(bytes, layout);
     if (layout == LAYOUT_PACKED)
         LeadWithTwoRowsWidth(candidates, twoRows);

@@ -9,6 +9,7 @@
 #include "finder_explanation.h"
 #include "finder_joining.h"
 #include "finder_parallel.h"
+#include "finder_width_evidence.h"
 #include "region_finder.h"
 #include "view_state.h"
 #include "width_suggestion.h"
@@ -1089,6 +1090,26 @@ TEST(FindRegions, PackedPictureIsFoundInItsLayout)
 {
     const std::vector<uint8_t> picture = Screen(128, 48, 1).PackedLayout();
     ExpectFoundAlone(picture, 128, 0.7, LAYOUT_PACKED);
+}
+
+// Large shapes continue as well from a band to the band two below, which is how a packed
+// picture's bytes meet at twice its width: a width that reads nearly as well as its double wins.
+TEST(HalfWidthIfAsGood, TakesTheHalfOfAPackedDoubleThatReadsNearlyAsWell)
+{
+    struct Case {
+        int32_t layout, width;
+        double half, twice;
+        int32_t expected;
+    };
+    for (const Case c : {Case{LAYOUT_PACKED, 480, 0.84, 0.98, 240}, Case{LAYOUT_PACKED, 480, 0.40, 0.98, 480},
+                         Case{LAYOUT_BYTE, 480, 0.84, 0.98, 480}, Case{LAYOUT_PACKED, 482, 0.84, 0.98, 482},
+                         Case{LAYOUT_PACKED, 40, 0.84, 0.98, 40}}) {
+        std::vector<double> scores(c.width + 1, 0.0);
+        scores[c.width / 2] = c.half;
+        scores[c.width] = c.twice;
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(HalfWidthIfAsGood(scores, c.layout, c.width), c.expected);
+    }
 }
 
 // Windows read the packed layout from each of the three bytes of a cell, and the phases whose
