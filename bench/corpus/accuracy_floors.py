@@ -25,8 +25,8 @@ SEED = 11
 COUNT = 12
 SIZE = 1 << 20
 FLOORS = {
-    "train": {"widths_top1": 0.86, "find_recall": 0.58, "find_precision": 0.92, "kind_accuracy": 0.95},
-    "heldout": {"widths_top1": 0.87, "find_recall": 0.54, "find_precision": 0.90, "kind_accuracy": 0.96},
+    "train": {"widths_top1": 0.86, "find_recall": 0.73, "find_precision": 0.92, "kind_accuracy": 0.95},
+    "heldout": {"widths_top1": 0.87, "find_recall": 0.73, "find_precision": 0.90, "kind_accuracy": 0.96},
 }
 
 
