@@ -107,9 +107,13 @@ template <typename Take>
 void ForEachSegment(std::span<const uint8_t> dump, size_t begin, size_t end, Take take)
 {
     std::vector<InkRun> segment;
+    // Whether a run is in one piece is weighed only for segments long enough to be a font.
     auto close = [&] {
-        if (segment.size() >= MIN_COLUMN_GLYPHS)
+        if (segment.size() >= MIN_COLUMN_GLYPHS) {
+            for (InkRun& run : segment)
+                run.onePiece = IsOnePiece(dump.subspan(run.begin, run.end - run.begin));
             take(segment);
+        }
         segment.clear();
     };
     size_t at = begin;
@@ -129,7 +133,7 @@ void ForEachSegment(std::span<const uint8_t> dump, size_t begin, size_t end, Tak
                 common &= column;
             const bool barred =
                 (columns.size() >= MIN_BAR_COLUMNS && common != 0) || columns.size() > MAX_COLUMN_GLYPH_WIDTH;
-            segment.push_back({gapEnd, runEnd, IsOnePiece(columns), barred});
+            segment.push_back({gapEnd, runEnd, false, barred});
         }
         at = runEnd;
     }
