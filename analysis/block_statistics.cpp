@@ -17,12 +17,6 @@ constexpr bool IsText(uint8_t b)
 constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
 constexpr uint64_t LOW_SIX_BITS = 0x3F3F3F3F3F3F3F3Fu;
 
-// The top bit of each byte of `eight` that is not 0.
-uint64_t NonZeroBytes(uint64_t eight)
-{
-    return (((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
-}
-
 // The top bit of each byte of `eight` that IsText.
 inline uint64_t TextBytes(uint64_t eight)
 {

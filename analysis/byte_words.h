@@ -31,6 +31,20 @@ inline void PutEightBytes(uint8_t* at, uint64_t eight)
     }
 }
 
+// The top bit of each byte of `eight` that is not 0: a byte's top bit stays clear after its low
+// seven bits are added to 0x7F only if all its bits are.
+constexpr uint64_t NonZeroBytes(uint64_t eight)
+{
+    constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
+    return (((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
+}
+
+// The top bit of each byte of `eight` that is 0.
+constexpr uint64_t ZeroBytes(uint64_t eight)
+{
+    return NonZeroBytes(eight) ^ 0x8080808080808080u;
+}
+
 // The bits of a run of bytes, counted eight bytes a word without a branch a byte: the ones of
 // each bit, the neighbouring bits k and k + 1 set in one byte, and the bytes all clear or all set.
 struct ByteBits {
@@ -41,11 +55,8 @@ struct ByteBits {
 
 inline ByteBits CountByteBits(std::span<const uint8_t> bytes)
 {
-    constexpr uint64_t LANES = 0x0101010101010101u, LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
-    // A byte's top bit stays clear after its low seven bits are added to 0x7F only if all its bits are.
-    auto zeroBytes = [](uint64_t x, uint64_t lanes) {
-        return static_cast<uint64_t>(std::popcount(~(((x & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | x) & lanes << 7));
-    };
+    constexpr uint64_t LANES = 0x0101010101010101u;
+    auto zeroBytes = [](uint64_t x, uint64_t lanes) { return static_cast<uint64_t>(std::popcount(ZeroBytes(x) & lanes << 7)); };
     ByteBits bits;
     auto count = [&](uint64_t eight, uint64_t lanes) {
         for (size_t k = 0; k < bits.ones.size(); ++k)

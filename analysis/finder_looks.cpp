@@ -41,18 +41,13 @@ namespace {
 // a run of 0xFF, each two bytes at least, which a table of numbers with 0xFFFF fields has not.
 double SolidEdgeChanges(std::span<const uint8_t> bytes)
 {
-    // The top bit of each byte of `eight` that is 0.
-    auto zero = [](uint64_t eight) {
-        constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Fu;
-        return ~(((eight & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | eight) & ~LOW_SEVEN_BITS;
-    };
     size_t edges = 0, i = 2;
     // Eight bytes a word, each against the two before it and the one after.
     for (; i + 9 <= bytes.size(); i += 8) {
         const uint64_t at = EightBytes(bytes.data() + i), before = EightBytes(bytes.data() + i - 1);
         const uint64_t twoBefore = EightBytes(bytes.data() + i - 2), after = EightBytes(bytes.data() + i + 1);
-        edges += static_cast<size_t>(std::popcount((zero(at) | zero(~at)) & zero(~(at ^ before)) &
-                                                   zero(twoBefore ^ before) & zero(after ^ at)));
+        edges += static_cast<size_t>(std::popcount((ZeroBytes(at) | ZeroBytes(~at)) & ZeroBytes(~(at ^ before)) &
+                                                   ZeroBytes(twoBefore ^ before) & ZeroBytes(after ^ at)));
     }
     for (; i + 1 < bytes.size(); ++i)
         edges += (bytes[i] == 0x00 || bytes[i] == 0xFF) && (bytes[i] ^ bytes[i - 1]) == 0xFF &&
